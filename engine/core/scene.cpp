@@ -1,0 +1,461 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace eng {
+
+namespace {
+// Keeps building mode balanced when a builder or a template factory throws.
+struct DeferGuard {
+    std::function<void()> end;
+    ~DeferGuard() { end(); }
+};
+
+void collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* c : root.transform().children()) collectSubtree(c->gameObject(), out);
+}
+}  // namespace
+
+Scene::Scene(uint64_t seed) : random_(seed), routines_(time_) {}
+
+Scene::~Scene() {
+    routines_.clear();
+    for (GameObject* root : roots()) destroyNow(*root);
+    routines_.clear();
+    invokes_.clear();
+    objects_.clear();
+    systemOrder_.clear();
+    systems_.clear();
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name)));
+    GameObject& object = *owned;
+    object.table_ = &handles_;
+    object.id_ = handles_.add(&object);
+    object.slot_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    object.activeInHierarchy_ = object.activeSelf_;
+    if (parent) object.transform().setParent(&parent->transform(), false);
+    return object;
+}
+
+void Scene::attachComponent(GameObject& object, std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = &object;
+    c.table_ = &handles_;
+    c.id_ = handles_.add(&c);
+    c.registry_ = components_.size();
+    components_.push_back(&c);
+    object.components_.push_back(std::move(component));
+    if (deferDepth_ > 0) {
+        deferred_.push_back(Ref<Component>(&c));
+    } else {
+        refresh(c);
+    }
+}
+
+void Scene::refresh(Component& c) {
+    if (c.destroyed_) return;
+    GameObject& o = *c.owner_;
+    if (!o.activeInHierarchy_ || deferDepth_ > 0) {
+        if (c.live_) {
+            c.live_ = false;
+            c.onDisable();
+        }
+        return;
+    }
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+        if (c.destroyed_) return;
+    }
+    const bool want = c.enabled_ && o.activeInHierarchy_;
+    if (want && !c.live_) {
+        c.live_ = true;
+        c.onEnable();
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            pendingStart_.push_back(Ref<Component>(&c));
+        }
+    } else if (!want && c.live_) {
+        c.live_ = false;
+        c.onDisable();
+    }
+}
+
+void Scene::setEnabled(Component& c, bool /*enabled*/) { refresh(c); }
+
+void Scene::updateActiveInHierarchy(GameObject& object) {
+    const GameObject* parent = object.parentObject();
+    const bool now = object.activeSelf_ && (!parent || parent->activeInHierarchy_);
+    if (now == object.activeInHierarchy_) return;
+    // Flip the whole subtree first, then raise the hooks, so every hook sees the
+    // final state of the hierarchy.
+    std::vector<GameObject*> changed;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        const GameObject* p = o->parentObject();
+        const bool value = o->activeSelf_ && (!p || p->activeInHierarchy_);
+        if (o != &object && value == o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = value;
+        changed.push_back(o);
+        const auto& kids = o->transform().children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    std::vector<Ref<Component>> affected;
+    for (GameObject* o : changed) {
+        for (auto& c : o->components_) affected.push_back(Ref<Component>(c.get()));
+    }
+    for (Ref<Component>& r : affected) {
+        Component* c = r.get();
+        if (!c) continue;
+        if (!now) routines_.stopOwner(*c);
+        refresh(*c);
+    }
+}
+
+void Scene::endDefer() {
+    if (--deferDepth_ > 0) return;
+    std::vector<Ref<Component>> list;
+    list.swap(deferred_);
+    for (Ref<Component>& r : list) {
+        if (Component* c = r.get()) refresh(*c);
+    }
+}
+
+void Scene::destroy(GameObject& object, float delay) {
+    if (delay > 0.0f) {
+        delayedDestroys_.push_back({Ref<GameObject>(&object), time_.time + delay});
+        return;
+    }
+    if (object.pendingDestroy_) return;
+    object.pendingDestroy_ = true;
+    destroyQueue_.push_back(Ref<GameObject>(&object));
+}
+
+void Scene::destroy(Component& component) {
+    if (component.pendingDestroy_) return;
+    component.pendingDestroy_ = true;
+    componentDestroyQueue_.push_back(Ref<Component>(&component));
+}
+
+void Scene::destroyComponentNow(Component& c) {
+    if (c.live_) {
+        c.live_ = false;
+        c.onDisable();
+    }
+    if (c.awoken_ && !c.destroyed_) {
+        c.destroyed_ = true;
+        c.onDestroy();
+    }
+    c.destroyed_ = true;
+    routines_.stopOwner(c);
+    cancelInvokes(c);
+    handles_.remove(c.id_);
+    components_[c.registry_] = nullptr;
+    componentsHaveHoles_ = true;
+    auto& list = c.owner_->components_;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Scene::destroyNow(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, subtree);
+    std::vector<Ref<Component>> comps;
+    for (GameObject* o : subtree) {
+        o->pendingDestroy_ = true;
+        for (auto& c : o->components_) comps.push_back(Ref<Component>(c.get()));
+    }
+    for (Ref<Component>& r : comps) {
+        Component* c = r.get();
+        if (c && c->live_) {
+            c->live_ = false;
+            c->onDisable();
+        }
+    }
+    for (Ref<Component>& r : comps) {
+        Component* c = r.get();
+        if (c && c->awoken_ && !c->destroyed_) {
+            c->destroyed_ = true;
+            c->onDestroy();
+        }
+    }
+    // Hooks may have re-parented or destroyed parts of the tree; collect afresh.
+    if (!handles_.resolve(root.id_)) return;
+    subtree.clear();
+    collectSubtree(root, subtree);
+    root.transform().detachFromParent();
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) {
+            c->destroyed_ = true;
+            routines_.stopOwner(*c);
+            cancelInvokes(*c);
+            handles_.remove(c->id_);
+            components_[c->registry_] = nullptr;
+        }
+        componentsHaveHoles_ = true;
+        handles_.remove(o->id_);
+    }
+    for (GameObject* o : subtree) {
+        const size_t slot = o->slot_;
+        if (slot + 1 != objects_.size()) {
+            objects_[slot] = std::move(objects_.back());
+            objects_[slot]->slot_ = slot;
+        }
+        objects_.pop_back();  // deletes the object and its components
+    }
+}
+
+void Scene::processDestroys() {
+    for (int guard = 0; guard < 64; ++guard) {
+        for (size_t i = 0; i < delayedDestroys_.size();) {
+            if (time_.time + 1e-7 >= delayedDestroys_[i].at) {
+                if (GameObject* o = delayedDestroys_[i].object.get()) destroy(*o);
+                delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+            } else {
+                ++i;
+            }
+        }
+        if (destroyQueue_.empty() && componentDestroyQueue_.empty()) break;
+        std::vector<Ref<Component>> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Ref<Component>& r : comps) {
+            if (Component* c = r.get()) destroyComponentNow(*c);
+        }
+        std::vector<Ref<GameObject>> objs;
+        objs.swap(destroyQueue_);
+        for (Ref<GameObject>& r : objs) {
+            if (GameObject* o = r.get()) destroyNow(*o);
+        }
+    }
+    if (componentsHaveHoles_) {
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                          components_.end());
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->registry_ = i;
+        componentsHaveHoles_ = false;
+    }
+}
+
+void Scene::addTemplate(std::string name, TemplateFactory factory) {
+    templates_[std::move(name)] = std::move(factory);
+}
+
+bool Scene::hasTemplate(std::string_view name) const {
+    return templates_.find(name) != templates_.end();
+}
+
+GameObject& Scene::instantiate(std::string_view name, const vec3& position, const quat& rotation,
+                               GameObject* parent) {
+    auto it = templates_.find(name);
+    if (it == templates_.end()) {
+        throw std::invalid_argument("unknown template '" + std::string(name) + "'");
+    }
+    beginDefer();
+    DeferGuard guard{[this] { endDefer(); }};
+    GameObject& root = it->second(*this);
+    if (parent) root.transform().setParent(&parent->transform(), false);
+    root.transform().setPositionAndRotation(position, rotation);
+    return root;
+}
+
+GameObject& Scene::instantiate(std::string_view name, GameObject* parent) {
+    auto it = templates_.find(name);
+    if (it == templates_.end()) {
+        throw std::invalid_argument("unknown template '" + std::string(name) + "'");
+    }
+    beginDefer();
+    DeferGuard guard{[this] { endDefer(); }};
+    GameObject& root = it->second(*this);
+    if (parent) root.transform().setParent(&parent->transform(), false);
+    return root;
+}
+
+void Scene::load(Builder builder) {
+    builder_ = std::move(builder);
+    for (auto& listener : reloadListeners_) listener();
+    beginDefer();
+    DeferGuard guard{[this] { endDefer(); }};
+    if (builder_) builder_(*this);
+}
+
+void Scene::reload() {
+    if (inFrame_) {
+        reloadRequested_ = true;
+    } else {
+        reloadNow();
+    }
+}
+
+void Scene::addReloadListener(std::function<void()> listener) {
+    reloadListeners_.push_back(std::move(listener));
+}
+
+void Scene::reloadNow() {
+    reloadRequested_ = false;
+    for (SceneSystem* s : systemOrder_) s->onReload();
+    for (GameObject* root : roots()) {
+        if (!root->dontDestroyOnLoad_) destroyNow(*root);
+    }
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    delayedDestroys_.clear();
+    processDestroys();  // compacts the component list
+    load(builder_);
+}
+
+void Scene::invoke(Component& owner, float seconds, std::function<void()> fn) {
+    const double now = time_.inFixedStep ? time_.fixedTime : time_.time;
+    invokes_.push_back({Ref<Component>(&owner), &owner, now + seconds, std::move(fn)});
+}
+
+void Scene::cancelInvokes(const Component& owner) {
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                  [&](const Invoke& i) { return i.ownerRaw == &owner; }),
+                   invokes_.end());
+}
+
+void Scene::runInvokes() {
+    std::vector<Invoke> due;
+    for (size_t i = 0; i < invokes_.size();) {
+        if (time_.time + 1e-7 >= invokes_[i].at) {
+            due.push_back(std::move(invokes_[i]));
+            invokes_.erase(invokes_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Invoke& a, const Invoke& b) { return a.at < b.at; });
+    for (Invoke& i : due) {
+        if (i.owner && i.fn) i.fn();
+    }
+}
+
+void Scene::runStarts() {
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i].get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->live_) continue;
+        c->started_ = true;
+        c->start();
+    }
+    pendingStart_.clear();
+}
+
+void Scene::sortSystems() {
+    systemOrder_.clear();
+    for (auto& [type, s] : systems_) systemOrder_.push_back(s.get());
+    std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                     [](const SceneSystem* a, const SceneSystem* b) {
+                         return a->order() < b->order();
+                     });
+}
+
+void Scene::tick(float unscaledDeltaTime) {
+    inFrame_ = true;
+    time_.unscaledDeltaTime = unscaledDeltaTime;
+    time_.deltaTime = std::min(unscaledDeltaTime * time_.timeScale, maximumDeltaTime);
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += unscaledDeltaTime;
+    ++time_.frameCount;
+
+    // 1. Physics steps.
+    while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + 1e-9) {
+        time_.fixedTime += time_.fixedDeltaTime;
+        const float frameDelta = time_.deltaTime;
+        time_.deltaTime = time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->live_ && c->started_) c->fixedUpdate();
+        }
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->fixedStep(time_.fixedDeltaTime);
+        routines_.resumePhysicsStep();
+        time_.inFixedStep = false;
+        time_.deltaTime = frameDelta;
+        ++time_.fixedStepCount;
+    }
+
+    // 2. Input.
+    input_.beginFrame();
+
+    // 3. First-frame steps.
+    runStarts();
+
+    // 4. Per-frame hooks.
+    {
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->live_ && c->started_) c->update();
+        }
+    }
+
+    // 5. Routines, delayed calls, tweens and animation.
+    routines_.resumeFrame();
+    runInvokes();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->framePhase(time_.deltaTime);
+
+    // 6. After-update hooks.
+    {
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->live_ && c->started_) c->lateUpdate();
+        }
+    }
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->afterLateUpdate(time_.deltaTime);
+
+    // 7. Render.
+    if (render_) render_();
+
+    // 8. End of frame.
+    routines_.resumeEndOfFrame();
+    processDestroys();
+    inFrame_ = false;
+    if (reloadRequested_) reloadNow();
+}
+
+void Scene::quit() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_) c->onApplicationQuit();
+    }
+}
+
+GameObject* Scene::find(std::string_view name, bool includeInactive) const {
+    for (const auto& o : objects_) {
+        if (o->pendingDestroy_) continue;
+        if (!includeInactive && !o->activeInHierarchy_) continue;
+        if (o->name_ == name) return o.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::findWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_) {
+        if (!o->pendingDestroy_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    }
+    return out;
+}
+
+std::vector<GameObject*> Scene::roots() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_) {
+        if (!o->transform().parent()) out.push_back(o.get());
+    }
+    return out;
+}
+
+}  // namespace eng
