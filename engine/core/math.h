@@ -30,6 +30,13 @@ inline constexpr vec3 kRight{1, 0, 0};
 
 inline quat identityQuat() { return quat(1, 0, 0, 0); }
 
+// A half-line; `direction` is unit length.
+struct Ray {
+    vec3 origin{0.0f};
+    vec3 direction{0.0f, 0.0f, 1.0f};
+    vec3 at(float distance) const { return origin + direction * distance; }
+};
+
 // Two positions count as the same point when their squared distance is below
 // 1e-10, the tolerance every "has it arrived" test of the game relies on.
 inline bool approxEqual(const vec3& a, const vec3& b) {

@@ -75,4 +75,13 @@ struct RenderFrame {
     std::vector<WorldUi> worldUi;
 };
 
+// Implemented by components that draw something other than a mesh renderer
+// (particles, world-space canvases); the scene gatherer asks each live one to
+// add its part of the frame.
+class RenderContributor {
+public:
+    virtual ~RenderContributor() = default;
+    virtual void contribute(RenderFrame& frame) const = 0;
+};
+
 }  // namespace eng
