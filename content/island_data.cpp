@@ -1,0 +1,350 @@
+#include "content/island_data.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace content {
+
+namespace {
+
+using nlohmann::json;
+
+// A position in the document with its path, so that every complaint can say
+// where it is.
+class Cursor {
+public:
+    Cursor(const json& j, std::string path, const std::string& source)
+        : j_(j), path_(std::move(path)), source_(source) {}
+
+    [[noreturn]] void fail(const std::string& reason) const {
+        throw ContentError(source_, path_.empty() ? "(top level)" : path_, reason);
+    }
+
+    bool has(const char* key) const { return j_.is_object() && j_.contains(key); }
+
+    Cursor at(const char* key) const {
+        if (!j_.is_object()) fail("expected an object");
+        if (!j_.contains(key)) {
+            Cursor(j_, child(key), source_).fail("is missing");
+        }
+        return Cursor(j_.at(key), child(key), source_);
+    }
+
+    Cursor operator[](size_t i) const {
+        return Cursor(j_.at(i), path_ + "[" + std::to_string(i) + "]", source_);
+    }
+
+    size_t size() const {
+        if (!j_.is_array()) fail("expected a list");
+        return j_.size();
+    }
+
+    int asInt() const {
+        if (!j_.is_number_integer()) fail("expected a whole number");
+        return j_.get<int>();
+    }
+    int asInt(int min, int max) const {
+        const int v = asInt();
+        if (v < min || v > max) {
+            fail("is " + std::to_string(v) + ", expected " + std::to_string(min) + " to " +
+                 std::to_string(max));
+        }
+        return v;
+    }
+    float asFloat() const {
+        if (!j_.is_number()) fail("expected a number");
+        return j_.get<float>();
+    }
+    std::string asString() const {
+        if (!j_.is_string()) fail("expected a text");
+        return j_.get<std::string>();
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string child(const char* key) const { return path_.empty() ? key : path_ + "." + key; }
+
+    const json& j_;
+    std::string path_;
+    const std::string& source_;
+};
+
+game::Item readItem(const Cursor& c) {
+    const std::string s = c.asString();
+    const auto item = game::parseItem(s);
+    if (!item) c.fail("unknown item '" + s + "'");
+    return *item;
+}
+
+game::WeaponName readWeapon(const Cursor& c) {
+    const std::string s = c.asString();
+    const auto w = game::parseWeaponName(s);
+    if (!w) c.fail("unknown weapon '" + s + "'");
+    return *w;
+}
+
+GridPos readPos(const Cursor& c, const IslandData& d, bool mustBeLand) {
+    if (c.size() != 2) c.fail("expected [row, column]");
+    GridPos p{c[0].asInt(), c[1].asInt()};
+    if (p.row < 0 || p.row >= d.rows || p.col < 0 || p.col >= d.cols) {
+        c.fail("square (" + std::to_string(p.row) + ", " + std::to_string(p.col) +
+               ") lies outside the board of " + std::to_string(d.rows) + " x " +
+               std::to_string(d.cols));
+    }
+    if (mustBeLand && !d.square(p).land) {
+        c.fail("square (" + std::to_string(p.row) + ", " + std::to_string(p.col) + ") is water");
+    }
+    return p;
+}
+
+// What each kind of harvestable yields and needs when the data does not say.
+struct HarvestDefault {
+    const char* kind;
+    game::Item item;
+    game::WeaponName weapon;
+    int hits;
+};
+constexpr HarvestDefault kHarvestKinds[] = {
+    {"tree", game::Item::Wood, game::WeaponName::Axe, 6},
+    {"palm", game::Item::Wood, game::WeaponName::Axe, 6},
+    {"apple", game::Item::Apple, game::WeaponName::Vacuum, 4},
+    {"rock", game::Item::Stone, game::WeaponName::PickAxe, 6},
+    {"ore", game::Item::Iron, game::WeaponName::PickAxe, 6},
+};
+
+constexpr const char* kBuildingKinds[] = {"market",   "diceShop", "townHall", "weaponSmith",
+                                          "warehouse", "sawmill", "kiln",     "forge",
+                                          "bakery"};
+
+void readBoard(const Cursor& board, IslandData& d) {
+    d.pitch = board.at("pitch").asFloat();
+    if (d.pitch <= 0.0f) board.at("pitch").fail("must be above 0");
+    const Cursor origin = board.at("origin");
+    if (origin.size() != 2) origin.fail("expected [x, z]");
+    d.origin = {origin[0].asFloat(), origin[1].asFloat()};
+    if (board.has("regenTime")) d.regenTime = board.at("regenTime").asFloat();
+
+    const Cursor rows = board.at("rows");
+    d.rows = static_cast<int>(rows.size());
+    if (d.rows == 0) rows.fail("the board has no rows");
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const std::string text = rows[r].asString();
+        if (r == 0) d.cols = static_cast<int>(text.size());
+        if (text.empty()) rows[r].fail("is empty");
+        if (static_cast<int>(text.size()) != d.cols) {
+            rows[r].fail("has " + std::to_string(text.size()) + " squares, expected " +
+                         std::to_string(d.cols) + " like the first row (the board is a full rectangle)");
+        }
+        std::vector<Square> row;
+        for (size_t c = 0; c < text.size(); ++c) {
+            const char ch = text[c];
+            Square s;
+            if (ch == '~') {
+                s.land = false;
+            } else if (ch == '.') {
+                s.land = true;
+                s.area = 0;
+            } else if (ch >= '1' && ch <= '3') {
+                s.land = true;
+                s.area = ch - '0';
+            } else {
+                rows[r].fail(std::string("column ") + std::to_string(c) + ": unknown square '" + ch +
+                             "' (use ~ water, . start island, 1-3 locked areas)");
+            }
+            row.push_back(s);
+        }
+        d.squares.push_back(std::move(row));
+    }
+}
+
+void readStock(const Cursor& stock, IslandData& d) {
+    std::set<int> seen;
+    for (size_t i = 0; i < stock.size(); ++i) {
+        StockRow row{readItem(stock[i].at("item")), stock[i].at("count").asInt(0, 1000000000)};
+        if (!seen.insert(static_cast<int>(row.item)).second) {
+            stock[i].at("item").fail("lists " + std::string(game::itemName(row.item)) + " twice");
+        }
+        d.stock.push_back(row);
+    }
+    if (d.stock.empty()) stock.fail("the stock has no records");
+    if (d.stock.front().item != game::Item::Coin) {
+        stock[0].at("item").fail("the coin record must come first: every coin price reads it by position");
+    }
+}
+
+}  // namespace
+
+IslandData parseIsland(const json& doc, const std::string& source) {
+    IslandData d;
+    d.source = source;
+    const Cursor top(doc, "", d.source);
+    if (!doc.is_object()) top.fail("expected an object");
+
+    readBoard(top.at("board"), d);
+    readStock(top.at("stock"), d);
+
+    const Cursor tile = top.at("tile");
+    const Cursor probes = tile.at("probes");
+    const char* kProbeOrder[] = {"left", "right", "front", "back"};
+    if (probes.size() != 4) probes.fail("a tile needs its four neighbour probes: left, right, front, back");
+    for (size_t i = 0; i < 4; ++i) {
+        if (probes[i].asString() != kProbeOrder[i]) {
+            probes[i].fail(std::string("expected '") + kProbeOrder[i] + "' (probes are left, right, front, back)");
+        }
+    }
+
+    const Cursor player = top.at("player");
+    d.playerStart = readPos(player.at("start"), d, true);
+    if (d.square(d.playerStart).area != 0) player.at("start").fail("the player must start on the open island");
+    if (player.has("speed")) d.playerSpeed = player.at("speed").asFloat();
+
+    std::set<std::string> names;
+    auto uniqueName = [&](const Cursor& c) {
+        const std::string n = c.asString();
+        if (n.empty()) c.fail("a name is needed");
+        if (!names.insert(n).second) c.fail("the name '" + n + "' is used twice; saved progress needs unique names");
+        return n;
+    };
+
+    std::set<std::pair<int, int>> taken;
+    auto claim = [&](const Cursor& c, GridPos p) {
+        if (!taken.insert({p.row, p.col}).second) {
+            c.fail("square (" + std::to_string(p.row) + ", " + std::to_string(p.col) + ") already holds something");
+        }
+    };
+
+    if (top.has("harvestables")) {
+        const Cursor list = top.at("harvestables");
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Cursor h = list[i];
+            Placement p;
+            p.kind = h.at("kind").asString();
+            const HarvestDefault* def = nullptr;
+            for (const auto& k : kHarvestKinds) {
+                if (p.kind == k.kind) def = &k;
+            }
+            if (!def) h.at("kind").fail("unknown harvestable '" + p.kind + "' (tree, palm, apple, rock, ore)");
+            p.at = readPos(h.at("at"), d, true);
+            claim(h.at("at"), p.at);
+            p.item = h.has("item") ? readItem(h.at("item")) : def->item;
+            p.weapon = h.has("weapon") ? readWeapon(h.at("weapon")) : def->weapon;
+            p.hits = h.has("hits") ? h.at("hits").asInt(1, 1000) : def->hits;
+            p.name = p.kind + "_" + std::to_string(p.at.row) + "_" + std::to_string(p.at.col);
+            d.harvestables.push_back(p);
+        }
+    }
+
+    if (top.has("buildings")) {
+        const Cursor list = top.at("buildings");
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Cursor b = list[i];
+            Placement p;
+            p.kind = b.at("kind").asString();
+            bool known = false;
+            for (const char* k : kBuildingKinds) known = known || p.kind == k;
+            if (!known) b.at("kind").fail("unknown building '" + p.kind + "'");
+            p.at = readPos(b.at("at"), d, true);
+            claim(b.at("at"), p.at);
+            p.name = uniqueName(b.at("name"));
+            d.buildings.push_back(p);
+        }
+    }
+
+    if (top.has("areas")) {
+        const Cursor list = top.at("areas");
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Cursor a = list[i];
+            AreaSpec s;
+            s.name = uniqueName(a.at("name"));
+            s.landName = a.at("landName").asString();
+            s.area = a.at("area").asInt(1, 3);
+            if (s.area != static_cast<int>(i) + 1) a.at("area").fail("areas open in order 1, 2, 3");
+            s.price = a.at("price").asInt(1, 1000000);
+            s.site = readPos(a.at("site"), d, true);
+            claim(a.at("site"), s.site);
+            if (d.square(s.site).area >= s.area) a.at("site").fail("the site must stand on land that is open before the area");
+            s.spawn = readPos(a.at("spawn"), d, true);
+            if (d.square(s.spawn).area != s.area) a.at("spawn").fail("the spawn must lie in the area itself");
+            d.areas.push_back(s);
+        }
+    }
+
+    if (top.has("enemySpawner")) {
+        d.enemySpawner = readPos(top.at("enemySpawner"), d, true);
+        claim(top.at("enemySpawner"), *d.enemySpawner);
+    }
+
+    if (top.has("pets")) {
+        const Cursor list = top.at("pets");
+        for (size_t i = 0; i < list.size(); ++i) {
+            Placement p;
+            p.kind = list[i].at("animal").asString();
+            if (p.kind != "cat" && p.kind != "dog") list[i].at("animal").fail("a pet is a cat or a dog");
+            p.at = readPos(list[i].at("at"), d, true);
+            claim(list[i].at("at"), p.at);
+            p.name = uniqueName(list[i].at("name"));
+            p.hits = list[i].has("hits") ? list[i].at("hits").asInt(1, 100) : 5;
+            d.pets.push_back(p);
+        }
+    }
+
+    const Cursor dice = top.at("dice");
+    if (dice.has("faceLevels")) d.faceLevels = dice.at("faceLevels").asInt(6, 99);
+    d.addDiceCoin = dice.at("addDiceCoin").asInt(0, 1000000);
+    const Cursor kinds = dice.at("kinds");
+    if (kinds.size() < 1 || kinds.size() > 4) kinds.fail("one to four dice kinds, in the order they are bought");
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const Cursor k = kinds[i];
+        DiceSpec s;
+        const std::string t = k.at("type").asString();
+        const auto type = game::parseDiceType(t);
+        if (!type) k.at("type").fail("unknown die '" + t + "' (Red, Blue, Violet, Orange)");
+        s.type = *type;
+        const Cursor levels = k.at("faces");
+        const Cursor costs = k.at("costs");
+        if (levels.size() != 6) levels.fail("a die has six faces");
+        if (costs.size() != 6) costs.fail("a die has six faces");
+        for (size_t f = 0; f < 6; ++f) {
+            s.faceLevels.push_back(levels[f].asInt(0, d.faceLevels - 1));
+            s.faceCosts.push_back(costs[f].asInt(0, 1000000));
+        }
+        d.dice.push_back(s);
+    }
+
+    if (top.has("weapons")) {
+        const Cursor list = top.at("weapons");
+        for (size_t i = 0; i < list.size(); ++i) {
+            WeaponSpec w;
+            w.type = readWeapon(list[i].at("type"));
+            w.damage = list[i].at("damage").asInt(0, 1000);
+            w.cost = list[i].at("cost").asInt(0, 1000000);
+            w.bought = list[i].at("bought").asInt(0, 1);
+            if (list[i].has("stepName")) w.stepName = list[i].at("stepName").asString();
+            d.weapons.push_back(w);
+        }
+    }
+    return d;
+}
+
+IslandData parseIslandText(const std::string& text, const std::string& source) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw ContentError(source, "byte " + std::to_string(e.byte), "not valid JSON");
+    }
+    return parseIsland(doc, source);
+}
+
+IslandData loadIslandFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw ContentError(path, "(file)", "cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parseIslandText(ss.str(), path);
+}
+
+}  // namespace content

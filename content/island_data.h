@@ -1,0 +1,114 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/math.h"
+#include "game/board/item.h"
+#include "game/dice/dice_type.h"
+#include "game/economy/weapon_name.h"
+
+namespace content {
+
+// Bad island data: names the file, the JSON path and the reason, e.g.
+// "island.json: board.rows[3]: has 23 squares, expected 24".
+class ContentError : public std::runtime_error {
+public:
+    ContentError(const std::string& source, const std::string& path, const std::string& reason)
+        : std::runtime_error(source + ": " + path + ": " + reason), path_(path) {}
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// One square of the board rectangle. Water squares are obstacle tiles without a
+// body; land belongs to the start island (area 0) or to a locked area 1..3.
+struct Square {
+    bool land = false;
+    int area = 0;
+};
+
+struct GridPos {
+    int row = 0;
+    int col = 0;
+};
+
+struct StockRow {
+    game::Item item = game::Item::Coin;
+    int count = 0;
+};
+
+// Something that stands on a tile: a tree, a rock, a building, a site.
+struct Placement {
+    std::string kind;
+    GridPos at;
+    std::string name;   // unique scene name where the thing keeps saved progress
+    int hits = 0;       // blows for harvestables
+    game::Item item = game::Item::Wood;
+    game::WeaponName weapon = game::WeaponName::Axe;
+};
+
+struct AreaSpec {
+    std::string name;      // saved-progress name of the area site
+    std::string landName;  // objective step reached when the area opens
+    int area = 1;
+    int price = 0;
+    GridPos site;          // the paying site on the island already open
+    GridPos spawn;         // where the player returns to once it is open
+};
+
+struct DiceSpec {
+    game::DiceType type = game::DiceType::Red;
+    std::vector<int> faceLevels;  // six entries, level L shows and counts L + 1
+    std::vector<int> faceCosts;   // six entries
+};
+
+struct WeaponSpec {
+    game::WeaponName type = game::WeaponName::Axe;
+    int damage = 1;
+    int cost = 0;
+    int bought = 0;
+    std::string stepName;
+};
+
+struct IslandData {
+    std::string source;           // file name for messages
+    float pitch = 6.0f;           // world units between tile centres
+    eng::vec2 origin{0.0f};       // x and z of row 0, column 0
+    float regenTime = 3.0f;       // dice throws for a used-up tree to regrow
+    int rows = 0;
+    int cols = 0;
+    std::vector<std::vector<Square>> squares;  // [row][col]
+    std::vector<StockRow> stock;  // the coin record first
+    GridPos playerStart;
+    float playerSpeed = 14.0f;
+    std::vector<Placement> harvestables;
+    std::vector<Placement> buildings;
+    std::vector<AreaSpec> areas;
+    std::optional<GridPos> enemySpawner;
+    std::vector<Placement> pets;
+    std::vector<DiceSpec> dice;   // in the order they are bought
+    int addDiceCoin = 100;
+    int faceLevels = 9;           // number pictures: the highest face value
+    std::vector<WeaponSpec> weapons;
+
+    eng::vec3 tileCentre(GridPos p) const {
+        return {origin.x + static_cast<float>(p.col) * pitch, 0.0f,
+                origin.y + static_cast<float>(p.row) * pitch};
+    }
+    const Square& square(GridPos p) const {
+        return squares[static_cast<size_t>(p.row)][static_cast<size_t>(p.col)];
+    }
+};
+
+// Parses and validates; throws ContentError on the first fault.
+IslandData parseIsland(const nlohmann::json& doc, const std::string& source);
+IslandData parseIslandText(const std::string& text, const std::string& source);
+IslandData loadIslandFile(const std::string& path);
+
+}  // namespace content

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "content/island_data.h"
+
+using content::ContentError;
+using nlohmann::json;
+
+namespace {
+
+json smallIsland() {
+    return json::parse(R"({
+      "board": {"pitch": 6, "origin": [0, 0], "rows": ["~..~", "....", "~11~"]},
+      "tile": {"probes": ["left", "right", "front", "back"]},
+      "stock": [{"item": "Coin", "count": 5}, {"item": "Wood", "count": 2}],
+      "player": {"start": [1, 1]},
+      "harvestables": [{"kind": "tree", "at": [0, 1]}],
+      "buildings": [{"kind": "market", "at": [1, 3], "name": "Market"}],
+      "areas": [{"name": "North", "landName": "Open North", "area": 1, "price": 10,
+                 "site": [1, 2], "spawn": [2, 1]}],
+      "dice": {"addDiceCoin": 100, "kinds": [{"type": "Red", "faces": [0,1,2,3,4,5],
+                                                "costs": [20,20,20,20,20,20]}]}
+    })");
+}
+
+std::string faultOf(const json& doc) {
+    try {
+        content::parseIsland(doc, "island.json");
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(IslandData, ParsesTheSmallIsland) {
+    const auto d = content::parseIsland(smallIsland(), "island.json");
+    EXPECT_EQ(d.rows, 3);
+    EXPECT_EQ(d.cols, 4);
+    EXPECT_FALSE(d.square({0, 0}).land);
+    EXPECT_TRUE(d.square({2, 1}).land);
+    EXPECT_EQ(d.square({2, 1}).area, 1);
+    EXPECT_EQ(d.stock[0].item, game::Item::Coin);
+    EXPECT_EQ(d.harvestables[0].item, game::Item::Wood);
+    EXPECT_EQ(d.harvestables[0].weapon, game::WeaponName::Axe);
+    EXPECT_EQ(d.tileCentre({2, 3}), eng::vec3(18, 0, 12));
+}
+
+TEST(IslandData, RejectsBadDataWithItsPathAndReason) {
+    struct Case {
+        const char* what;
+        json::json_pointer pointer;
+        json value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"unequal rows", json::json_pointer("/board/rows/1"), "...", "board.rows[1]: has 3 squares, expected 4"},
+        {"unknown square", json::json_pointer("/board/rows/0"), "~x.~", "board.rows[0]: column 1: unknown square 'x'"},
+        {"coin not first", json::json_pointer("/stock/0/item"), "Stone", "stock[0].item: the coin record must come first"},
+        {"unknown item", json::json_pointer("/stock/1/item"), "Gold", "stock[1].item: unknown item 'Gold'"},
+        {"missing probe", json::json_pointer("/tile/probes"), json::array({"left", "right", "front"}), "tile.probes: a tile needs its four neighbour probes"},
+        {"probe order", json::json_pointer("/tile/probes/2"), "back", "tile.probes[2]: expected 'front'"},
+        {"start on water", json::json_pointer("/player/start"), json::array({0, 0}), "player.start: square (0, 0) is water"},
+        {"off the board", json::json_pointer("/harvestables/0/at"), json::array({7, 1}), "harvestables[0].at: square (7, 1) lies outside the board of 3 x 4"},
+        {"two on a square", json::json_pointer("/buildings/0/at"), json::array({0, 1}), "buildings[0].at: square (0, 1) already holds something"},
+        {"bad die", json::json_pointer("/dice/kinds/0/type"), "Green", "dice.kinds[0].type: unknown die 'Green'"},
+        {"five faces", json::json_pointer("/dice/kinds/0/faces"), json::array({0, 1, 2, 3, 4}), "dice.kinds[0].faces: a die has six faces"},
+        {"face level too high", json::json_pointer("/dice/kinds/0/faces/2"), 12, "dice.kinds[0].faces[2]: is 12, expected 0 to 8"},
+        {"duplicate name", json::json_pointer("/areas/0/name"), "Market", "areas[0].name: the name 'Market' is used twice"},
+        {"wrong type", json::json_pointer("/board/pitch"), "six", "board.pitch: expected a number"},
+    };
+    for (const Case& c : cases) {
+        json doc = smallIsland();
+        doc[c.pointer] = c.value;
+        const std::string fault = faultOf(doc);
+        EXPECT_NE(fault.find(c.expected), std::string::npos) << c.what << ": got '" << fault << "'";
+        EXPECT_EQ(fault.rfind("island.json: ", 0), 0u) << c.what;
+    }
+    json doc = smallIsland();
+    doc.erase("stock");
+    EXPECT_NE(faultOf(doc).find("stock: is missing"), std::string::npos);
+    EXPECT_NE(faultOf(json::array()).find("(top level): expected an object"), std::string::npos);
+}
+
+TEST(IslandData, BrokenJsonAndMissingFilesAreNamed) {
+    try {
+        content::parseIslandText("{\"board\": ", "island.json");
+        FAIL();
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("not valid JSON"), std::string::npos);
+    }
+    try {
+        content::loadIslandFile("/nonexistent/island.json");
+        FAIL();
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/island.json"), std::string::npos);
+    }
+}
+
+TEST(IslandData, TheShippedIslandLoadsAndKeepsThePanBounds) {
+    const auto d = content::loadIslandFile(STEPSTONE_CONTENT_DIR "/island.json");
+    // The open island lies inside the first pan bounds, each area reaches the
+    // bounds that open with it.
+    float maxZ[4] = {-1e9f, -1e9f, -1e9f, -1e9f}, maxX[4] = {-1e9f, -1e9f, -1e9f, -1e9f};
+    float minX0 = 1e9f, minZ0 = 1e9f;
+    for (int r = 0; r < d.rows; ++r) {
+        for (int c = 0; c < d.cols; ++c) {
+            const auto& s = d.square({r, c});
+            if (!s.land) continue;
+            const eng::vec3 p = d.tileCentre({r, c});
+            maxZ[s.area] = std::max(maxZ[s.area], p.z);
+            maxX[s.area] = std::max(maxX[s.area], p.x);
+            if (s.area == 0) {
+                minX0 = std::min(minX0, p.x);
+                minZ0 = std::min(minZ0, p.z);
+            }
+        }
+    }
+    EXPECT_GE(minX0, -42.0f);
+    EXPECT_LE(maxX[0], 22.0f);
+    EXPECT_GE(minZ0, 40.0f);
+    EXPECT_LE(maxZ[0], 62.0f);
+    EXPECT_LE(maxZ[1], 119.0f);
+    EXPECT_GT(maxZ[1], 62.0f);
+    EXPECT_LE(maxX[2], 73.0f);
+    EXPECT_GT(maxX[2], 22.0f);
+    EXPECT_LE(maxZ[3], 200.0f);
+    EXPECT_GT(maxZ[3], 119.0f);
+    EXPECT_EQ(d.areas.size(), 3u);
+    EXPECT_EQ(d.dice.size(), 4u);
+}
