@@ -299,7 +299,8 @@ void Scene::addReloadListener(std::function<void()> listener) {
 
 void Scene::reloadNow() {
     reloadRequested_ = false;
-    for (SceneSystem* s : systemOrder_) s->onReload();
+    const std::vector<SceneSystem*> systems = systemOrder_;
+    for (SceneSystem* s : systems) s->onReload();
     for (GameObject* root : roots()) {
         if (!root->dontDestroyOnLoad_) destroyNow(*root);
     }
@@ -378,7 +379,9 @@ void Scene::tick(float unscaledDeltaTime) {
             Component* c = components_[i];
             if (c && c->live_ && c->started_) c->fixedUpdate();
         }
-        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->fixedStep(time_.fixedDeltaTime);
+        // A system created by a hook joins in the next phase, not half-way through this one.
+        const std::vector<SceneSystem*> systems = systemOrder_;
+        for (SceneSystem* sys : systems) sys->fixedStep(time_.fixedDeltaTime);
         routines_.resumePhysicsStep();
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
@@ -403,7 +406,10 @@ void Scene::tick(float unscaledDeltaTime) {
     // 5. Routines, delayed calls, tweens and animation.
     routines_.resumeFrame();
     runInvokes();
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->framePhase(time_.deltaTime);
+    {
+        const std::vector<SceneSystem*> systems = systemOrder_;
+        for (SceneSystem* sys : systems) sys->framePhase(time_.deltaTime);
+    }
 
     // 6. After-update hooks.
     {
@@ -413,7 +419,10 @@ void Scene::tick(float unscaledDeltaTime) {
             if (c && c->live_ && c->started_) c->lateUpdate();
         }
     }
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->afterLateUpdate(time_.deltaTime);
+    {
+        const std::vector<SceneSystem*> systems = systemOrder_;
+        for (SceneSystem* sys : systems) sys->afterLateUpdate(time_.deltaTime);
+    }
 
     // 7. Render.
     if (render_) render_();

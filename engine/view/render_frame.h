@@ -43,7 +43,11 @@ struct UiQuad {
 };
 
 struct RenderView {
-    mat4 view{1.0f};        // world to camera (right-handed GL convention)
+    // World to camera (right-handed GL convention). The world is y-up, +z
+    // forward, +x right, so this matrix mirrors z: faces whose
+    // cross(b - a, c - a) points out of the shape, as the mesh builders make
+    // them, come out clockwise on screen (front faces are GL_CW).
+    mat4 view{1.0f};
     mat4 projection{1.0f};
     vec3 eye{0.0f};
     int cullingMask = ~0;   // layers drawn

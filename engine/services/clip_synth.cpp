@@ -1,0 +1,254 @@
+#include "engine/services/clip_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace eng {
+
+namespace {
+
+constexpr double kRate = AudioClip::kSampleRate;
+constexpr double kTwoPi = 6.283185307179586;
+
+// xorshift32: small, fast and ours, so clips do not depend on the library's
+// generators or on the scene's seed.
+class Noise {
+  public:
+    explicit Noise(uint32_t seed) : state_(seed ? seed : 1u) {}
+    // Uniform in [-1, 1].
+    float next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<float>(state_) / 2147483647.5f - 1.0f;
+    }
+    // Uniform in [0, 1].
+    double unit() { return 0.5 * (static_cast<double>(next()) + 1.0); }
+
+  private:
+    uint32_t state_;
+};
+
+double noteHz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+// Attack, then an exponential fall with time constant `decay`, and a short fade
+// at the very end so a note never stops on a step.
+struct Envelope {
+    double attack = 0.005;
+    double decay = 0.2;
+    double fade = 0.004;
+
+    double at(double t, double length) const {
+        double level = t < attack ? t / attack : std::exp(-(t - attack) / decay);
+        const double left = length - t;
+        if (left < fade) level *= std::max(0.0, left / fade);
+        return level;
+    }
+};
+
+class Clip {
+  public:
+    Clip(std::string name, double seconds, bool wrap = false)
+        : wrap_(wrap), samples_(static_cast<size_t>(std::lround(seconds * kRate)), 0.0) {
+        clip_.name = std::move(name);
+    }
+
+    size_t size() const { return samples_.size(); }
+
+    // Adds a tone built from harmonics (relative amplitudes of 1f, 2f, 3f, ...),
+    // optionally gliding from `hz` to `endHz` and wobbling by `vibrato` cents.
+    void tone(double start, double length, double hz, double amp, const Envelope& env,
+              std::initializer_list<double> harmonics = {1.0}, double endHz = 0.0,
+              double vibrato = 0.0) {
+        const size_t first = static_cast<size_t>(std::lround(start * kRate));
+        const size_t count = static_cast<size_t>(std::lround(length * kRate));
+        double phase = 0.0;
+        for (size_t i = 0; i < count; ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            double f = endHz > 0.0 ? hz * std::pow(endHz / hz, t / length) : hz;
+            if (vibrato > 0.0) f *= std::pow(2.0, vibrato / 1200.0 * std::sin(kTwoPi * 5.5 * t));
+            phase += kTwoPi * f / kRate;
+            double v = 0.0;
+            double n = 1.0;
+            for (double h : harmonics) {
+                v += h * std::sin(phase * n);
+                n += 1.0;
+            }
+            add(first + i, amp * env.at(t, length) * v);
+        }
+    }
+
+    // Adds noise through a one-pole low-pass whose cutoff moves from `fromHz`
+    // to `toHz`; `shape` gives the loudness over the normalised time 0..1.
+    template <class Shape>
+    void noise(Noise& rng, double start, double length, double fromHz, double toHz, double amp,
+               Shape shape) {
+        const size_t first = static_cast<size_t>(std::lround(start * kRate));
+        const size_t count = static_cast<size_t>(std::lround(length * kRate));
+        double low = 0.0;
+        double prev = 0.0;
+        for (size_t i = 0; i < count; ++i) {
+            const double u = static_cast<double>(i) / static_cast<double>(count);
+            const double cutoff = fromHz * std::pow(toHz / fromHz, u);
+            const double k = 1.0 - std::exp(-kTwoPi * cutoff / kRate);
+            low += k * (rng.next() - low);
+            // Difference of successive low-passed values: removes the rumble
+            // below the band so the result reads as air, not hum.
+            const double band = low - 0.9 * prev;
+            prev = low;
+            // A millisecond's rise: even a click should not start on a step.
+            const double rise = std::min(1.0, static_cast<double>(i) / (0.001 * kRate));
+            add(first + i, amp * rise * shape(u) * band);
+        }
+    }
+
+    ClipPtr finish(double peak) {
+        double top = 0.0;
+        for (double s : samples_) top = std::max(top, std::abs(s));
+        const double gain = top > 0.0 ? peak / top : 0.0;
+        clip_.samples.resize(samples_.size());
+        for (size_t i = 0; i < samples_.size(); ++i) {
+            clip_.samples[i] = static_cast<float>(std::clamp(samples_[i] * gain, -1.0, 1.0));
+        }
+        return std::make_shared<const AudioClip>(std::move(clip_));
+    }
+
+  private:
+    void add(size_t index, double value) {
+        if (wrap_) {
+            samples_[index % samples_.size()] += value;
+        } else if (index < samples_.size()) {
+            samples_[index] += value;
+        }
+    }
+
+    AudioClip clip_;
+    bool wrap_;
+    std::vector<double> samples_;
+};
+
+}  // namespace
+
+ClipPtr ClipSynth::click() {
+    Clip c("click", 0.025);
+    Noise rng(0xC11C);
+    c.noise(rng, 0.0, 0.025, 6000.0, 2500.0, 1.0, [](double u) { return std::exp(-u * 9.0); });
+    c.tone(0.0, 0.025, 1800.0, 0.5, {0.0005, 0.004});
+    return c.finish(0.6);
+}
+
+ClipPtr ClipSynth::pop() {
+    Clip c("pop", 0.09);
+    c.tone(0.0, 0.09, 320.0, 1.0, {0.002, 0.03}, {1.0, 0.25}, 900.0);
+    return c.finish(0.7);
+}
+
+ClipPtr ClipSynth::chime() {
+    Clip c("chime", 1.2);
+    const double hz = noteHz(88);  // E6
+    // Bell partials are not whole multiples of the fundamental.
+    c.tone(0.0, 1.2, hz, 1.0, {0.002, 0.45});
+    c.tone(0.0, 1.2, hz * 2.76, 0.35, {0.002, 0.2});
+    c.tone(0.0, 1.2, hz * 5.40, 0.15, {0.002, 0.08});
+    return c.finish(0.6);
+}
+
+ClipPtr ClipSynth::coinJingle() {
+    Clip c("coin", 0.4);
+    const Envelope env{0.002, 0.09};
+    c.tone(0.0, 0.09, noteHz(83), 0.8, env, {1.0, 0.3, 0.15});   // B5
+    c.tone(0.07, 0.33, noteHz(88), 1.0, env, {1.0, 0.3, 0.15});  // E6
+    return c.finish(0.6);
+}
+
+ClipPtr ClipSynth::diceRattle() {
+    Clip c("dice_rattle", 0.75);
+    Noise rng(0xD1CE);
+    // Clacks come closer and softer as the dice settle.
+    double t = 0.0;
+    double gap = 0.085;
+    double amp = 1.0;
+    while (t < 0.68) {
+        const double length = 0.03;
+        c.noise(rng, t, length, 7000.0, 3000.0, amp, [](double u) { return std::exp(-u * 7.0); });
+        c.tone(t, length, 2400.0 + 1600.0 * rng.unit(), 0.35 * amp, {0.0005, 0.006});
+        t += gap * (0.7 + 0.6 * rng.unit());
+        gap *= 0.88;
+        amp *= 0.9;
+    }
+    return c.finish(0.65);
+}
+
+ClipPtr ClipSynth::whoosh() {
+    Clip c("whoosh", 0.5);
+    Noise rng(0x5005);
+    c.noise(rng, 0.0, 0.5, 400.0, 4000.0, 1.0, [](double u) { return std::sin(3.14159 * u); });
+    return c.finish(0.5);
+}
+
+ClipPtr ClipSynth::successFanfare() {
+    Clip c("success", 1.4);
+    const Envelope pluck{0.004, 0.25};
+    const int arpeggio[] = {72, 76, 79};  // C5 E5 G5
+    for (int i = 0; i < 3; ++i) {
+        c.tone(0.12 * i, 0.3, noteHz(arpeggio[i]), 0.7, pluck, {1.0, 0.4, 0.2});
+    }
+    const Envelope ring{0.01, 0.5};
+    for (int note : {72, 76, 79, 84}) {  // the C major chord with the octave on top
+        c.tone(0.36, 1.04, noteHz(note), 0.45, ring, {1.0, 0.4, 0.2});
+    }
+    return c.finish(0.7);
+}
+
+ClipPtr ClipSynth::failTone() {
+    Clip c("fail", 1.1);
+    const Envelope held{0.01, 0.6};
+    const Envelope dying{0.01, 0.2};
+    const std::initializer_list<double> reedy = {1.0, 0.5, 0.25, 0.12};
+    // G4 and E4, then C4 sagging a semitone and wobbling as it dies away.
+    c.tone(0.0, 0.25, noteHz(67), 0.8, held, reedy);
+    c.tone(0.25, 0.25, noteHz(64), 0.8, held, reedy);
+    c.tone(0.5, 0.6, noteHz(60), 0.8, dying, reedy, noteHz(59), 25.0);
+    return c.finish(0.6);
+}
+
+ClipPtr ClipSynth::musicLoop() {
+    constexpr double kBeat = 60.0 / 96.0;
+    constexpr int kBeatsPerChord = 4;
+    // C, A minor, F, G: root position triads as MIDI notes.
+    constexpr int kChords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+    const double length = kBeat * kBeatsPerChord * 4;
+    // Notes that ring past the end are folded back onto the start.
+    Clip c("music_loop", length, true);
+
+    const Envelope pad{0.4, 2.5, 0.3};
+    const Envelope pluck{0.005, 0.22};
+    for (int chord = 0; chord < 4; ++chord) {
+        const double start = chord * kBeat * kBeatsPerChord;
+        for (int note : kChords[chord]) {
+            c.tone(start, kBeat * kBeatsPerChord + 0.3, noteHz(note), 0.18, pad, {1.0, 0.15});
+        }
+        c.tone(start, kBeat * kBeatsPerChord, noteHz(kChords[chord][0] - 12), 0.22,
+               {0.02, 1.2, 0.2}, {1.0, 0.3});
+        // Eighth notes up and down the chord, an octave above.
+        const int pattern[] = {0, 1, 2, 1, 0, 1, 2, 1};
+        for (int step = 0; step < 8; ++step) {
+            const int note = kChords[chord][pattern[step]] + 12;
+            c.tone(start + step * kBeat * 0.5, kBeat * 0.5 + 0.15, noteHz(note), 0.16, pluck,
+                   {1.0, 0.35, 0.1});
+        }
+    }
+    return c.finish(0.35);
+}
+
+std::vector<ClipPtr> ClipSynth::all() {
+    return {click(),          pop(),      chime(),    coinJingle(), diceRattle(), whoosh(),
+            successFanfare(), failTone(), musicLoop()};
+}
+
+}  // namespace eng

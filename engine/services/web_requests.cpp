@@ -1,0 +1,259 @@
+#include "engine/services/web_requests.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace detail {
+
+struct WebRequestState {
+    WebRequests::Request request;
+    WebRequests::Callback callback;
+    double timeoutSeconds = 10.0;
+    Ref<Component> owner;
+    bool owned = false;
+
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    bool tooLarge = false;
+
+    bool done = false;
+    WebResult result;
+
+    bool ownerGone() const { return owned && !owner; }
+};
+
+// The process-wide libcurl set-up is reference counted by libcurl itself, so
+// every WebRequests may init and clean up its own.
+struct CurlMulti {
+    CURLM* multi = nullptr;
+    bool initialised = false;
+
+    CurlMulti() {
+        initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (initialised) multi = curl_multi_init();
+    }
+    ~CurlMulti() {
+        if (multi) curl_multi_cleanup(multi);
+        if (initialised) curl_global_cleanup();
+    }
+    CurlMulti(const CurlMulti&) = delete;
+    CurlMulti& operator=(const CurlMulti&) = delete;
+};
+
+}  // namespace detail
+
+namespace {
+
+constexpr double kDefaultTimeout = 10.0;
+
+size_t receive(char* data, size_t size, size_t count, void* user) {
+    auto& state = *static_cast<detail::WebRequestState*>(user);
+    const size_t bytes = size * count;
+    if (state.result.body.size() + bytes > WebRequests::kBodyLimit) {
+        state.tooLarge = true;
+        return 0;  // aborts the transfer with a write error
+    }
+    state.result.body.append(data, bytes);
+    return bytes;
+}
+
+}  // namespace
+
+bool WebRequest::done() const {
+    return state_ && state_->done;
+}
+
+const WebResult& WebRequest::result() const {
+    static const WebResult none{false, 0, "no request", {}};
+    return state_ ? state_->result : none;
+}
+
+WebRequests::WebRequests(Scene& /*scene*/) : curl_(std::make_unique<detail::CurlMulti>()) {}
+
+WebRequests::~WebRequests() {
+    for (const StatePtr& s : running_) release(*s);
+    running_.clear();
+}
+
+WebRequest WebRequests::get(std::string url, Callback callback, WebRequestOptions options) {
+    return start({"GET", std::move(url), {}, {}}, std::move(callback), std::move(options));
+}
+
+WebRequest WebRequests::post(std::string url, std::string body, std::string contentType,
+                             Callback callback, WebRequestOptions options) {
+    return start({"POST", std::move(url), std::move(body), std::move(contentType)},
+                 std::move(callback), std::move(options));
+}
+
+WebRequest WebRequests::probe(Callback callback, WebRequestOptions options) {
+    // A stand-in answers probes whether or not an address is set.
+    if (probeAddress_.empty() && !responder_) {
+        auto state = std::make_shared<detail::WebRequestState>();
+        state->request = {"GET", {}, {}, {}};
+        state->callback = std::move(callback);
+        state->owner = options.owner;
+        state->owned = static_cast<bool>(options.owner);
+        answerLater(state, {false, 0, "no probe address set", {}});
+        return WebRequest(state);
+    }
+    return get(probeAddress_, std::move(callback), std::move(options));
+}
+
+WebRequest WebRequests::start(Request request, Callback callback, WebRequestOptions options) {
+    auto state = std::make_shared<detail::WebRequestState>();
+    state->request = std::move(request);
+    state->callback = std::move(callback);
+    state->timeoutSeconds = options.timeoutSeconds > 0.0 ? options.timeoutSeconds : kDefaultTimeout;
+    state->owner = options.owner;
+    state->owned = static_cast<bool>(options.owner);
+    const Request& r = state->request;
+
+    if (responder_) {
+        answerLater(state, responder_(r));
+        return WebRequest(state);
+    }
+    if (r.url.empty()) {
+        answerLater(state, {false, 0, "no address given", {}});
+        return WebRequest(state);
+    }
+    if (!curl_->multi) {
+        answerLater(state, {false, 0, "the network library could not start", {}});
+        return WebRequest(state);
+    }
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        answerLater(state, {false, 0, "the network library could not start a request", {}});
+        return WebRequest(state);
+    }
+    state->easy = easy;
+    const long timeoutMs = std::max(1L, std::lround(state->timeoutSeconds * 1000.0));
+    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, state.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &receive);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state->errorText);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Names the game and nothing about the device or the player.
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Stepstone");
+    if (r.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        if (!r.contentType.empty()) {
+            const std::string header = "Content-Type: " + r.contentType;
+            state->headers = curl_slist_append(state->headers, header.c_str());
+        }
+        // No "Expect: 100-continue" round trip: it stalls on small servers.
+        state->headers = curl_slist_append(state->headers, "Expect:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state->headers);
+    }
+    if (curl_multi_add_handle(curl_->multi, easy) != CURLM_OK) {
+        release(*state);
+        answerLater(state, {false, 0, "the network library refused the request", {}});
+        return WebRequest(state);
+    }
+    running_.push_back(state);
+    return WebRequest(state);
+}
+
+void WebRequests::answerLater(const StatePtr& state, WebResult result) {
+    state->result = std::move(result);
+    answers_.push_back(state);
+}
+
+void WebRequests::release(detail::WebRequestState& state) {
+    if (state.easy) {
+        if (curl_->multi) curl_multi_remove_handle(curl_->multi, state.easy);
+        curl_easy_cleanup(state.easy);
+        state.easy = nullptr;
+    }
+    if (state.headers) {
+        curl_slist_free_all(state.headers);
+        state.headers = nullptr;
+    }
+}
+
+void WebRequests::cancel(const WebRequest& request) {
+    const StatePtr& state = request.state_;
+    if (!state || state->done) return;
+    auto drop = [&](std::vector<StatePtr>& list) {
+        list.erase(std::remove(list.begin(), list.end(), state), list.end());
+    };
+    drop(running_);
+    drop(answers_);
+    release(*state);
+    state->result = {false, 0, "cancelled", {}};
+    state->done = true;
+}
+
+void WebRequests::poll() {
+    std::vector<StatePtr> finished;
+    finished.swap(answers_);
+
+    if (!running_.empty() && curl_->multi) {
+        int active = 0;
+        curl_multi_perform(curl_->multi, &active);
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(curl_->multi, &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            detail::WebRequestState* raw = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+            auto it = std::find_if(running_.begin(), running_.end(),
+                                   [raw](const StatePtr& s) { return s.get() == raw; });
+            if (it == running_.end()) continue;
+            StatePtr state = *it;
+            running_.erase(it);
+
+            WebResult& result = state->result;
+            curl_easy_getinfo(state->easy, CURLINFO_RESPONSE_CODE, &result.status);
+            const CURLcode code = msg->data.result;
+            if (code != CURLE_OK) {
+                result.ok = false;
+                if (state->tooLarge) {
+                    result.error =
+                        "the answer is larger than " + std::to_string(kBodyLimit) + " bytes";
+                } else if (state->errorText[0] != '\0') {
+                    result.error = state->errorText;
+                } else {
+                    result.error = curl_easy_strerror(code);
+                }
+            } else {
+                result.ok = result.status >= 200 && result.status < 400;
+                if (!result.ok) result.error = "HTTP status " + std::to_string(result.status);
+            }
+            release(*state);
+            finished.push_back(std::move(state));
+        }
+    }
+
+    // Requests whose owner went away end quietly.
+    for (auto it = running_.begin(); it != running_.end();) {
+        if ((*it)->ownerGone()) {
+            release(**it);
+            (*it)->result = {false, 0, "cancelled", {}};
+            (*it)->done = true;
+            it = running_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    // Callbacks last: they may start new requests, which run from the next poll.
+    for (const StatePtr& state : finished) state->done = true;
+    for (const StatePtr& state : finished) {
+        if (state->callback && !state->ownerGone()) state->callback(state->result);
+    }
+}
+
+}  // namespace eng
