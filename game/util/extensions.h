@@ -1,9 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
+
+namespace eng {
+class Animation;
+class Scene;
+}  // namespace eng
 
 namespace game {
 
@@ -19,6 +25,21 @@ public:
 
     // Runs `action` at once when present; `owner` is not used.
     static void ExtensionCall(eng::Component& owner, const std::function<void()>& action);
+
+    // True when the pointer (the mouse, or a touch in its first frame) is over
+    // an interface element, or a touch begins while one is selected.
+    static bool IsPointerOverGameObject(eng::Scene& scene);
+
+    // A random whole number in [min, max) other than the saved level index
+    // ("Level"), drawn again until it differs. Throws std::invalid_argument
+    // when the range holds no other value.
+    static int RandomNum(eng::Scene& scene, int min, int max);
+
+    // The last player in the list that is not playing; the first when all are.
+    // Throws std::invalid_argument on an empty list.
+    static eng::Animation& GetAnimFromList(const std::vector<eng::Ref<eng::Animation>>& list);
+    // Plays the picked player; nothing for an empty list.
+    static void PlayRealAnim(const std::vector<eng::Ref<eng::Animation>>& list);
 
 private:
     static eng::Routine ExecuteAction(float delay, std::function<void()> action);

@@ -1,0 +1,174 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/view/camera.h"
+#include "engine/view/camera_rig.h"
+#include "engine/view/layers.h"
+#include "game/board/camera_movement.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
+#include "game/board/node.h"
+#include "game/dice/dice_manager.h"
+#include "game/shell/ui_manager.h"
+
+namespace app {
+
+namespace {
+
+eng::GameObject* diceButton() {
+    game::DiceManager* dm = game::DiceManager::Instance;
+    eng::GameObject* panel = dm ? dm->diceCanvaObj.get() : nullptr;
+    if (!panel || !panel->activeInHierarchy()) return nullptr;
+    eng::Button* b = panel->getComponentInChildren<eng::Button>();
+    return b ? &b->gameObject() : nullptr;
+}
+
+// Between turns: the dice button is up, nothing is rolling or walking.
+bool readyForTurn() {
+    game::DiceManager* dm = game::DiceManager::Instance;
+    game::GameManager* gm = game::GameManager::Instance;
+    game::Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    if (!dm || !walker || !game::UiManager::IsPlaying()) return false;
+    return diceButton() && !dm->isTap && dm->dropDiceList.empty() && !walker->StartMoving &&
+           walker->waypoints.empty() && !walker->isFighting && walker->p == 0;
+}
+
+bool tilesLit() {
+    game::GameManager* gm = game::GameManager::Instance;
+    if (!gm) return false;
+    game::CameraMovement* cam = gm->camMoveScript.get();
+    if (!cam || !cam->isActiveAndEnabled()) return false;
+    return std::any_of(gm->nodes.begin(), gm->nodes.end(),
+                       [](const eng::Ref<game::Node>& n) { return n && n->isClickable; });
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(int turns, uint64_t seed, std::ostream& out)
+    : turns_(turns), rng_(seed ^ 0x5eed5eedULL), out_(out) {}
+
+void AutoPlayer::fail(const std::string& why) {
+    failure_ = "turn " + std::to_string(played_ + 1) + ": " + why;
+}
+
+bool AutoPlayer::pickTile(eng::Scene& scene) {
+    game::GameManager* gm = game::GameManager::Instance;
+    eng::Camera* cam = eng::Camera::main(scene);
+    if (!gm || !cam) return false;
+    std::vector<game::Node*> lit;
+    for (const eng::Ref<game::Node>& n : gm->nodes) {
+        if (n && n->isClickable) lit.push_back(n.get());
+    }
+    std::shuffle(lit.begin(), lit.end(), rng_);
+    const eng::vec2 screen = scene.input().screenSize();
+    for (game::Node* n : lit) {
+        eng::GameObject* spot = n->Tpoint.get();
+        const eng::vec3 top = spot ? spot->transform().position() : n->transform().position();
+        const eng::vec3 p = cam->worldToScreenPoint(top);
+        // Keep clear of the heads-up rows at the top and the dice panel below.
+        if (p.z <= 0.0f || p.x < screen.x * 0.08f || p.x > screen.x * 0.92f ||
+            p.y < screen.y * 0.22f || p.y > screen.y * 0.78f) {
+            continue;
+        }
+        const eng::Ray ray = cam->screenPointToRay(eng::vec2(p));
+        const auto hit = scene.system<eng::PhysicsWorld>().raycast(
+            ray, eng::kFloatMax, eng::layerMask(eng::Layer::Ground), true);
+        if (!hit || !hit->collider || game::Node::of(*hit->collider) != n) continue;
+        point_ = eng::vec2(p);
+        targetRow_ = n->rowIndex;
+        targetCol_ = n->colIndex;
+        return true;
+    }
+    return false;
+}
+
+bool AutoPlayer::beforeFrame(eng::Scene& scene) {
+    if (!failure_.empty() || played_ >= turns_) return false;
+    const double now = scene.time().time;
+    eng::Input& in = scene.input();
+    if (phase_ != Phase::WaitDice && now - turnStart_ > kTurnBudgetSeconds) {
+        fail("stuck for " + std::to_string(static_cast<int>(kTurnBudgetSeconds)) +
+             " s of game time");
+        return false;
+    }
+    switch (phase_) {
+        case Phase::WaitDice:
+            if (!readyForTurn()) break;
+            if (++settleFrames_ < 10) break;
+            settleFrames_ = 0;
+            if (eng::GameObject* b = diceButton()) {
+                if (auto* r = b->getComponent<eng::RectTransform>())
+                    point_ = r->screenRect().center();
+            }
+            turnStart_ = now;
+            in.pushPointerDown(point_);
+            phase_ = Phase::ReleaseDice;
+            break;
+        case Phase::PressDice:
+        case Phase::ReleaseDice:
+            in.pushPointerUp(point_);
+            phase_ = Phase::WaitTiles;
+            break;
+        case Phase::WaitTiles: {
+            game::GameManager* gm = game::GameManager::Instance;
+            if (tilesLit()) {
+                const eng::CameraRig* rig = scene.findSystem<eng::CameraRig>();
+                if (rig && rig->isBlending()) break;
+                if (++settleFrames_ < 6) break;
+                settleFrames_ = 0;
+                roll_ = gm ? gm->stepsTomove : 0;
+                if (!pickTile(scene)) {
+                    fail("no lit tile can be tapped on the screen");
+                    return false;
+                }
+                in.pushPointerDown(point_);
+                phase_ = Phase::ReleaseTile;
+            } else if (readyForTurn() && now - turnStart_ > 2.5) {
+                // The roll came to nothing and the dice button is back.
+                out_ << "turn " << played_ + 1 << ": roll 0, no move\n";
+                ++played_;
+                phase_ = Phase::WaitDice;
+            }
+            break;
+        }
+        case Phase::PressTile:
+        case Phase::ReleaseTile:
+            in.pushPointerUp(point_);
+            phase_ = Phase::WaitWalk;
+            break;
+        case Phase::WaitWalk:
+            if (!readyForTurn()) break;
+            if (game::GameManager* gm = game::GameManager::Instance) {
+                game::Follower* walker = gm->playerScript.get();
+                stepsRolled_ += roll_;
+                ++played_;
+                out_ << "turn " << played_ << ": roll " << roll_ << ", target (" << targetRow_
+                     << ", " << targetCol_ << "), steps left " << (walker ? walker->RemainMoves : 0)
+                     << "\n";
+                game::Node* at = gm->PSnode.get();
+                if (!at || at->rowIndex != targetRow_ || at->colIndex != targetCol_) {
+                    fail("the player stands on (" + std::to_string(at ? at->rowIndex : -1) + ", " +
+                         std::to_string(at ? at->colIndex : -1) + "), not on the tapped tile");
+                    return false;
+                }
+            }
+            phase_ = Phase::WaitDice;
+            break;
+    }
+    return played_ < turns_;
+}
+
+void AutoPlayer::printSummary() const {
+    out_ << "autoplay: " << played_ << " of " << turns_ << " turns played, " << stepsRolled_
+         << " steps rolled" << (failure_.empty() ? "" : ", stopped: " + failure_) << "\n";
+}
+
+}  // namespace app

@@ -1,0 +1,133 @@
+#include "app/command_line.h"
+
+#include <cctype>
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+namespace {
+
+std::string version() {
+#ifdef STEPSTONE_VERSION
+    return std::string("stepstone ") + STEPSTONE_VERSION;
+#else
+    return "stepstone";
+#endif
+}
+
+bool endsWithPng(const std::filesystem::path& p) {
+    std::string ext = p.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> parseSize(const std::string& text) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return std::nullopt;
+    auto number = [](const std::string& s) -> std::optional<int> {
+        if (s.empty() || s.size() > 5) return std::nullopt;
+        int v = 0;
+        for (char c : s) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    const auto w = number(text.substr(0, x));
+    const auto h = number(text.substr(x + 1));
+    if (!w || !h || *w < 16 || *h < 16 || *w > 8192 || *h > 8192) return std::nullopt;
+    return std::make_pair(*w, *h);
+}
+
+std::filesystem::path defaultSavePath(const char* xdgDataHome, const char* home) {
+    std::filesystem::path base;
+    if (xdgDataHome && *xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute()) {
+        base = xdgDataHome;
+    } else if (home && *home) {
+        base = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        return {};
+    }
+    return base / "stepstone" / "progress.db";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                             std::ostream& err) {
+    ParseResult result;
+    AppOptions& o = result.options;
+    CLI::App cli("Stepstone: a casual board game on small islands.", "stepstone");
+    cli.set_version_flag("--version", version(), "Print the version and exit");
+
+    cli.add_flag("--headless", o.headless, "Run without a display: no window and no sound");
+    long frames = 0;
+    auto* framesOption = cli.add_option("--frames", frames, "Stop after N frames")
+                             ->check(CLI::NonNegativeNumber)
+                             ->type_name("N");
+    std::string screenshot;
+    cli.add_option("--screenshot", screenshot,
+                   "After the frames, render offscreen and write the picture to FILE.png")
+        ->type_name("FILE.png");
+    std::string size;
+    cli.add_option("--size", size, "Window or picture size in pixels (default 540x960)")
+        ->type_name("WxH");
+    uint64_t seed = 0;
+    auto* seedOption =
+        cli.add_option("--seed", seed, "Seed of the game's random numbers")->type_name("S");
+    std::string save;
+    cli.add_option("--save", save,
+                   "Saved progress file (default $XDG_DATA_HOME/stepstone/progress.db)")
+        ->type_name("FILE");
+    cli.add_flag("--reset", o.reset, "Clear the saved progress before playing");
+    cli.add_flag("--mute", o.mute, "Play without sound");
+
+    auto usageError = [&](const std::string& message) {
+        err << "stepstone: " << message << "\n" << kUsage << "\n";
+        result.exitCode = 2;
+        return result;
+    };
+
+    // CLI11 wants argv order with the program name first and parses from the back.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        cli.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out << cli.help();
+        result.exitCode = 0;
+        return result;
+    } catch (const CLI::CallForVersion&) {
+        out << version() << "\n";
+        result.exitCode = 0;
+        return result;
+    } catch (const CLI::ParseError& e) {
+        return usageError(e.what());
+    }
+
+    if (*framesOption) o.frames = frames;
+    if (*seedOption) o.seed = seed;
+    if (!size.empty()) {
+        const auto wh = parseSize(size);
+        if (!wh) {
+            return usageError(
+                "--size: expected WIDTHxHEIGHT between 16 and 8192 pixels, such as 540x960, not '" +
+                size + "'");
+        }
+        o.width = wh->first;
+        o.height = wh->second;
+    }
+    if (!screenshot.empty()) {
+        o.screenshot = screenshot;
+        if (!endsWithPng(o.screenshot)) {
+            return usageError(
+                "--screenshot: the picture is written as PNG; name a .png file, not '" +
+                screenshot + "'");
+        }
+    }
+    o.save = save;
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the `stepstone` command line asks for.
+struct AppOptions {
+    bool headless = false;
+    std::optional<long>
+        frames;  // absent: until the window closes (headless: kDefaultHeadlessFrames)
+    std::filesystem::path screenshot;
+    int width = 540;
+    int height = 960;
+    std::optional<uint64_t> seed;  // absent: a fresh seed for play, 1 when headless
+    std::filesystem::path save;    // empty: the default location
+    bool reset = false;
+    bool mute = false;
+};
+
+inline constexpr long kDefaultHeadlessFrames = 300;
+inline constexpr const char* kUsage =
+    "usage: stepstone [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--seed S]\n"
+    "                 [--save FILE] [--reset] [--mute] [--version] [--help]";
+
+struct ParseResult {
+    AppOptions options;
+    // Set when the program should stop at once: 0 after --help or --version,
+    // 2 after a wrong flag or value (the message and the usage went to `err`).
+    std::optional<int> exitCode;
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                             std::ostream& err);
+
+// "540x960" to a width and a height, each 16 to 8192 pixels; nothing otherwise.
+std::optional<std::pair<int, int>> parseSize(const std::string& text);
+
+// Where progress is saved when --save is not given: $XDG_DATA_HOME/stepstone/
+// progress.db, or ~/.local/share/stepstone/progress.db when XDG_DATA_HOME is
+// unset, empty or not absolute. Empty when neither variable helps.
+std::filesystem::path defaultSavePath(const char* xdgDataHome, const char* home);
+
+}  // namespace app

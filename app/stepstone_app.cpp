@@ -1,0 +1,126 @@
+#include "app/stepstone_app.h"
+
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/frame_gather.h"
+#include "app/played_scene.h"
+#include "engine/core/scene.h"
+#include "engine/platform/desktop_loop.h"
+#include "engine/platform/image.h"
+#include "engine/platform/offscreen_renderer.h"
+#include "engine/services/audio_system.h"
+#include "engine/services/key_value_store.h"
+#include "engine/services/vibration.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+std::filesystem::path savePath(const AppOptions& o) {
+    std::filesystem::path path = o.save;
+    if (path.empty()) path = defaultSavePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (path.empty()) {
+        throw std::runtime_error(
+            "no folder for saved progress: set HOME or XDG_DATA_HOME, or pass --save FILE");
+    }
+    const std::filesystem::path folder = path.parent_path();
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            throw std::runtime_error("cannot create the folder " + folder.string() +
+                                     " for saved progress: " + ec.message());
+        }
+    }
+    return path;
+}
+
+uint64_t seedFor(const AppOptions& o) {
+    if (o.seed) return *o.seed;
+    if (o.headless) return 1;
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) ^ device();
+}
+
+void runHeadless(eng::Scene& scene, const AppOptions& o) {
+    // Made first so that a machine without offscreen GL fails before the run.
+    std::unique_ptr<eng::OffscreenRenderer> offscreen;
+    if (!o.screenshot.empty()) offscreen = std::make_unique<eng::OffscreenRenderer>();
+
+    scene.input().setScreenSize(eng::vec2(o.width, o.height));
+    scene.load(playedScene());
+    const long frames = o.frames.value_or(kDefaultHeadlessFrames);
+    for (long i = 0; i < frames; ++i) scene.tick(kHeadlessFrameTime);
+
+    if (offscreen) {
+        eng::RenderFrame frame;
+        gatherFrame(scene, frame);
+        eng::writePng(o.screenshot.string(), offscreen->render(frame));
+    }
+    scene.quit();
+}
+
+void runWindowed(eng::Scene& scene, const AppOptions& o) {
+    eng::DesktopOptions d;
+    d.window.width = o.width;
+    d.window.height = o.height;
+    d.mute = o.mute;
+    d.frames = o.frames.value_or(-1);
+    eng::DesktopLoop loop(d, &scene.log());
+
+    auto& vibration = scene.system<eng::Vibration>();
+    vibration.setBackend({[&loop](int64_t ms) { loop.haptics().vibrate(static_cast<long>(ms)); },
+                          [&loop] { loop.haptics().cancel(); }});
+    // The backend points into the loop, which goes first.
+    struct Unhook {
+        eng::Vibration& v;
+        ~Unhook() { v.setBackend({}); }
+    } unhook{vibration};
+
+    scene.input().setScreenSize(
+        eng::vec2(loop.window().drawableWidth(), loop.window().drawableHeight()));
+    scene.load(playedScene());
+
+    eng::AudioMixer mix;
+    if (loop.hasAudio()) {
+        mix = [&scene](float* out, int frames, int rate) {
+            scene.system<eng::AudioSystem>().mix(out, frames, rate);
+        };
+    }
+    loop.run(scene, gatherFrame, mix);
+    if (!o.screenshot.empty()) {
+        eng::writePng(o.screenshot.string(), loop.capture(scene, gatherFrame, o.width, o.height));
+    }
+    scene.quit();
+}
+
+}  // namespace
+
+int runStepstone(const AppOptions& options, std::ostream& err) {
+    try {
+        const std::filesystem::path save = savePath(options);
+        eng::Scene scene(seedFor(options));
+        auto& store = scene.system<eng::KeyValueStore>();
+        store.open(save);
+        if (options.reset) store.clear();
+        if (options.headless) {
+            runHeadless(scene, options);
+        } else {
+            runWindowed(scene, options);
+        }
+        store.close();
+        return 0;
+    } catch (const std::exception& e) {
+        err << "stepstone: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,423 @@
+// The dice: the four die templates, the walls that keep thrown dice on land,
+// the dice panel with its button, the idle hand, the moves counter, the sum
+// display, the tap burst, the landing dust and the coin pickup.
+
+#include <algorithm>
+#include <string>
+
+#include "content/island_scene.h"
+#include "content/models.h"
+#include "engine/motion/animation.h"
+#include "engine/motion/animation_clip.h"
+#include "engine/motion/animator.h"
+#include "engine/motion/animator_controller.h"
+#include "engine/motion/particle_effect.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/button.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_assets.h"
+#include "engine/view/layers.h"
+#include "engine/view/mesh_builders.h"
+#include "engine/view/mesh_filter.h"
+#include "engine/view/mesh_renderer.h"
+#include "game/board/game_manager.h"
+#include "game/dice/dice_child.h"
+#include "game/dice/dice_drop.h"
+#include "game/dice/dice_manager.h"
+#include "game/dice/dice_spawn_point.h"
+#include "game/dice/dice_tap_burst.h"
+#include "game/dice/show_calculation.h"
+#include "game/economy/coin_obj.h"
+
+namespace content {
+
+using eng::GameObject;
+using eng::Layer;
+using eng::vec2;
+using eng::vec3;
+using eng::vec4;
+
+namespace {
+
+// A die's edge, and how it is thrown. Each die is spawned higher than the one
+// before (the manager stacks them 3.5 apart), so the same push carries the
+// higher ones further before they land: they come down in a line, one after
+// the other, instead of on top of each other. The throw is downward so that
+// even the highest die is down and still well before it is read at 1.8 s.
+constexpr float kDieSize = 1.5f;
+constexpr float kDieMass = 1.0f;
+constexpr float kThrowForward = 260.0f;  // 5.2 m/s on a 1 kg die
+constexpr float kThrowUp = -420.0f;      // 8.4 m/s down
+constexpr float kSpin = 70.0f;
+// Where the dice leave from, beside the player and a little toward the camera.
+constexpr vec3 kSpawnOffset{2.3f, 2.0f, -1.6f};
+// The invisible walls along the shore.
+constexpr float kBorderHeight = 24.0f;
+constexpr float kBorderThickness = 0.5f;
+
+struct DieLook {
+    game::DiceType type;
+    vec4 color;
+};
+
+vec4 colourOf(game::DiceType type) {
+    switch (type) {
+        case game::DiceType::Red: return {0.90f, 0.22f, 0.22f, 1.0f};
+        case game::DiceType::Blue: return {0.22f, 0.48f, 0.94f, 1.0f};
+        case game::DiceType::Violet: return {0.60f, 0.34f, 0.86f, 1.0f};
+        case game::DiceType::Orange: return {1.00f, 0.58f, 0.12f, 1.0f};
+    }
+    return {1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+std::string templateName(game::DiceType type) { return "die-" + std::string(game::diceTypeName(type)); }
+
+// Face markers and pip faces: marker k sits under the face that shows k when
+// the die has its local axis up. Opposite faces add up to seven.
+struct FaceSpot {
+    const char* marker;
+    vec3 normal;
+};
+constexpr FaceSpot kFaces[6] = {
+    {"1", {0, 1, 0}}, {"2", {0, 0, 1}}, {"3", {1, 0, 0}}, {"4", {-1, 0, 0}}, {"5", {0, 0, -1}}, {"6", {0, -1, 0}},
+};
+
+// Seven-segment strokes of a digit: a, b, c, d, e, f, g.
+constexpr bool kSegments[10][7] = {
+    {1, 1, 1, 1, 1, 1, 0}, {0, 1, 1, 0, 0, 0, 0}, {1, 1, 0, 1, 1, 0, 1}, {1, 1, 1, 1, 0, 0, 1}, {0, 1, 1, 0, 0, 1, 1},
+    {1, 0, 1, 1, 0, 1, 1}, {1, 0, 1, 1, 1, 1, 1}, {1, 1, 1, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 0, 1, 1},
+};
+
+void addDigit(eng::ModelBuilder& m, int digit, vec2 at, float h, float depth) {
+    const float w = h * 0.55f, t = h * 0.14f;
+    const float hx = w * 0.5f, hy = h * 0.5f;
+    const vec3 across{w, t, depth}, down{t, hy, depth};
+    const struct {
+        vec2 p;
+        vec3 s;
+    } strokes[7] = {
+        {{0, hy}, across},           {{hx, hy * 0.5f}, down},  {{hx, -hy * 0.5f}, down}, {{0, -hy}, across},
+        {{-hx, -hy * 0.5f}, down},   {{-hx, hy * 0.5f}, down}, {{0, 0}, across},
+    };
+    for (int k = 0; k < 7; ++k) {
+        if (!kSegments[digit][k]) continue;
+        m.add(eng::makeBox(strokes[k].s), {.position = {at.x + strokes[k].p.x, at.y + strokes[k].p.y, 0.0f}},
+              palette::kWhite);
+    }
+}
+
+// The mark on a face of level `level`: level + 1 pips on a 3 x 3 grid up to
+// nine, the number itself beyond. It lies in the x-y plane facing +z, centred.
+eng::MeshPtr dieFaceMark(int level, float size) {
+    static const int kLayouts[9][9] = {
+        {0, 0, 0, 0, 1, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
+        {1, 0, 1, 0, 0, 0, 1, 0, 1}, {1, 0, 1, 0, 1, 0, 1, 0, 1}, {1, 0, 1, 1, 0, 1, 1, 0, 1},
+        {1, 0, 1, 1, 1, 1, 1, 0, 1}, {1, 1, 1, 1, 0, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1},
+    };
+    const int value = std::max(level, 0) + 1;
+    eng::ModelBuilder m("face-" + std::to_string(value));
+    if (value <= 9) {
+        const float step = size * 0.26f;
+        for (int i = 0; i < 9; ++i) {
+            if (!kLayouts[value - 1][i]) continue;
+            const float x = (static_cast<float>(i % 3) - 1.0f) * step;
+            const float y = (1.0f - static_cast<float>(i / 3)) * step;
+            m.add(eng::makeCylinder(size * 0.085f, size * 0.05f, 8), {.position = {x, y, 0}, .eulerDegrees = {90, 0, 0}},
+                  palette::kWhite);
+        }
+        return m.share();
+    }
+    const std::string digits = std::to_string(value);
+    const float h = size * (digits.size() > 1 ? 0.42f : 0.55f);
+    const float pitch = h * 0.75f;
+    const float first = -pitch * 0.5f * static_cast<float>(digits.size() - 1);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        addDigit(m, digits[i] - '0', {first + pitch * static_cast<float>(i), 0.0f}, h, size * 0.05f);
+    }
+    return m.share();
+}
+
+void registerDieTemplate(IslandContext& ctx, const DiceSpec& spec, const eng::MaterialPtr& mat,
+                         const std::vector<eng::MeshPtr>& marks) {
+    const game::DiceType type = spec.type;
+    const eng::MeshPtr body = dieBody(kDieSize, colourOf(type));
+    const std::vector<int> levels = spec.faceLevels;
+    ctx.scene.addTemplate(templateName(type), [=](eng::Scene& s) -> GameObject& {
+        GameObject& root = s.createObject(templateName(type));
+        root.setLayer(Layer::Dice);
+        root.addComponent<eng::MeshFilter>(body);
+        root.addComponent<eng::MeshRenderer>(mat);
+        eng::Rigidbody& rb = root.addComponent<eng::Rigidbody>();
+        rb.setMass(kDieMass);
+        rb.setKinematic(true);  // still until it is thrown, so a die on show stays put
+        game::DiceDrop& drop = root.addComponent<game::DiceDrop>();
+        drop.type = type;
+        drop.zForce = kThrowForward;
+        drop.yForce = kThrowUp;
+        drop.rotForce = kSpin;
+        drop.rb = &rb;
+        drop.assignLayerObj.push_back(&root);
+
+        GameObject& landing = s.createObject("Landing", &root);
+        landing.setLayer(Layer::Dice);
+        auto& box = landing.addComponent<eng::BoxCollider>(vec3(kDieSize));
+        box.setMaterial(eng::PhysicMaterial{0.6f, 0.3f});
+        landing.addComponent<game::DiceChild>().rb = &rb;
+
+        GameObject& reading = s.createObject("ReadPoint", &root);
+        drop.childDice = &reading;
+
+        const float half = kDieSize * 0.5f;
+        for (int i = 0; i < 6; ++i) {
+            const FaceSpot& f = kFaces[i];
+            // A thin plate just inside the face: the first thing a ray from
+            // the centre meets on its way out through that face.
+            GameObject& marker = s.createObject(f.marker, &root);
+            marker.setLayer(Layer::Dice);
+            marker.transform().setLocalPosition(f.normal * (half - 0.15f));
+            const vec3 across = vec3(kDieSize * 0.9f) - glm::abs(f.normal) * (kDieSize * 0.9f - 0.06f);
+            marker.addComponent<eng::BoxCollider>(across).setTrigger(true);
+
+            GameObject& side = s.createObject(std::string("Side") + f.marker, &root);
+            side.setLayer(Layer::Dice);
+            side.transform().setLocalPosition(f.normal * half);
+            const vec3 up = std::abs(f.normal.y) > 0.5f ? eng::kForward : eng::kUp;
+            side.transform().setLocalRotation(eng::lookRotation(f.normal, up));
+            const int level = std::clamp(levels[static_cast<size_t>(i)], 0, static_cast<int>(marks.size()) - 1);
+            auto& mf = side.addComponent<eng::MeshFilter>(marks[static_cast<size_t>(level)]);
+            side.addComponent<eng::MeshRenderer>(mat).castsShadow = false;
+            drop.MeshFilterSide.push_back(&mf);
+            drop.assignLayerObj.push_back(&side);
+        }
+        return root;
+    });
+}
+
+// Tall invisible walls along every edge between land and water, so that a die
+// thrown near the shore bounces back onto the tiles.
+void buildBorders(IslandContext& ctx) {
+    eng::Scene& s = ctx.scene;
+    const IslandData& d = ctx.data;
+    GameObject& root = s.createObject("DiceBorders");
+    auto land = [&](int r, int c) { return r >= 0 && c >= 0 && r < d.rows && c < d.cols && d.square({r, c}).land; };
+    const float half = d.pitch * 0.5f;
+    struct Side {
+        int dr, dc;
+        vec3 offset, size;
+    };
+    const Side sides[4] = {
+        {1, 0, {0, 0, half}, {d.pitch + kBorderThickness, kBorderHeight, kBorderThickness}},
+        {-1, 0, {0, 0, -half}, {d.pitch + kBorderThickness, kBorderHeight, kBorderThickness}},
+        {0, 1, {half, 0, 0}, {kBorderThickness, kBorderHeight, d.pitch + kBorderThickness}},
+        {0, -1, {-half, 0, 0}, {kBorderThickness, kBorderHeight, d.pitch + kBorderThickness}},
+    };
+    for (int r = 0; r < d.rows; ++r) {
+        for (int c = 0; c < d.cols; ++c) {
+            if (!land(r, c)) continue;
+            for (const Side& side : sides) {
+                if (land(r + side.dr, c + side.dc)) continue;
+                GameObject& wall = s.createObject("Border", &root);
+                wall.setTag("border");
+                wall.setLayer(Layer::Dice);
+                wall.transform().setPosition(ctx.top({r, c}) + side.offset + vec3(0.0f, kBorderHeight * 0.5f, 0.0f));
+                wall.addComponent<eng::BoxCollider>(side.size);
+            }
+        }
+    }
+}
+
+GameObject& uiNode(eng::Scene& s, const std::string& name, GameObject& parent, vec2 anchor, vec2 pos, vec2 size) {
+    GameObject& o = s.createObject(name, &parent);
+    o.setLayer(Layer::UI);
+    eng::RectTransform& r = o.addComponent<eng::RectTransform>();
+    r.setAnchors(anchor, anchor, vec2(0.5f));
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+    return o;
+}
+
+eng::Text& uiText(eng::Scene& s, const std::string& name, GameObject& parent, vec2 pos, vec2 size,
+                  const std::string& words, float fontSize, vec4 colour) {
+    GameObject& o = uiNode(s, name, parent, {0.5f, 0.5f}, pos, size);
+    eng::Text& t = o.addComponent<eng::Text>(words);
+    t.fontSize = fontSize;
+    t.alignment = eng::TextAnchor::MiddleCenter;
+    t.bold = true;
+    t.wrap = false;
+    t.raycastTarget = false;
+    t.setColor(colour);
+    return t;
+}
+
+eng::AnimationClipPtr pulse(const std::string& name, float length, float grow) {
+    return eng::ClipBuilder(name, length)
+        .loop()
+        .scale("", {{0.0f, vec3(1.0f)}, {length * 0.5f, vec3(grow)}, {length, vec3(1.0f)}})
+        .build();
+}
+
+}  // namespace
+
+void buildDice(IslandContext& ctx) {
+    eng::Scene& s = ctx.scene;
+    const IslandData& d = ctx.data;
+    game::GameManager& gm = *ctx.gm;
+    const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
+
+    game::DiceManager& dm = ctx.managers->addComponent<game::DiceManager>();
+    dm.AddDiceCoin = d.addDiceCoin;
+
+    // Face pictures for the shop and face marks for the dice; index = level.
+    std::vector<eng::MeshPtr> marks;
+    for (int level = 0; level < d.faceLevels; ++level) {
+        marks.push_back(dieFaceMark(level, kDieSize));
+        dm.numberImg.push_back(sprites.diceFace(std::min(level + 1, eng::SpriteFactory::kMaxDiceFace)));
+    }
+    dm.numberMesh = marks;
+
+    auto diceMat = eng::makeMaterial("dice", vec4(1.0f));
+    for (const DiceSpec& spec : d.dice) {
+        registerDieTemplate(ctx, spec, diceMat, marks);
+        dm.AllDice.push_back(templateName(spec.type));
+        game::DiceUps kind;
+        kind.type = spec.type;
+        for (size_t f = 0; f < spec.faceLevels.size(); ++f) {
+            game::DiceUpProperty face;
+            face.num = spec.faceLevels[f];
+            face.cost = spec.faceCosts[f];
+            kind.diceProperty.push_back(face);
+        }
+        dm.DiceUpg.push_back(kind);
+    }
+    buildBorders(ctx);
+
+    // The throw point stays beside the player, in world axes.
+    GameObject& spawn = s.createObject("DiceSpawn");
+    if (ctx.player) {
+        spawn.transform().setPosition(ctx.player->transform().position() + kSpawnOffset);
+        game::DiceSpawnPoint& follow = spawn.addComponent<game::DiceSpawnPoint>();
+        follow.target = ctx.player;
+        follow.offset = kSpawnOffset;
+    }
+    dm.spawnPos = &spawn;
+
+    // Landing dust, low and wide.
+    s.addTemplate("dice-dust", [](eng::Scene& sc) -> GameObject& {
+        GameObject& o = sc.createObject("DiceDust");
+        eng::ParticleSettings p;
+        p.duration = 0.4f;
+        p.bursts.push_back({0.0f, 12});
+        p.shape = eng::ParticleShape::Cone;
+        p.coneAngle = 80.0f;
+        p.speed = {1.5f, 3.0f};
+        p.lifetime = {0.35f, 0.7f};
+        p.size = {0.5f, 0.9f};
+        p.endSize = 1.8f;
+        p.gravity = -0.03f;
+        p.radius = 0.4f;
+        p.colorOverLife = {{0.0f, vec4(0.96f, 0.93f, 0.86f, 0.85f)}, {1.0f, vec4(0.96f, 0.93f, 0.86f, 0.0f)}};
+        o.addComponent<eng::ParticleEffect>(p);
+        sc.destroy(o, 1.2f);
+        return o;
+    });
+    gm.smokeVfx = "dice-dust";
+
+    // The coin pickup of coin rewards.
+    const eng::MeshPtr coinMesh = resourceUnit(static_cast<int>(game::Item::Coin));
+    auto propsMat = eng::makeMaterial("coins", vec4(1.0f));
+    s.addTemplate("coin-pickup", [coinMesh, propsMat](eng::Scene& sc) -> GameObject& {
+        GameObject& o = sc.createObject("Coin");
+        o.setLayer(Layer::Props);
+        o.addComponent<eng::MeshFilter>(coinMesh);
+        o.addComponent<eng::MeshRenderer>(propsMat);
+        o.addComponent<game::CoinObj>();
+        return o;
+    });
+    dm.coin = "coin-pickup";
+
+    // The burst over the dice button at each tap.
+    const eng::SpritePtr spark = sprites.circle();
+    s.addTemplate("dice-tap-burst", [spark](eng::Scene& sc) -> GameObject& {
+        GameObject& o = sc.createObject("DiceTapBurst");
+        o.setLayer(Layer::UI);
+        o.addComponent<eng::RectTransform>().sizeDelta = vec2(10.0f);
+        o.addComponent<game::DiceTapBurst>().sprite = spark;
+        return o;
+    });
+    dm.diceParUI = "dice-tap-burst";
+
+    GameObject* screen = ctx.playScreen ? ctx.playScreen : ctx.hud;
+    if (!screen) return;
+
+    // The dice panel: the button at the bottom of the screen.
+    GameObject& panel = uiNode(s, "DicePanel", *screen, {0.5f, 0.0f}, {0.0f, 250.0f}, {300.0f, 300.0f});
+    dm.diceCanvaObj = &panel;
+    GameObject& button = uiNode(s, "DiceButton", panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {280.0f, 280.0f});
+    eng::Image& plate = button.addComponent<eng::Image>(sprites.roundedRect());
+    plate.type = eng::Image::Type::Sliced;
+    plate.setColor({1.0f, 0.74f, 0.18f, 1.0f});
+    eng::Button& tap = button.addComponent<eng::Button>();
+    eng::Ref<game::DiceManager> dmRef(&dm);
+    tap.onClick.add([dmRef] {
+        if (game::DiceManager* m = dmRef.get()) m->OnTap();
+    });
+    GameObject& face = uiNode(s, "Face", button, {0.5f, 0.5f}, {0.0f, 22.0f}, {170.0f, 170.0f});
+    face.addComponent<eng::Image>(sprites.diceFace(5)).raycastTarget = false;
+    uiText(s, "Label", button, {0.0f, -100.0f}, {260.0f, 70.0f}, "ROLL", 54.0f, vec4(1.0f));
+    auto beat = eng::ControllerBuilder("dice-button").state("Beat", pulse("beat", 1.2f, 1.07f)).build();
+    dm.anim.push_back(&button.addComponent<eng::Animator>(beat));
+
+    // The idle hand, pointing at the button from below right.
+    GameObject& hand = uiNode(s, "TapHand", *screen, {0.5f, 0.0f}, {130.0f, 150.0f}, {170.0f, 170.0f});
+    hand.addComponent<eng::Image>(sprites.hand()).raycastTarget = false;
+    eng::Animation& handBeat = hand.addComponent<eng::Animation>();
+    handBeat.addClip(pulse("press", 0.8f, 0.85f));
+    handBeat.playAutomatically = true;
+    hand.setActive(false);
+    dm.tapHandObj = &hand;
+
+    // The moves counter, where the button was.
+    eng::Text& moves = uiText(s, "MovesCounter", *screen, {0.0f, 0.0f}, {300.0f, 200.0f}, "0", 150.0f, vec4(1.0f));
+    moves.gameObject().getComponent<eng::RectTransform>()->setAnchors({0.5f, 0.0f}, {0.5f, 0.0f}, vec2(0.5f));
+    moves.gameObject().getComponent<eng::RectTransform>()->anchoredPosition = {0.0f, 260.0f};
+    uiText(s, "Caption", moves.gameObject(), {0.0f, -105.0f}, {300.0f, 60.0f}, "MOVES", 44.0f, vec4(1.0f, 1.0f, 1.0f, 0.9f));
+    eng::Animation& pop = moves.gameObject().addComponent<eng::Animation>();
+    pop.addClip(eng::ClipBuilder("pop", 0.3f).scale("", {{0.0f, vec3(1.5f)}, {0.3f, vec3(1.0f)}}).build());
+    moves.gameObject().setActive(false);
+    dm.ShowMovesText = &moves;
+    dm.countTextAnim = &pop;
+
+    // The sum display: one slot per die that can be thrown, the owned kinds
+    // first in the order they are bought, then the pets'.
+    GameObject& sum = uiNode(s, "SumDisplay", *screen, {0.5f, 0.0f}, {0.0f, 260.0f}, {1000.0f, 170.0f});
+    eng::GridLayoutGroup& grid = sum.addComponent<eng::GridLayoutGroup>();
+    grid.cellSize = {150.0f, 150.0f};
+    grid.spacing = {40.0f, 0.0f};
+    grid.constraint = eng::GridLayoutGroup::Constraint::FixedRowCount;
+    grid.constraintCount = 1;
+    grid.childAlignment = eng::TextAnchor::MiddleCenter;
+    game::ShowCalculation& cal = sum.addComponent<game::ShowCalculation>();
+    cal.layout = &grid;
+    cal.speed = 5.0f;
+    const size_t slots = 6;  // four owned dice, the cat's and the dog's
+    for (size_t i = 0; i < slots; ++i) {
+        const bool owned = i < dm.DiceUpg.size();
+        GameObject& slot = uiNode(s, "Slot" + std::to_string(i), sum, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
+        eng::Image& back = slot.addComponent<eng::Image>(sprites.roundedRect());
+        back.type = eng::Image::Type::Sliced;
+        back.setColor(owned ? colourOf(dm.DiceUpg[i].type) : vec4(0.55f, 0.55f, 0.6f, 1.0f));
+        back.raycastTarget = false;
+        eng::Text& value = uiText(s, "Value", slot, {0.0f, 0.0f}, {150.0f, 150.0f}, "", 96.0f, vec4(1.0f));
+        if (owned) dm.DiceUpg[i].calTxt = &value;
+        slot.setActive(false);
+        cal.diceTxts.push_back(&slot);
+    }
+    sum.setActive(false);
+    dm.showCal = &cal;
+}
+
+}  // namespace content

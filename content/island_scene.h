@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/island_data.h"
+#include "engine/core/scene.h"
+#include "engine/view/material.h"
+
+namespace eng {
+class Canvas;
+class GameObject;
+class RectTransform;
+}  // namespace eng
+
+namespace game {
+class CameraMovement;
+class Follower;
+class GameManager;
+class Node;
+}  // namespace game
+
+namespace content {
+
+// What the parts of the island scene share while they are built: the data, the
+// scene objects everyone hangs things on, and the board's materials.
+struct IslandContext {
+    eng::Scene& scene;
+    const IslandData& data;
+
+    eng::GameObject* managers = nullptr;   // holds the shared managers
+    game::GameManager* gm = nullptr;
+    eng::GameObject* hud = nullptr;        // the persistent screen canvas
+    eng::GameObject* playScreen = nullptr; // the play screen canvas
+    eng::GameObject* player = nullptr;
+    game::Follower* follower = nullptr;
+    eng::GameObject* mainCamera = nullptr;
+    game::CameraMovement* cameraMover = nullptr;
+    std::vector<std::vector<game::Node*>> tiles;  // [row][col]
+
+    eng::MaterialPtr landMat, lockedMat, greenLight, yellow, red;
+
+    game::Node* tile(GridPos p) const {
+        return tiles[static_cast<size_t>(p.row)][static_cast<size_t>(p.col)];
+    }
+    // World position of the top of a tile, where walkers stand.
+    eng::vec3 top(GridPos p) const { return data.tileCentre(p); }
+};
+
+// The parts of the scene, in the order they are built.
+void buildCamerasAndLight(IslandContext& ctx);
+void buildBoard(IslandContext& ctx);
+void buildHud(IslandContext& ctx);
+// The game-state manager, the screens around the board, sounds and vibration.
+void buildShell(IslandContext& ctx);
+void buildPlayer(IslandContext& ctx);
+void buildHarvestables(IslandContext& ctx);
+void buildBuildings(IslandContext& ctx);
+// The dice templates, the shore walls that keep thrown dice on land, the dice
+// panel and button, the moves counter and the sum display.
+void buildDice(IslandContext& ctx);
+void registerBoardTemplates(IslandContext& ctx);
+
+// The whole island as a scene builder; the data is copied into it.
+eng::Scene::Builder islandScene(IslandData data);
+
+// Tiles sit this far below the surface the walkers stand on: a tile's object is
+// the foot of its column.
+inline constexpr float kColumnHeight = 7.0f;
+
+}  // namespace content

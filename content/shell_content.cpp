@@ -1,0 +1,404 @@
+// The shell around the board: the game-state manager, the home, play,
+// persistent and settings screens, and the sounds and vibration behind them.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/island_scene.h"
+#include "engine/motion/animation.h"
+#include "engine/motion/animation_clip.h"
+#include "engine/services/audio_clip.h"
+#include "engine/services/audio_source.h"
+#include "engine/services/clip_synth.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_assets.h"
+#include "engine/view/layers.h"
+#include "game/feedback/audio_manager.h"
+#include "game/feedback/vibration_controller.h"
+#include "game/shell/coins_script.h"
+#include "game/shell/home_canvas.h"
+#include "game/shell/persistent_canvas.h"
+#include "game/shell/play_canvas.h"
+#include "game/shell/setting_screen.h"
+#include "game/shell/ui_manager.h"
+
+namespace content {
+
+using eng::GameObject;
+using eng::Key;
+using eng::Layer;
+using eng::vec2;
+using eng::vec3;
+using eng::vec4;
+
+namespace {
+
+constexpr vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr vec4 kGold{1.0f, 0.80f, 0.25f, 1.0f};
+constexpr vec4 kPanel{0.16f, 0.14f, 0.24f, 0.94f};
+constexpr vec4 kOn{0.30f, 0.78f, 0.38f, 1.0f};
+constexpr vec4 kOff{0.55f, 0.55f, 0.60f, 1.0f};
+
+GameObject& element(eng::Scene& s, const std::string& name, GameObject& parent, vec2 anchor,
+                    vec2 pos, vec2 size) {
+    GameObject& o = s.createObject(name, &parent);
+    o.setLayer(Layer::UI);
+    eng::RectTransform& r = o.addComponent<eng::RectTransform>();
+    r.setAnchors(anchor, anchor, vec2(0.5f));
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+    return o;
+}
+
+GameObject& fullScreen(eng::Scene& s, const std::string& name, GameObject& parent) {
+    GameObject& o = s.createObject(name, &parent);
+    o.setLayer(Layer::UI);
+    eng::RectTransform& r = o.addComponent<eng::RectTransform>();
+    r.setAnchors(vec2(0.0f), vec2(1.0f), vec2(0.5f));
+    r.sizeDelta = vec2(0.0f);
+    return o;
+}
+
+GameObject& screenCanvas(eng::Scene& s, const std::string& name, int sortOrder) {
+    GameObject& o = s.createObject(name);
+    o.setLayer(Layer::UI);
+    o.addComponent<eng::RectTransform>();
+    o.addComponent<eng::Canvas>().sortOrder = sortOrder;
+    return o;
+}
+
+eng::Text& words(GameObject& o, const std::string& text, float size, vec4 color) {
+    eng::Text& t = o.addComponent<eng::Text>(text);
+    t.fontSize = size;
+    t.setColor(color);
+    t.alignment = eng::TextAnchor::MiddleCenter;
+    t.bold = true;
+    t.wrap = false;
+    t.raycastTarget = false;
+    return t;
+}
+
+eng::Image& plate(GameObject& o, const eng::SpriteFactory& sprites, vec4 color) {
+    eng::Image& img = o.addComponent<eng::Image>(sprites.roundedRect());
+    img.type = eng::Image::Type::Sliced;
+    img.setColor(color);
+    return img;
+}
+
+// ---- Sounds -----------------------------------------------------------------
+// The engine's synthesiser covers most effects; the tile tap and the upgrade
+// get their own, so that no two everyday sounds are the same.
+
+eng::ClipPtr makeClip(std::string name, float seconds, float peak, float (*wave)(float t)) {
+    auto clip = std::make_shared<eng::AudioClip>();
+    clip->name = std::move(name);
+    const auto n = static_cast<size_t>(seconds * eng::AudioClip::kSampleRate);
+    clip->samples.resize(n);
+    float top = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / eng::AudioClip::kSampleRate;
+        clip->samples[i] = wave(t);
+        top = std::max(top, std::fabs(clip->samples[i]));
+    }
+    if (top > 0.0f) {
+        for (float& v : clip->samples) v *= peak / top;
+    }
+    return clip;
+}
+
+// A soft wooden knock: a low tone that falls a little and dies in 70 ms.
+float knock(float t) {
+    constexpr float kTwoPi = 6.2831853f;
+    const float pitch = 520.0f - 900.0f * t;
+    return std::sin(kTwoPi * pitch * t) * std::exp(-t * 55.0f) +
+           0.35f * std::sin(kTwoPi * 2.0f * pitch * t) * std::exp(-t * 90.0f);
+}
+
+// A rising two-step sparkle for buying an upgrade.
+float sparkle(float t) {
+    constexpr float kTwoPi = 6.2831853f;
+    const float f = t < 0.09f ? 880.0f : 1318.5f;
+    const float local = t < 0.09f ? t : t - 0.09f;
+    return std::sin(kTwoPi * f * t) * std::exp(-local * 14.0f) * std::min(1.0f, local * 400.0f);
+}
+
+eng::AudioSource& source(eng::Scene& s, GameObject& parent, const std::string& name,
+                         eng::ClipPtr clip, float volume) {
+    GameObject& o = s.createObject(name, &parent);
+    eng::AudioSource& a = o.addComponent<eng::AudioSource>();
+    a.clip = std::move(clip);
+    a.volume = volume;
+    return a;
+}
+
+void buildAudio(IslandContext& ctx, game::AudioManager& audio, int coinSounds) {
+    eng::Scene& s = ctx.scene;
+    GameObject& root = s.createObject("Audio", ctx.managers);
+    eng::AudioSource& music = source(s, root, "Music", eng::ClipSynth::musicLoop(), 0.35f);
+    music.loop = true;
+    audio.audioSourceSfx = &music;
+    audio.btnClick = &source(s, root, "ButtonClick", eng::ClipSynth::click(), 0.8f);
+    audio.lvlFail = &source(s, root, "LevelFail", eng::ClipSynth::failTone(), 0.9f);
+    audio.lvlComplete = &source(s, root, "LevelComplete", eng::ClipSynth::successFanfare(), 0.9f);
+    audio.upgradeBtSource =
+        &source(s, root, "Upgrade", makeClip("upgrade", 0.45f, 0.7f, sparkle), 0.8f);
+    audio.DiceButton = &source(s, root, "DiceButton", eng::ClipSynth::diceRattle(), 0.9f);
+    audio.NodePopSfx = &source(s, root, "TilePop", eng::ClipSynth::pop(), 0.6f);
+    audio.tapSfx = &source(s, root, "TileTap", makeClip("tap", 0.09f, 0.8f, knock), 0.8f);
+    audio.sellSfx = &source(s, root, "Sale", eng::ClipSynth::chime(), 0.8f);
+    const eng::ClipPtr coin = eng::ClipSynth::coinJingle();
+    for (int i = 0; i < coinSounds; ++i) {
+        audio.coinSource.push_back(&source(s, root, "Coin" + std::to_string(i), coin, 0.7f));
+    }
+}
+
+// ---- Play screen ------------------------------------------------------------
+
+// The countdown number: pops up, holds, shrinks away.
+eng::AnimationClipPtr popClip() {
+    return eng::ClipBuilder("count-pop", 1.0f)
+        .scale("", {{0.0f, vec3(0.2f)},
+                    {0.15f, vec3(1.25f)},
+                    {0.3f, vec3(1.0f)},
+                    {0.8f, vec3(1.0f)},
+                    {1.0f, vec3(0.0f)}})
+        .build();
+}
+
+// A row of coins that pop one after the other, each with its sound.
+eng::AnimationClipPtr coinRowClip(int coins) {
+    eng::ClipBuilder b("coin-row", 0.25f * static_cast<float>(coins) + 0.4f);
+    for (int i = 0; i < coins; ++i) {
+        const float at = 0.25f * static_cast<float>(i);
+        const std::string path = "Coin" + std::to_string(i);
+        b.scale(path, {{0.0f, vec3(0.0f)},
+                       {at, vec3(0.0f)},
+                       {at + 0.12f, vec3(1.3f)},
+                       {at + 0.24f, vec3(1.0f)},
+                       {at + 0.5f, vec3(0.0f)}});
+        b.event(at + 0.12f, "PlayThisCoinSound:" + std::to_string(i));
+    }
+    return b.build();
+}
+
+game::PlayCanvas& buildPlayScreen(IslandContext& ctx, const std::vector<eng::AudioSource*>& coins) {
+    eng::Scene& s = ctx.scene;
+    const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
+    GameObject& screen = screenCanvas(s, "PlayCanvas", 5);
+    game::PlayCanvas& play = screen.addComponent<game::PlayCanvas>();
+    play.canvasThis = screen.getComponent<eng::Canvas>();
+
+    GameObject& pop = element(s, "CountdownPop", screen, {0.5f, 0.5f}, {0.0f, 200.0f},
+                              {400.0f, 400.0f});
+    pop.transform().setLocalScale(vec3(0.0f));
+    words(element(s, "Number", pop, {0.5f, 0.5f}, {0, 0}, {400.0f, 400.0f}), "", 300.0f, kWhite);
+    play.scaleTxtAnims.push_back(&pop.addComponent<eng::Animation>(
+        std::vector<eng::AnimationClipPtr>{popClip()}));
+
+    // The coin row sits under the shell coin total, top right.
+    const int n = static_cast<int>(coins.size());
+    GameObject& row = element(s, "CoinRow", screen, {1.0f, 1.0f}, {-300.0f, -190.0f},
+                              {90.0f * static_cast<float>(n), 90.0f});
+    for (int i = 0; i < n; ++i) {
+        GameObject& c = element(s, "Coin" + std::to_string(i), row, {0.0f, 0.5f},
+                                {45.0f + 90.0f * static_cast<float>(i), 0.0f}, {80.0f, 80.0f});
+        c.addComponent<eng::Image>(sprites.icon(eng::ResourceIcon::Coin)).raycastTarget = false;
+        c.transform().setLocalScale(vec3(0.0f));
+    }
+    play.coinAnims.push_back(
+        &row.addComponent<eng::Animation>(std::vector<eng::AnimationClipPtr>{coinRowClip(n)}));
+    game::CoinsScript& coinSounds = row.addComponent<game::CoinsScript>();
+    for (eng::AudioSource* a : coins) coinSounds.audios.push_back(a);
+
+    // The finger marker of recordings; hidden unless `isVideo` is switched on.
+    GameObject& handle = element(s, "Handle", screen, {0.0f, 0.0f}, {0, 0}, {150.0f, 150.0f});
+    GameObject& hand = element(s, "Hand", handle, {0.5f, 0.5f}, {30.0f, -40.0f}, {150.0f, 150.0f});
+    eng::Image& handImg = hand.addComponent<eng::Image>(sprites.hand());
+    handImg.raycastTarget = false;
+    handImg.setColor({1.0f, 1.0f, 1.0f, 0.0f});
+    play.handleParent = handle.getComponent<eng::RectTransform>();
+    play.handleToMove = &handImg;
+
+    ctx.playScreen = &screen;
+    return play;
+}
+
+// ---- Persistent screen and settings -----------------------------------------
+
+struct Toggle {
+    eng::Text* state = nullptr;
+    eng::Image* back = nullptr;
+    eng::Button* button = nullptr;
+};
+
+Toggle toggleRow(eng::Scene& s, GameObject& panel, const eng::SpriteFactory& sprites,
+                 const std::string& name, float y) {
+    GameObject& row = element(s, name + "Row", panel, {0.5f, 0.5f}, {0.0f, y}, {640.0f, 140.0f});
+    eng::Text& label = words(element(s, "Label", row, {0.0f, 0.5f}, {160.0f, 0.0f}, {320.0f, 120.0f}),
+                             name, 64.0f, kWhite);
+    label.alignment = eng::TextAnchor::MiddleLeft;
+    GameObject& sw = element(s, name + "Toggle", row, {1.0f, 0.5f}, {-120.0f, 0.0f}, {220.0f, 110.0f});
+    Toggle t;
+    t.back = &plate(sw, sprites, kOn);
+    t.button = &sw.addComponent<eng::Button>();
+    t.state = &words(element(s, "State", sw, {0.5f, 0.5f}, {0, 0}, {220.0f, 110.0f}), "ON", 56.0f,
+                     kWhite);
+    return t;
+}
+
+void showToggle(const Toggle& t, bool on) {
+    t.state->setText(on ? "ON" : "OFF");
+    t.back->setColor(on ? kOn : kOff);
+}
+
+void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
+    eng::Scene& s = ctx.scene;
+    const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
+    GameObject& hud = *ctx.hud;
+    game::PersistentCanvas& persistent = hud.addComponent<game::PersistentCanvas>();
+
+    // The shell's coin total: a gold pill at the top right.
+    GameObject& pill = element(s, "ShellCoins", hud, {1.0f, 1.0f}, {-330.0f, -70.0f},
+                               {300.0f, 96.0f});
+    plate(pill, sprites, {0.0f, 0.0f, 0.0f, 0.35f}).raycastTarget = false;
+    words(element(s, "Star", pill, {0.0f, 0.5f}, {52.0f, 0.0f}, {80.0f, 80.0f}), "\u2605", 68.0f,
+          kGold);
+    eng::Text& total = words(element(s, "Count", pill, {0.0f, 0.5f}, {180.0f, 0.0f},
+                                     {180.0f, 80.0f}),
+                             "0", 56.0f, kGold);
+    total.alignment = eng::TextAnchor::MiddleLeft;
+    persistent.coinTxt = &total;
+
+    // The settings button: three bars on a round plate.
+    GameObject& open = element(s, "SettingsButton", hud, {1.0f, 1.0f}, {-95.0f, -70.0f},
+                               {110.0f, 110.0f});
+    open.addComponent<eng::Image>(sprites.circle()).setColor({0.0f, 0.0f, 0.0f, 0.35f});
+    for (int i = 0; i < 3; ++i) {
+        GameObject& bar = element(s, "Bar", open, {0.5f, 0.5f},
+                                  {0.0f, 22.0f - 22.0f * static_cast<float>(i)}, {56.0f, 12.0f});
+        eng::Image& b = bar.addComponent<eng::Image>(sprites.bar());
+        b.setColor(kWhite);
+        b.raycastTarget = false;
+    }
+    eng::Button& openButton = open.addComponent<eng::Button>();
+    persistent.btn = &openButton;
+
+    // The settings panel over everything but the home cover.
+    GameObject& settings = screenCanvas(s, "SettingsCanvas", 40);
+    game::SettingScreen& screen = settings.addComponent<game::SettingScreen>();
+    fullScreen(s, "Dim", settings).addComponent<eng::Image>().setColor({0.0f, 0.0f, 0.0f, 0.45f});
+    GameObject& panel = element(s, "Panel", settings, {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 700.0f});
+    plate(panel, sprites, kPanel);
+    words(element(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -100.0f}, {600.0f, 120.0f}), "Settings",
+          84.0f, kWhite);
+    const Toggle sound = toggleRow(s, panel, sprites, "Sound", 90.0f);
+    const Toggle haptic = toggleRow(s, panel, sprites, "Vibration", -70.0f);
+    GameObject& close = element(s, "Close", panel, {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 120.0f});
+    plate(close, sprites, kGold);
+    words(element(s, "Label", close, {0.5f, 0.5f}, {0, 0}, {360.0f, 120.0f}), "Close", 60.0f,
+          {0.25f, 0.18f, 0.05f, 1.0f});
+    eng::Button& closeButton = close.addComponent<eng::Button>();
+
+    screen.soundOn.add([sound] { showToggle(sound, true); });
+    screen.soundOff.add([sound] { showToggle(sound, false); });
+    screen.hapticOn.add([haptic] { showToggle(haptic, true); });
+    screen.hapticOff.add([haptic] { showToggle(haptic, false); });
+    eng::Ref<game::SettingScreen> screenRef(&screen);
+    // Turning sound on clicks after the switch, turning it off clicks before.
+    sound.button->onClick.add([screenRef] {
+        game::SettingScreen* sc = screenRef.get();
+        if (!sc) return;
+        const bool wasOn = game::AudioManager::IsSoundOn();
+        if (wasOn) sc->PlayBtnClick();
+        sc->OnMusicButtonPressed();
+        if (!wasOn) sc->PlayBtnClick();
+    });
+    haptic.button->onClick.add([screenRef] {
+        if (game::SettingScreen* sc = screenRef.get()) {
+            sc->OnVibrateButtonPressed();
+            sc->PlayBtnClick();
+        }
+    });
+
+    // While the panel is up a press on it must not reach the board behind.
+    eng::Ref<GameObject> settingsRef(&settings);
+    auto events = std::make_shared<bool>(false);
+    openButton.onClick.add([screenRef, settingsRef, events, &s] {
+        GameObject* o = settingsRef.get();
+        if (!o || o->activeSelf()) return;
+        if (eng::EventSystem* es = eng::EventSystem::current(s)) {
+            *events = es->sceneTapsBlockedByUi;
+            es->sceneTapsBlockedByUi = true;
+        }
+        o->setActive(true);
+        if (game::SettingScreen* sc = screenRef.get()) sc->PlayBtnClick();
+    });
+    closeButton.onClick.add([screenRef, settingsRef, events, &s] {
+        if (game::SettingScreen* sc = screenRef.get()) sc->PlayBtnClick();
+        if (GameObject* o = settingsRef.get()) o->setActive(false);
+        if (eng::EventSystem* es = eng::EventSystem::current(s)) es->sceneTapsBlockedByUi = *events;
+    });
+    settings.setActive(false);
+    ui.allCanvas.persistent = &persistent;
+}
+
+// ---- Home screen ------------------------------------------------------------
+
+game::HomeCanvas& buildHome(IslandContext& ctx) {
+    eng::Scene& s = ctx.scene;
+    const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
+    GameObject& home = screenCanvas(s, "HomeCanvas", 30);
+    game::HomeCanvas& canvas = home.addComponent<game::HomeCanvas>();
+    GameObject& cover = fullScreen(s, "Cover", home);
+    cover.addComponent<eng::Image>().setColor({0.22f, 0.60f, 0.86f, 1.0f});
+    words(element(s, "Title", cover, {0.5f, 0.5f}, {0.0f, 330.0f}, {1000.0f, 200.0f}),
+          "Stepstone", 150.0f, kWhite);
+    element(s, "Die", cover, {0.5f, 0.5f}, {0.0f, 20.0f}, {260.0f, 260.0f})
+        .addComponent<eng::Image>(sprites.diceFace(5))
+        .raycastTarget = false;
+    canvas.levelTxt = &words(element(s, "Level", cover, {0.5f, 0.5f}, {0.0f, -260.0f},
+                                     {800.0f, 140.0f}),
+                             "Level 01", 96.0f, kGold);
+    canvas.blockingImg = &cover;
+    return canvas;
+}
+
+}  // namespace
+
+void buildShell(IslandContext& ctx) {
+    constexpr int kCoinSounds = 3;
+
+    ctx.managers->addComponent<game::VibrationController>();
+    game::AudioManager& audio = ctx.managers->addComponent<game::AudioManager>();
+    buildAudio(ctx, audio, kCoinSounds);
+
+    game::UiManager& ui = ctx.managers->addComponent<game::UiManager>();
+    // The board starts at once; the countdown is there for scenes that want it.
+    ui.WaitToStart = false;
+
+    std::vector<eng::AudioSource*> coins;
+    for (const auto& c : audio.coinSource) coins.push_back(c.get());
+    game::PlayCanvas& play = buildPlayScreen(ctx, coins);
+    if (ctx.hud) buildPersistentAndSettings(ctx, ui);
+    game::HomeCanvas& home = buildHome(ctx);
+    ui.allCanvas.playArea = &play;
+    ui.allCanvas.home = &home;
+
+    // The play screen is up from the start, under the home cover, so that
+    // what others hang on it is live at once; the home screen goes once play
+    // has started.
+    eng::Ref<GameObject> homeRef(&home.gameObject());
+    ui.play.add([homeRef] {
+        if (GameObject* o = homeRef.get()) o->setActive(false);
+    });
+}
+
+}  // namespace content

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/physics/collider.h"
+
+namespace eng {
+
+// A capsule along one local axis: `height` end to end, caps included, so a
+// height below twice the radius is a sphere. Characters stand on the y axis.
+class CapsuleCollider : public Collider {
+  public:
+    enum class Axis { X = 0, Y = 1, Z = 2 };
+
+    CapsuleCollider() = default;
+    CapsuleCollider(float radius, float height, Axis axis = Axis::Y) {
+        setRadius(radius);
+        setHeight(height);
+        setAxis(axis);
+    }
+
+    float radius() const { return radius_; }
+    void setRadius(float radius);
+    float height() const { return height_; }
+    void setHeight(float height);
+    Axis axis() const { return axis_; }
+    void setAxis(Axis axis);
+
+    ColliderShape shape() const override;
+
+  private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    Axis axis_ = Axis::Y;
+};
+
+}  // namespace eng

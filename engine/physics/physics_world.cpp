@@ -1,0 +1,1250 @@
+#include "engine/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/shape_geometry.h"
+
+namespace eng {
+
+namespace {
+
+// What a Bullet object's user index says it stands for.
+constexpr int kTagCollider = 1;  // a collider of its own (static, trigger)
+constexpr int kTagBody = 2;      // a rigid body; its compound children are collider parts
+
+// Filter groups. Static and kinematic solids never need each other, so they are
+// kept apart already in the broadphase; triggers see everything, static ones
+// included (Bullet's default filters would hide static-static pairs).
+constexpr int kGroupDynamic = 1;
+constexpr int kGroupKinematic = 2;
+constexpr int kGroupStatic = 4;
+constexpr int kGroupTrigger = 8;
+constexpr int kGroupAll = kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupTrigger;
+
+// A trigger pair starts touching when its shapes meet (distance <= 0). A solid
+// pair starts when Bullet first makes a contact point for it, which it does
+// within 0.02 units: that is the step in which the solver acts on the pair, so
+// the speeds taken before it are the speeds of the impact. Either goes on
+// touching while Bullet keeps a point, that is until the shapes are more than
+// 0.02 apart; the gap keeps resting contacts from flickering.
+constexpr float kTriggerEnterDistance = 0.0f;
+// Rays longer than this are cut here (the island is a few hundred units across).
+constexpr float kMaxRayLength = 1.0e5f;
+constexpr float kSleepLinear = 0.1f;    // units per second
+constexpr float kSleepAngular = 0.15f;  // radians per second
+
+btVector3 toBt(const vec3& v) {
+    return {v.x, v.y, v.z};
+}
+vec3 toGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion toBt(const quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+quat toGlm(const btQuaternion& q) {
+    return quat(q.w(), q.x(), q.y(), q.z());
+}
+btTransform toBt(const vec3& p, const quat& q) {
+    return btTransform(toBt(q), toBt(p));
+}
+
+btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return 0.5f * (a->getFriction() + b->getFriction());
+}
+btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return 0.5f * (a->getRestitution() + b->getRestitution());
+}
+
+// Bullet's damping factor d scales the speed by (1 - d)^dt per step; this picks
+// d so that one step divides it by 1 + drag * dt instead.
+float dampingFor(float drag, float dt) {
+    if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
+    return 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
+}
+
+bool sameLayer(int layerMask, int layer) {
+    return layer >= 0 && layer < 32 && ((static_cast<uint32_t>(layerMask) >> layer) & 1u);
+}
+
+// Skips the narrow phase for pairs that cannot have changed: a pair is looked at
+// again only when one side moved (or arrived) since the last step or is an awake
+// dynamic body. A static board of hundreds of triggers then costs nothing per
+// step beyond the pair walk, and Bullet keeps the last contact points of the
+// untouched pairs, which is exactly their state.
+class StepDispatcher : public btCollisionDispatcher {
+  public:
+    explicit StepDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
+
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (a->getUserIndex2() == b->getUserIndex2()) return false;  // parts of one owner
+        if (a->getUserIndex3() == step || b->getUserIndex3() == step) return true;
+        return awake(a) || awake(b);
+    }
+
+    int step = 0;
+
+  private:
+    static bool awake(const btCollisionObject* o) {
+        return !o->isStaticOrKinematicObject() && o->isActive();
+    }
+};
+
+struct RayCollector : btBroadphaseRayCallback {
+    std::vector<const btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+struct AabbCollector : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+}  // namespace
+
+struct BodyEntry;
+
+// One collider taking part. Either an object of its own in Bullet (static solids
+// and every trigger) or a child of its body's compound (solid parts).
+struct ColliderEntry {
+    Ref<Collider> ref;
+    Collider* collider = nullptr;  // valid while registered: it leaves before it dies
+    const Transform* transform = nullptr;
+    uint32_t id = 0;
+    uint32_t slot = 0;
+    bool placed = false;  // present in Bullet
+
+    bool trigger = false;
+    ColliderShape desc;
+    vec3 scale{1.0f};
+    vec3 center{0.0f};
+    PhysicMaterial material;
+    detail::ShapeGeometry geometry;
+    vec3 position{0.0f};  // world pose of the shape's centre
+    quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    BodyEntry* body = nullptr;  // the body it belongs to, for parts and attached triggers
+    int part = -1;              // index in the body's compound
+    vec3 localPosition{0.0f};   // pose relative to the body, for parts
+    quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct BodyEntry {
+    Ref<Rigidbody> ref;
+    Rigidbody* rb = nullptr;
+    const Transform* transform = nullptr;
+    uint32_t id = 0;
+    uint32_t slot = 0;
+    uint64_t seenVersion = 0;
+
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderEntry*> parts;  // compound child i is parts[i]
+    bool compoundDirty = true;
+    bool inWorld = false;
+
+    // Settings as handed to Bullet.
+    bool kinematic = false;
+    bool gravity = true;
+    float mass = 0.0f;
+    float drag = -1.0f;
+    float angularDrag = -1.0f;
+    float dampingDt = 0.0f;
+    int mask = -1;
+
+    vec3 stepVelocity{0.0f};  // before the step, for the relative velocity of hits
+    vec3 stepAngularVelocity{0.0f};
+    bool wasActive = false;
+
+    int ownerKey() const { return -static_cast<int>(slot) - 1; }
+};
+
+// A pair of colliders in touch. `lo` joined the world before `hi`.
+struct Contact {
+    Ref<Collider> lo;
+    Ref<Collider> hi;
+    uint32_t loId = 0;
+    uint32_t hiId = 0;
+    bool trigger = false;
+    uint64_t seen = 0;
+    bool fresh = true;    // enter not raised yet
+    bool ended = false;   // waiting for its exit
+    bool silent = false;  // ended without exits
+    bool toldLo = false;
+    bool toldHi = false;
+    // Deepest point when the contact began, for collision hooks.
+    float depth = 0.0f;
+    vec3 point{0.0f};
+    vec3 normalTowardLo{0.0f};
+    vec3 velocityLo{0.0f};
+    vec3 velocityHi{0.0f};
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Scene& s) : scene(s) {
+        gCalculateCombinedFrictionCallback = &averageFriction;
+        gCalculateCombinedRestitutionCallback = &averageRestitution;
+        world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        // Static objects are left asleep and their bounds kept by hand.
+        world.setForceUpdateAllAabbs(false);
+    }
+
+    ~Impl() {
+        for (auto& e : colliders) {
+            if (!e) continue;
+            if (e->object) world.removeCollisionObject(e->object.get());
+            if (Collider* c = e->ref.get()) c->world_ = nullptr;
+        }
+        for (auto& b : bodies) {
+            if (!b) continue;
+            if (b->inWorld) world.removeRigidBody(b->body.get());
+            if (Rigidbody* rb = b->ref.get()) rb->world_ = nullptr;
+        }
+        colliders.clear();
+        bodies.clear();
+    }
+
+    Scene& scene;
+    btDefaultCollisionConfiguration config;
+    StepDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;  // by slot; null when free
+    // What the catch-up compares, by the same slot; a free slot has no transform.
+    struct Watch {
+        const Transform* transform = nullptr;
+        uint64_t seenVersion = 0;
+        bool dirty = true;  // settings changed or the binding needs a look
+    };
+    std::vector<Watch> watches;
+    std::vector<uint32_t> freeColliders;
+    std::vector<std::unique_ptr<BodyEntry>> bodies;
+    std::vector<uint32_t> freeBodies;
+    size_t liveColliders = 0;
+    size_t liveBodies = 0;
+    uint32_t nextId = 1;
+    uint64_t nextStep = 1;  // the step the next sync prepares
+    uint64_t scan = 0;
+
+    std::unordered_map<uint64_t, Contact> contacts;
+    std::vector<uint64_t> endedKeys;
+    bool delivering = false;
+
+    std::vector<const btCollisionObject*> candidates;  // query scratch
+    size_t seenThisScan = 0;
+    std::vector<uint64_t> exitsScratch;
+    std::vector<std::pair<uint64_t, Contact*>> entersScratch;
+    std::vector<std::pair<uint64_t, Contact*>> staysScratch;
+
+    int stepStamp() const { return static_cast<int>(nextStep & 0x7fffffff); }
+
+    // ----- bookkeeping -------------------------------------------------------
+
+    static bool registered(const Ref<Collider>& ref, uint32_t id) {
+        const Collider* c = ref.get();
+        return c && c->world_ && c->physicsId_ == id;
+    }
+
+    ColliderEntry* entryOf(const Collider& c) const {
+        return c.world_ && c.slot_ < colliders.size() ? colliders[c.slot_].get() : nullptr;
+    }
+
+    BodyEntry* bodyFor(const Collider& c) const {
+        Rigidbody* rb = c.attachedRigidbody();
+        if (!rb || !rb->world_ || rb->slot_ >= bodies.size()) return nullptr;
+        return bodies[rb->slot_].get();
+    }
+
+    static bool isDynamic(const ColliderEntry& e) {
+        return e.body && e.body->inWorld && !e.body->kinematic;
+    }
+
+    // ----- Bullet presence of colliders --------------------------------------
+
+    std::unique_ptr<btCollisionShape> makeShape(const detail::ShapeGeometry& g) const {
+        constexpr float kMin = 1e-4f;
+        switch (g.type) {
+            case ColliderShape::Type::Box: {
+                const vec3 h = glm::max(g.halfExtents, vec3(kMin));
+                auto box = std::make_unique<btBoxShape>(toBt(h));
+                // Bullet's margin is inside the box; thin boxes need a thinner one.
+                box->setMargin(std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z})));
+                return box;
+            }
+            case ColliderShape::Type::Sphere:
+                return std::make_unique<btSphereShape>(std::max(g.radius, kMin));
+            case ColliderShape::Type::Capsule: {
+                const float r = std::max(g.radius, kMin);
+                const float h = 2.0f * g.halfSegment;
+                if (g.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+                if (g.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+                return std::make_unique<btCapsuleShape>(r, h);
+            }
+        }
+        return nullptr;
+    }
+
+    void readPose(ColliderEntry& e) {
+        const Transform& t = *e.transform;
+        e.rotation = t.rotation();
+        e.position = t.position() + e.rotation * (e.center * e.scale);
+    }
+
+    void computeLocal(ColliderEntry& e, vec3& p, quat& q) const {
+        const quat inv = glm::inverse(e.body->transform->rotation());
+        p = inv * (e.position - e.body->transform->position());
+        q = glm::normalize(inv * e.rotation);
+    }
+
+    void wakeAround(const vec3& lo, const vec3& hi) {
+        std::vector<const btCollisionObject*> found;
+        AabbCollector cb;
+        cb.out = &found;
+        broadphase.aabbTest(toBt(lo - vec3(0.05f)), toBt(hi + vec3(0.05f)), cb);
+        for (const btCollisionObject* o : found) {
+            if (!o->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(o)->activate(true);
+        }
+    }
+
+    void wakeAround(const ColliderEntry& e) {
+        const vec3 half = detail::localHalfBounds(e.geometry);
+        const glm::mat3 r = glm::mat3_cast(e.rotation);
+        vec3 ext(0.0f);
+        for (int i = 0; i < 3; ++i) ext += glm::abs(r[i]) * half[i];
+        wakeAround(e.position - ext, e.position + ext);
+    }
+
+    // Takes the collider out of Bullet, keeping its entry.
+    void detach(ColliderEntry& e) {
+        if (e.object) {
+            world.removeCollisionObject(e.object.get());
+            e.object.reset();
+        }
+        if (e.body && e.part >= 0) {
+            BodyEntry& b = *e.body;
+            b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), &e), b.parts.end());
+            e.part = -1;
+            e.body = nullptr;
+            // The compound must never point at a shape that is about to go.
+            rebuildCompound(b);
+        }
+        e.body = nullptr;
+        e.placed = false;
+    }
+
+    void attach(ColliderEntry& e, BodyEntry* body) {
+        e.body = body;
+        if (body && !e.trigger) {
+            e.part = static_cast<int>(body->parts.size());
+            body->parts.push_back(&e);
+            body->compoundDirty = true;
+            computeLocal(e, e.localPosition, e.localRotation);
+        } else {
+            auto obj = std::make_unique<btCollisionObject>();
+            obj->setCollisionShape(e.shape.get());
+            int flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            obj->setCollisionFlags(flags);
+            obj->setWorldTransform(toBt(e.position, e.rotation));
+            obj->setFriction(e.material.friction);
+            obj->setRestitution(e.material.bounciness);
+            obj->setUserPointer(&e);
+            obj->setUserIndex(kTagCollider);
+            obj->setUserIndex2(body ? body->ownerKey()
+                                    : static_cast<int>(e.collider->gameObject().handleId().index));
+            obj->setUserIndex3(stepStamp());
+            obj->forceActivationState(ISLAND_SLEEPING);
+            const int group = e.trigger ? kGroupTrigger : kGroupStatic;
+            const int mask = e.trigger ? kGroupAll : (kGroupDynamic | kGroupTrigger);
+            world.addCollisionObject(obj.get(), group, mask);
+            e.object = std::move(obj);
+        }
+        e.placed = true;
+    }
+
+    void syncCollider(ColliderEntry& e) {
+        Collider& c = *e.collider;
+        const uint64_t version = e.transform->version();
+        const ColliderShape desc = c.shape();
+        const vec3 scale = e.transform->lossyScale();
+        const bool trigger = c.isTrigger();
+        BodyEntry* body = bodyFor(c);
+        const bool wasSolidStatic = e.placed && !e.trigger && !e.body;
+        const vec3 oldPosition = e.position;
+
+        e.center = c.center();
+        readPose(e);
+        const bool shapeChanged = !e.shape || !(desc == e.desc) || scale != e.scale;
+        const bool materialChanged = c.material().friction != e.material.friction ||
+                                     c.material().bounciness != e.material.bounciness;
+        e.desc = desc;
+        e.scale = scale;
+        e.material = c.material();
+
+        if (!e.placed || trigger != e.trigger || body != e.body) {
+            if (e.placed) detach(e);
+            e.trigger = trigger;
+            e.geometry = detail::scaledGeometry(desc, scale);
+            e.shape = makeShape(e.geometry);
+            attach(e, body);
+        } else if (shapeChanged) {
+            e.geometry = detail::scaledGeometry(desc, scale);
+            std::unique_ptr<btCollisionShape> old = std::move(e.shape);
+            e.shape = makeShape(e.geometry);
+            if (e.object) {
+                e.object->setCollisionShape(e.shape.get());
+                cleanPairs(e.object.get());
+            } else if (e.body) {
+                rebuildCompound(*e.body);  // before `old` goes
+            }
+        }
+
+        if (e.object) {
+            if (materialChanged) {
+                e.object->setFriction(e.material.friction);
+                e.object->setRestitution(e.material.bounciness);
+            }
+            e.object->setWorldTransform(toBt(e.position, e.rotation));
+            world.updateSingleAabb(e.object.get());
+            e.object->setUserIndex3(stepStamp());
+            if (wasSolidStatic && !e.trigger && oldPosition != e.position) {
+                // Something may be asleep on it.
+                wakeAround(e);
+            }
+        } else if (e.body) {
+            vec3 p;
+            quat q;
+            computeLocal(e, p, q);
+            // Write-backs leave float noise in the relative pose; only a real
+            // change (over ~0.2 degrees or 1e-5 units) rebuilds the compound.
+            const bool moved = glm::length(p - e.localPosition) > 1e-5f ||
+                               std::abs(glm::dot(q, e.localRotation)) < 1.0f - 1e-6f;
+            if (moved) {
+                e.localPosition = p;
+                e.localRotation = q;
+                e.body->compoundDirty = true;
+            }
+            if (materialChanged && e.part == 0) e.body->compoundDirty = true;
+        }
+        Watch& w = watches[e.slot];
+        w.seenVersion = version;
+        w.dirty = false;
+    }
+
+    void cleanPairs(btCollisionObject* o) {
+        if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
+            broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        }
+        o->setUserIndex3(stepStamp());
+    }
+
+    // ----- bodies ------------------------------------------------------------
+
+    btVector3 inertiaFor(const BodyEntry& b, float mass) const {
+        btVector3 inertia(0.0f, 0.0f, 0.0f);
+        if (!b.parts.empty()) {
+            b.compound->calculateLocalInertia(mass, inertia);
+        } else {
+            inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
+        }
+        return inertia;
+    }
+
+    int maskFor(const BodyEntry& b, bool kinematic) const {
+        if (b.parts.empty()) return 0;
+        return kinematic ? (kGroupDynamic | kGroupTrigger) : kGroupAll;
+    }
+
+    void addToWorld(BodyEntry& b) {
+        btRigidBody& body = *b.body;
+        const int group = b.kinematic ? kGroupKinematic : kGroupDynamic;
+        b.mask = maskFor(b, b.kinematic);
+        int flags = body.getFlags();
+        if (!b.kinematic && !b.gravity) {
+            flags |= BT_DISABLE_WORLD_GRAVITY;
+        } else {
+            flags &= ~BT_DISABLE_WORLD_GRAVITY;
+        }
+        body.setFlags(flags);
+        world.addRigidBody(&body, group, b.mask);
+        if (!b.kinematic && !b.gravity) body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+        b.inWorld = true;
+        body.setUserIndex3(stepStamp());
+    }
+
+    void removeFromWorld(BodyEntry& b) {
+        if (!b.inWorld) return;
+        world.removeRigidBody(b.body.get());
+        b.inWorld = false;
+    }
+
+    void applyMotionType(BodyEntry& b, bool kinematic) {
+        removeFromWorld(b);
+        btRigidBody& body = *b.body;
+        Rigidbody& rb = *b.rb;
+        int flags = body.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        b.kinematic = kinematic;
+        if (kinematic) {
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            body.setCollisionFlags(flags);
+            body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+            body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+            body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+            body.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            body.setCollisionFlags(flags);
+            b.mass = rb.mass_;
+            body.setMassProps(b.mass, inertiaFor(b, b.mass));
+            // A body let go starts still unless it was given a velocity.
+            body.setLinearVelocity(rb.pending_.velocitySet ? toBt(rb.velocity_)
+                                                           : btVector3(0.0f, 0.0f, 0.0f));
+            body.setAngularVelocity(rb.pending_.angularVelocitySet ? toBt(rb.angularVelocity_)
+                                                                   : btVector3(0.0f, 0.0f, 0.0f));
+            body.forceActivationState(ACTIVE_TAG);
+            body.setDeactivationTime(0.0f);
+        }
+        body.updateInertiaTensor();
+        b.gravity = rb.gravity_;
+        addToWorld(b);
+    }
+
+    void createBody(BodyEntry& b) {
+        b.compound = std::make_unique<btCompoundShape>();
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b.compound.get());
+        b.body = std::make_unique<btRigidBody>(info);
+        btRigidBody& body = *b.body;
+        body.setUserPointer(&b);
+        body.setUserIndex(kTagBody);
+        body.setUserIndex2(b.ownerKey());
+        const btTransform pose = toBt(b.transform->position(), b.transform->rotation());
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+        body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+        b.seenVersion = b.transform->version();
+        b.kinematic = !b.rb->kinematic_;  // forces the first applyMotionType
+    }
+
+    void rebuildCompound(BodyEntry& b) {
+        b.compoundDirty = false;
+        if (!b.body) return;
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.parts.size()));
+        for (size_t i = 0; i < b.parts.size(); ++i) {
+            ColliderEntry& p = *b.parts[i];
+            p.part = static_cast<int>(i);
+            compound->addChildShape(toBt(p.localPosition, p.localRotation), p.shape.get());
+        }
+        btRigidBody& body = *b.body;
+        body.setCollisionShape(compound.get());
+        b.compound = std::move(compound);
+        if (!b.parts.empty()) {
+            const PhysicMaterial& m = b.parts.front()->material;
+            body.setFriction(m.friction);
+            body.setRestitution(m.bounciness);
+            btVector3 lo, hi;
+            b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 half = 0.5f * (hi - lo);
+            const float smallest = std::max(1e-3f, std::min({half.x(), half.y(), half.z()}));
+            body.setCcdMotionThreshold(smallest);
+            body.setCcdSweptSphereRadius(0.5f * smallest);
+        }
+        if (!b.kinematic) {
+            body.setMassProps(b.mass, inertiaFor(b, b.mass));
+            body.updateInertiaTensor();
+        }
+        if (b.inWorld) {
+            if (maskFor(b, b.kinematic) != b.mask) {
+                removeFromWorld(b);
+                addToWorld(b);
+            } else {
+                cleanPairs(&body);
+                world.updateSingleAabb(&body);
+            }
+            if (!b.kinematic) body.activate(true);
+        }
+    }
+
+    void syncBody(BodyEntry& b, float dt) {
+        Rigidbody& rb = *b.rb;
+        if (!b.body) createBody(b);
+        btRigidBody& body = *b.body;
+        if (rb.kinematic_ != b.kinematic || !b.inWorld) applyMotionType(b, rb.kinematic_);
+        if (!b.kinematic) {
+            if (rb.mass_ != b.mass) {
+                b.mass = rb.mass_;
+                body.setMassProps(b.mass, inertiaFor(b, b.mass));
+                body.updateInertiaTensor();
+            }
+            if (rb.gravity_ != b.gravity) {
+                removeFromWorld(b);
+                b.gravity = rb.gravity_;
+                addToWorld(b);
+            }
+            if (rb.drag_ != b.drag || rb.angularDrag_ != b.angularDrag || dt != b.dampingDt) {
+                b.drag = rb.drag_;
+                b.angularDrag = rb.angularDrag_;
+                b.dampingDt = dt;
+                body.setDamping(dampingFor(b.drag, dt), dampingFor(b.angularDrag, dt));
+            }
+        }
+        const uint64_t version = b.transform->version();
+        if (version != b.seenVersion) {
+            // Moved by the game: a kinematic body follows (Bullet derives its
+            // velocity from the move); a dynamic one is put there.
+            const btTransform pose = toBt(b.transform->position(), b.transform->rotation());
+            body.setWorldTransform(pose);
+            if (!b.kinematic) {
+                body.setInterpolationWorldTransform(pose);
+                body.activate(true);
+            }
+            world.updateSingleAabb(&body);
+            body.setUserIndex3(stepStamp());
+            b.seenVersion = version;
+        }
+    }
+
+    void applyPending(BodyEntry& b, float dt) {
+        Rigidbody& rb = *b.rb;
+        Rigidbody::Pending& p = rb.pending_;
+        if (!b.kinematic && b.inWorld) {
+            btRigidBody& body = *b.body;
+            if (p.velocitySet) body.setLinearVelocity(toBt(rb.velocity_));
+            if (p.angularVelocitySet) body.setAngularVelocity(toBt(rb.angularVelocity_));
+            const vec3 dv = p.impulse / b.mass + p.velocityChange + p.acceleration * dt;
+            if (dv != vec3(0.0f)) body.setLinearVelocity(body.getLinearVelocity() + toBt(dv));
+            if (p.force != vec3(0.0f)) body.applyCentralForce(toBt(p.force));
+            btVector3 dw = toBt(p.angularVelocityChange + p.angularAcceleration * dt);
+            if (p.angularImpulse != vec3(0.0f)) {
+                dw += body.getInvInertiaTensorWorld() * toBt(p.angularImpulse);
+            }
+            if (!dw.isZero()) body.setAngularVelocity(body.getAngularVelocity() + dw);
+            if (p.torque != vec3(0.0f)) body.applyTorque(toBt(p.torque));
+            if (rb.wake_) body.activate(true);
+            rb.velocity_ = toGlm(body.getLinearVelocity());
+            rb.angularVelocity_ = toGlm(body.getAngularVelocity());
+            if (rb.wake_) rb.sleeping_ = false;
+        }
+        p = Rigidbody::Pending{};
+        rb.wake_ = false;
+    }
+
+    // ----- catching up with the scene ----------------------------------------
+
+    void sync() {
+        const float dt = scene.time().fixedDeltaTime;
+        for (auto& b : bodies) {
+            if (b) syncBody(*b, dt);
+        }
+        // The query path runs this for every ray, so the common case, nothing
+        // moved, is one pass over a dense array.
+        for (size_t i = 0; i < watches.size(); ++i) {
+            const Watch& w = watches[i];
+            if (w.transform && (w.dirty || w.transform->version() != w.seenVersion)) {
+                syncCollider(*colliders[i]);
+            }
+        }
+        for (auto& b : bodies) {
+            if (!b) continue;
+            if (b->compoundDirty) rebuildCompound(*b);
+            applyPending(*b, dt);
+        }
+    }
+
+    void writeBack() {
+        for (auto& bp : bodies) {
+            if (!bp || !bp->inWorld) continue;
+            BodyEntry& b = *bp;
+            btRigidBody& body = *b.body;
+            Rigidbody& rb = *b.rb;
+            if (!b.kinematic) {
+                const bool active = body.isActive();
+                if (active || b.wasActive) {
+                    const btTransform& t = body.getWorldTransform();
+                    Transform& tr = rb.gameObject().transform();
+                    tr.setPositionAndRotation(toGlm(t.getOrigin()), toGlm(t.getRotation()));
+                    b.seenVersion = tr.version();
+                    world.updateSingleAabb(&body);
+                }
+                b.wasActive = active;
+            }
+            rb.velocity_ = toGlm(body.getLinearVelocity());
+            rb.angularVelocity_ = toGlm(body.getAngularVelocity());
+            rb.sleeping_ = !b.kinematic && body.getActivationState() == ISLAND_SLEEPING;
+        }
+    }
+
+    // ----- contacts ----------------------------------------------------------
+
+    ColliderEntry* resolve(const btCollisionObject* o, int index) const {
+        if (o->getUserIndex() == kTagCollider)
+            return static_cast<ColliderEntry*>(o->getUserPointer());
+        if (o->getUserIndex() == kTagBody) {
+            const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
+            if (index >= 0 && index < static_cast<int>(b->parts.size())) return b->parts[index];
+        }
+        return nullptr;
+    }
+
+    vec3 velocityAt(const ColliderEntry& e, const vec3& point) const {
+        if (!e.body || !e.body->inWorld) return vec3(0.0f);
+        const BodyEntry& b = *e.body;
+        if (b.kinematic) return toGlm(b.body->getLinearVelocity());
+        const vec3 r = point - toGlm(b.body->getWorldTransform().getOrigin());
+        return b.stepVelocity + glm::cross(b.stepAngularVelocity, r);
+    }
+
+    void notePair(ColliderEntry* a, ColliderEntry* b, const btManifoldPoint& pt) {
+        if (!a || !b || a == b) return;
+        const bool trigger = a->trigger || b->trigger;
+        if (!trigger && !isDynamic(*a) && !isDynamic(*b)) return;
+        const bool aLo = a->id < b->id;
+        ColliderEntry* lo = aLo ? a : b;
+        ColliderEntry* hi = aLo ? b : a;
+        const uint64_t key = (static_cast<uint64_t>(hi->id) << 32) |
+                             (static_cast<uint64_t>(lo->id) << 1) | (trigger ? 1u : 0u);
+        const float distance = pt.getDistance();
+        auto it = contacts.find(key);
+        if (it == contacts.end()) {
+            if (trigger && distance > kTriggerEnterDistance) return;
+            Contact c;
+            c.lo = lo->ref;
+            c.hi = hi->ref;
+            c.loId = lo->id;
+            c.hiId = hi->id;
+            c.trigger = trigger;
+            c.depth = std::numeric_limits<float>::max();
+            it = contacts.emplace(key, c).first;
+        }
+        Contact& c = it->second;
+        if (c.ended) return;
+        const bool firstThisScan = c.seen != scan;
+        c.seen = scan;
+        if (firstThisScan) {
+            ++seenThisScan;
+            if (c.fresh) {
+                entersScratch.emplace_back(key, &c);
+            } else if (c.trigger) {
+                staysScratch.emplace_back(key, &c);
+            }
+        }
+        if (!c.fresh || c.trigger || (!firstThisScan && distance >= c.depth)) return;
+        // The normal on B points from B toward A; a is body 0 of the manifold.
+        c.depth = distance;
+        c.point = 0.5f * (toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB()));
+        const vec3 towardA = toGlm(pt.m_normalWorldOnB);
+        c.normalTowardLo = aLo ? towardA : -towardA;
+        c.velocityLo = velocityAt(*lo, c.point);
+        c.velocityHi = velocityAt(*hi, c.point);
+    }
+
+    void collectContacts() {
+        ++scan;
+        seenThisScan = 0;
+        entersScratch.clear();
+        staysScratch.clear();
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int points = m->getNumContacts();
+            if (points == 0) continue;
+            const btCollisionObject* o0 = m->getBody0();
+            const btCollisionObject* o1 = m->getBody1();
+            // A manifold holds at most four points; a compound's may belong to
+            // several of its parts. Each pair of colliders is noted once, with its
+            // deepest point.
+            int deepest[4];
+            int pairs = 0;
+            const bool plain =
+                o0->getUserIndex() == kTagCollider && o1->getUserIndex() == kTagCollider;
+            for (int k = 0; k < points && k < 4; ++k) {
+                const btManifoldPoint& pt = m->getContactPoint(k);
+                int slot = 0;
+                if (!plain) {
+                    while (slot < pairs) {
+                        const btManifoldPoint& q = m->getContactPoint(deepest[slot]);
+                        if (q.m_index0 == pt.m_index0 && q.m_index1 == pt.m_index1) break;
+                        ++slot;
+                    }
+                }
+                if (slot == pairs) {
+                    deepest[pairs++] = k;
+                } else if (pt.getDistance() < m->getContactPoint(deepest[slot]).getDistance()) {
+                    deepest[slot] = k;
+                }
+            }
+            for (int p = 0; p < pairs; ++p) {
+                const btManifoldPoint& pt = m->getContactPoint(deepest[p]);
+                notePair(resolve(o0, pt.m_index0), resolve(o1, pt.m_index1), pt);
+            }
+        }
+    }
+
+    // Raises `fn` on the live components of the collider's object and, when the
+    // collider is part of a body on another object, on that object's too. Stops
+    // as soon as the collider leaves the world.
+    template <class Fn>
+    void raise(const Ref<Collider>& self, uint32_t selfId, Fn&& fn) {
+        Collider* c = self.get();
+        if (!c) return;
+        GameObject& own = c->gameObject();
+        Ref<GameObject> targets[2] = {Ref<GameObject>(&own), Ref<GameObject>()};
+        if (const ColliderEntry* e = entryOf(*c); e && e->body) {
+            GameObject* bodyObject = &e->body->rb->gameObject();
+            if (bodyObject != &own) targets[1] = Ref<GameObject>(bodyObject);
+        }
+        bool hooked = false;  // until a hook runs, nothing can have changed
+        for (const Ref<GameObject>& target : targets) {
+            for (size_t i = 0;; ++i) {
+                if (hooked && !registered(self, selfId)) return;
+                GameObject* o = target.get();
+                if (!o || i >= o->components().size()) break;
+                Component* comp = o->components()[i].get();
+                if (comp->isActiveAndEnabled()) {
+                    fn(*comp);
+                    hooked = true;
+                }
+            }
+        }
+    }
+
+    Collision collisionFor(const Contact& c, bool forLo) const {
+        Collision col;
+        col.collider = (forLo ? c.hi : c.lo).get();
+        col.thisCollider = (forLo ? c.lo : c.hi).get();
+        if (col.collider) {
+            col.gameObject = &col.collider->gameObject();
+            col.rigidbody = col.collider->attachedRigidbody();
+        }
+        col.point = c.point;
+        col.normal = forLo ? c.normalTowardLo : -c.normalTowardLo;
+        col.relativeVelocity = forLo ? c.velocityHi - c.velocityLo : c.velocityLo - c.velocityHi;
+        return col;
+    }
+
+    // Contacts are only erased outside a delivery pass (removals during one mark
+    // them ended), so a pass may hold on to them while hooks run.
+    void deliverEnter(Contact& c) {
+        c.fresh = false;
+        for (int side = 0; side < 2; ++side) {
+            const bool lo = side == 0;
+            const Ref<Collider>& self = lo ? c.lo : c.hi;
+            const Ref<Collider>& other = lo ? c.hi : c.lo;
+            const uint32_t selfId = lo ? c.loId : c.hiId;
+            if (!registered(self, selfId) || !other) continue;
+            (lo ? c.toldLo : c.toldHi) = true;
+            if (c.trigger) {
+                raise(self, selfId, [&](Component& comp) {
+                    if (Collider* o = other.get()) comp.onTriggerEnter(*o);
+                });
+            } else {
+                const Collision col = collisionFor(c, lo);
+                raise(self, selfId, [&](Component& comp) {
+                    if (other) comp.onCollisionEnter(col);
+                });
+            }
+        }
+    }
+
+    void deliverStay(const Contact& c) {
+        for (int side = 0; side < 2; ++side) {
+            const bool lo = side == 0;
+            const Ref<Collider>& self = lo ? c.lo : c.hi;
+            const Ref<Collider>& other = lo ? c.hi : c.lo;
+            const uint32_t selfId = lo ? c.loId : c.hiId;
+            if (!registered(self, selfId)) continue;
+            raise(self, selfId, [&](Component& comp) {
+                if (Collider* o = other.get()) comp.onTriggerStay(*o);
+            });
+        }
+    }
+
+    // `c` is already out of the table.
+    void deliverExit(const Contact& c) {
+        if (!c.trigger || c.silent) return;
+        for (int side = 0; side < 2; ++side) {
+            const bool lo = side == 0;
+            if (!(lo ? c.toldLo : c.toldHi)) continue;
+            const Ref<Collider> self = lo ? c.lo : c.hi;
+            const Ref<Collider> other = lo ? c.hi : c.lo;
+            const uint32_t selfId = lo ? c.loId : c.hiId;
+            if (!registered(self, selfId)) continue;
+            raise(self, selfId, [&](Component& comp) {
+                if (Collider* o = other.get()) comp.onTriggerExit(*o);
+            });
+        }
+    }
+
+    void flushEnded() {
+        const bool was = delivering;
+        delivering = true;
+        for (size_t i = 0; i < endedKeys.size(); ++i) {
+            auto it = contacts.find(endedKeys[i]);
+            if (it == contacts.end()) continue;
+            const Contact c = it->second;
+            contacts.erase(it);
+            deliverExit(c);
+        }
+        endedKeys.clear();
+        delivering = was;
+    }
+
+    void endContactsOf(uint32_t id, bool raiseExits) {
+        for (auto& [key, c] : contacts) {
+            if (c.ended || (c.loId != id && c.hiId != id)) continue;
+            c.ended = true;
+            c.silent = !raiseExits;
+            endedKeys.push_back(key);
+        }
+        if (!delivering) flushEnded();
+    }
+
+    void deliverStep() {
+        // Between passes the table holds live contacts only, so when the scan saw
+        // them all nobody parted and the table need not be walked.
+        exitsScratch.clear();
+        if (seenThisScan < contacts.size()) {
+            for (auto& [key, c] : contacts) {
+                if (c.ended || c.seen == scan) continue;
+                c.ended = true;
+                exitsScratch.push_back(key);
+            }
+        }
+        using Item = std::pair<uint64_t, Contact*>;
+        const auto byKey = [](const Item& a, const Item& b) { return a.first < b.first; };
+        std::sort(exitsScratch.begin(), exitsScratch.end());
+        std::sort(entersScratch.begin(), entersScratch.end(), byKey);
+        std::sort(staysScratch.begin(), staysScratch.end(), byKey);
+        delivering = true;
+        // Parted pairs first, so a walker stepping from one tile onto the next
+        // leaves the first before it enters the second.
+        for (uint64_t key : exitsScratch) {
+            auto it = contacts.find(key);
+            const Contact c = it->second;
+            contacts.erase(it);
+            deliverExit(c);
+        }
+        for (const Item& item : entersScratch) deliverEnter(*item.second);
+        for (const Item& item : staysScratch) deliverStay(*item.second);
+        delivering = false;
+        flushEnded();
+    }
+
+    // ----- queries -----------------------------------------------------------
+
+    template <class Fn>
+    void forEachCandidate(Fn&& fn) {
+        for (const btCollisionObject* o : candidates) {
+            if (o->getUserIndex() == kTagCollider) {
+                fn(*static_cast<ColliderEntry*>(o->getUserPointer()));
+            } else if (o->getUserIndex() == kTagBody) {
+                for (ColliderEntry* p : static_cast<const BodyEntry*>(o->getUserPointer())->parts) {
+                    fn(*p);
+                }
+            }
+        }
+    }
+
+    bool accepts(const ColliderEntry& e, int layerMask, bool includeTriggers) const {
+        if (!e.placed || (e.trigger && !includeTriggers)) return false;
+        return sameLayer(layerMask, e.collider->gameObject().layer());
+    }
+
+    std::vector<RaycastHit> cast(const Ray& ray, float maxDistance, int layerMask,
+                                 bool includeTriggers, bool nearestOnly) {
+        const float len = glm::length(ray.direction);
+        if (!(len > 0.0f) || !std::isfinite(len)) {
+            throw std::invalid_argument("raycast: the ray's direction is zero or not finite");
+        }
+        sync();
+        std::vector<RaycastHit> hits;
+        const float reach = std::min(maxDistance, kMaxRayLength);
+        if (!(reach > 0.0f)) return hits;
+        const vec3 d = ray.direction / len;
+        const vec3 o = ray.origin;
+        candidates.clear();
+        RayCollector cb;
+        cb.out = &candidates;
+        const btVector3 dir = toBt(d);
+        for (int i = 0; i < 3; ++i) {
+            cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+        }
+        cb.m_signs[0] = cb.m_rayDirectionInverse[0] < 0.0f;
+        cb.m_signs[1] = cb.m_rayDirectionInverse[1] < 0.0f;
+        cb.m_signs[2] = cb.m_rayDirectionInverse[2] < 0.0f;
+        cb.m_lambda_max = reach;
+        broadphase.rayTest(toBt(o), toBt(o + d * reach), cb);
+
+        std::vector<uint32_t> ids;
+        float best = reach;
+        forEachCandidate([&](ColliderEntry& e) {
+            if (!accepts(e, layerMask, includeTriggers)) return;
+            const quat inv = glm::inverse(e.rotation);
+            const auto hit = detail::raycastShape(e.geometry, inv * (o - e.position), inv * d,
+                                                  nearestOnly ? best : reach);
+            if (!hit) return;
+            RaycastHit h{e.collider, o + d * hit->distance, e.rotation * hit->normal,
+                         hit->distance};
+            if (nearestOnly) {
+                if (!hits.empty() && (hit->distance > hits[0].distance ||
+                                      (hit->distance == hits[0].distance && e.id > ids[0]))) {
+                    return;
+                }
+                hits.assign(1, h);
+                ids.assign(1, e.id);
+                best = hit->distance;
+            } else {
+                hits.push_back(h);
+                ids.push_back(e.id);
+            }
+        });
+        if (!nearestOnly) {
+            std::vector<size_t> order(hits.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                return hits[a].distance != hits[b].distance ? hits[a].distance < hits[b].distance
+                                                            : ids[a] < ids[b];
+            });
+            std::vector<RaycastHit> sorted;
+            sorted.reserve(hits.size());
+            for (size_t i : order) sorted.push_back(hits[i]);
+            hits.swap(sorted);
+        }
+        return hits;
+    }
+
+    std::vector<Collider*> overlap(const vec3& centre, float radius, int layerMask,
+                                   bool includeTriggers) {
+        if (!(radius >= 0.0f) || !std::isfinite(radius)) {
+            throw std::invalid_argument("overlapSphere: the radius needs to be finite and >= 0");
+        }
+        sync();
+        candidates.clear();
+        AabbCollector cb;
+        cb.out = &candidates;
+        broadphase.aabbTest(toBt(centre - vec3(radius)), toBt(centre + vec3(radius)), cb);
+        std::vector<std::pair<uint32_t, Collider*>> found;
+        forEachCandidate([&](ColliderEntry& e) {
+            if (!accepts(e, layerMask, includeTriggers)) return;
+            const vec3 local = glm::inverse(e.rotation) * (centre - e.position);
+            if (detail::sphereOverlapsShape(e.geometry, local, radius)) {
+                found.emplace_back(e.id, e.collider);
+            }
+        });
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        std::vector<Collider*> out;
+        out.reserve(found.size());
+        for (auto& f : found) out.push_back(f.second);
+        return out;
+    }
+};
+
+// ----- PhysicsWorld ----------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::fixedStep(float dt) {
+    Impl& w = *impl_;
+    w.sync();
+    for (auto& b : w.bodies) {
+        if (!b || !b->inWorld || b->kinematic) continue;
+        b->stepVelocity = toGlm(b->body->getLinearVelocity());
+        b->stepAngularVelocity = toGlm(b->body->getAngularVelocity());
+    }
+    w.dispatcher.step = w.stepStamp();
+    w.world.stepSimulation(dt, 0);
+    ++w.nextStep;
+    w.writeBack();
+    w.collectContacts();
+    w.deliverStep();
+}
+
+void PhysicsWorld::onReload() {
+    // Everything not kept through the load is about to go. Its contacts end now,
+    // before the teardown: the survivors hear their exits, the rest hear nothing.
+    Impl& w = *impl_;
+    std::unordered_set<const Collider*> survivors;
+    for (GameObject* root : w.scene.roots()) {
+        if (!root->dontDestroyOnLoad()) continue;
+        for (Collider* c : root->getComponentsInChildren<Collider>(true)) survivors.insert(c);
+    }
+    for (auto& [key, c] : w.contacts) {
+        if (c.ended) continue;
+        const bool loStays = survivors.count(c.lo.get()) > 0;
+        const bool hiStays = survivors.count(c.hi.get()) > 0;
+        if (loStays && hiStays) continue;
+        c.ended = true;
+        c.toldLo = c.toldLo && loStays;
+        c.toldHi = c.toldHi && hiStays;
+        w.endedKeys.push_back(key);
+    }
+    if (!w.delivering) w.flushEnded();
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, int layerMask,
+                                                bool includeTriggers) const {
+    auto hits = impl_->cast(ray, maxDistance, layerMask, includeTriggers, true);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                                 bool includeTriggers) const {
+    return impl_->cast(ray, maxDistance, layerMask, includeTriggers, false);
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const vec3& centre, float radius, int layerMask,
+                                                   bool includeTriggers) const {
+    return impl_->overlap(centre, radius, layerMask, includeTriggers);
+}
+
+size_t PhysicsWorld::colliderCount() const {
+    return impl_->liveColliders;
+}
+size_t PhysicsWorld::bodyCount() const {
+    return impl_->liveBodies;
+}
+size_t PhysicsWorld::bulletObjectCount() const {
+    impl_->sync();
+    return static_cast<size_t>(impl_->world.getNumCollisionObjects());
+}
+size_t PhysicsWorld::contactCount() const {
+    size_t n = 0;
+    for (const auto& [key, c] : impl_->contacts) n += c.ended ? 0 : 1;
+    return n;
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+    if (c.world_) return;
+    Impl& w = *impl_;
+    auto e = std::make_unique<ColliderEntry>();
+    e->ref = Ref<Collider>(&c);
+    e->collider = &c;
+    e->transform = &c.gameObject().transform();
+    e->id = w.nextId++;
+    uint32_t slot;
+    if (!w.freeColliders.empty()) {
+        slot = w.freeColliders.back();
+        w.freeColliders.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(w.colliders.size());
+        w.colliders.emplace_back();
+        w.watches.emplace_back();
+    }
+    w.watches[slot] = Impl::Watch{e->transform, 0, true};
+    e->slot = slot;
+    c.world_ = this;
+    c.slot_ = slot;
+    c.physicsId_ = e->id;
+    w.colliders[slot] = std::move(e);
+    ++w.liveColliders;
+}
+
+void PhysicsWorld::removeCollider(Collider& c, bool raiseExits) {
+    Impl& w = *impl_;
+    ColliderEntry* e = w.entryOf(c);
+    if (!e) return;
+    const uint32_t id = e->id;
+    const bool solid = e->placed && !e->trigger;
+    if (solid) w.wakeAround(*e);
+    w.detach(*e);
+    const uint32_t slot = e->slot;
+    w.colliders[slot].reset();
+    w.watches[slot] = Impl::Watch{};
+    w.freeColliders.push_back(slot);
+    --w.liveColliders;
+    c.world_ = nullptr;
+    c.physicsId_ = 0;
+    // Last: the exits may run hooks, which must find the collider gone.
+    w.endContactsOf(id, raiseExits);
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+    if (ColliderEntry* e = impl_->entryOf(c)) impl_->watches[e->slot].dirty = true;
+}
+
+void PhysicsWorld::addBody(Rigidbody& rb) {
+    if (rb.world_) return;
+    Impl& w = *impl_;
+    auto b = std::make_unique<BodyEntry>();
+    b->ref = Ref<Rigidbody>(&rb);
+    b->rb = &rb;
+    b->transform = &rb.gameObject().transform();
+    b->id = w.nextId++;
+    uint32_t slot;
+    if (!w.freeBodies.empty()) {
+        slot = w.freeBodies.back();
+        w.freeBodies.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(w.bodies.size());
+        w.bodies.emplace_back();
+    }
+    b->slot = slot;
+    rb.world_ = this;
+    rb.slot_ = slot;
+    w.bodies[slot] = std::move(b);
+    ++w.liveBodies;
+    // Colliders below now belong to it.
+    for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>()) colliderChanged(*c);
+}
+
+void PhysicsWorld::removeBody(Rigidbody& rb) {
+    Impl& w = *impl_;
+    if (!rb.world_ || rb.slot_ >= w.bodies.size() || !w.bodies[rb.slot_]) return;
+    BodyEntry& b = *w.bodies[rb.slot_];
+    if (b.inWorld) {
+        btVector3 lo, hi;
+        b.body->getAabb(lo, hi);
+        w.removeFromWorld(b);
+        w.wakeAround(toGlm(lo), toGlm(hi));
+    }
+    for (auto& e : w.colliders) {
+        if (!e || e->body != &b) continue;
+        // Parts lose their place in Bullet until the next catch-up binds them
+        // anew; attached triggers keep theirs but change owner then.
+        e->body = nullptr;
+        if (e->part >= 0) {
+            e->part = -1;
+            e->placed = false;
+        }
+        if (e->object) {
+            w.world.removeCollisionObject(e->object.get());
+            e->object.reset();
+            e->placed = false;
+        }
+        w.watches[e->slot].dirty = true;
+    }
+    b.parts.clear();
+    const uint32_t slot = b.slot;
+    w.bodies[slot].reset();
+    w.freeBodies.push_back(slot);
+    --w.liveBodies;
+    rb.world_ = nullptr;
+}
+
+}  // namespace eng

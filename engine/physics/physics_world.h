@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    vec3 point{0.0f};
+    vec3 normal{0.0f};  // unit, the surface's outward normal at `point`
+    float distance = 0.0f;
+};
+
+// The scene's physics, on Bullet. Created on first use with
+// `scene.system<PhysicsWorld>()` (the first live collider or body does that).
+//
+// Each physics step, after the physics-step hooks: colliders and bodies catch up
+// with their objects, Bullet steps by exactly dt, dynamic bodies write their pose
+// back to their transforms, and the contacts found in the step raise trigger and
+// collision hooks (docs/design/physics.md has the rules).
+//
+// Queries catch up with moved objects first, so they see the scene as it is now.
+// Layer masks are bit masks of GameObject::layer(); a ray never hits a collider
+// it starts inside.
+class PhysicsWorld : public SceneSystem {
+  public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void fixedStep(float dt) override;
+    void onReload() override;
+
+    // The nearest hit within `maxDistance`. A zero direction throws.
+    std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance = kFloatMax,
+                                      int layerMask = ~0, bool includeTriggers = true) const;
+    // Every hit, nearest first; one per collider.
+    std::vector<RaycastHit> raycastAll(const Ray& ray, float maxDistance = kFloatMax,
+                                       int layerMask = ~0, bool includeTriggers = true) const;
+    // Colliders touching or inside the sphere, in the order they joined the world.
+    // A negative radius throws.
+    std::vector<Collider*> overlapSphere(const vec3& centre, float radius, int layerMask = ~0,
+                                         bool includeTriggers = true) const;
+
+    vec3 gravity() const { return {0.0f, -9.81f, 0.0f}; }
+
+    // Bookkeeping, for tests and the debug overlay.
+    size_t colliderCount() const;      // colliders taking part
+    size_t bodyCount() const;          // rigid bodies taking part
+    size_t bulletObjectCount() const;  // objects inside Bullet, after catching up
+    size_t contactCount() const;       // touching pairs as of the last step
+
+  private:
+    friend class Collider;
+    friend class Rigidbody;
+    struct Impl;
+
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c, bool raiseExits);
+    void colliderChanged(Collider& c);
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

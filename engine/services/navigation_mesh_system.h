@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+
+namespace eng {
+
+class NavMeshAgent;
+class NavMeshObstacle;
+
+// A walkable box in world space, axis aligned. Its top face is the ground an
+// agent walks on; its body blocks the headroom of any ground below it.
+struct NavBox {
+    vec3 min{0.0f};
+    vec3 max{0.0f};
+
+    static NavBox fromCenterSize(const vec3& center, const vec3& size) {
+        return {center - size * 0.5f, center + size * 0.5f};
+    }
+};
+
+// How the ground is sampled and how much room an agent needs. The mesh keeps
+// `agentRadius` away from every edge, so agents with a larger radius than this
+// may brush the edges.
+struct NavMeshSettings {
+    float cellSize = 0.5f;     // horizontal sample spacing
+    float cellHeight = 0.02f;  // vertical sample spacing: the height error of the mesh
+    float agentRadius = 0.5f;  // clearance kept from the edges of the ground
+    float agentHeight = 2.0f;  // headroom needed under anything overhead
+    float maxClimb = 0.4f;     // highest step between neighbouring ground
+    // How far a query point may lie from the mesh and still be moved onto it.
+    vec3 queryExtents{2.0f, 2.0f, 2.0f};
+};
+
+// The navigation mesh of a scene and the crowd that moves its agents.
+//
+// The mesh is built from walkable boxes (the tile tops) and rebuilt whenever the
+// game asks, for example after an area of the board opens. Agents and obstacles
+// register themselves while they are enabled; every frame phase the crowd steps
+// on game time and each agent's object is moved to its new position and turned
+// along its velocity.
+class NavMeshSystem : public SceneSystem {
+  public:
+    explicit NavMeshSystem(Scene& scene);
+    ~NavMeshSystem() override;
+    NavMeshSystem(const NavMeshSystem&) = delete;
+    NavMeshSystem& operator=(const NavMeshSystem&) = delete;
+
+    // Takes effect at the next build. Throws std::invalid_argument naming the
+    // bad field.
+    void setSettings(const NavMeshSettings& settings);
+    const NavMeshSettings& settings() const { return settings_; }
+
+    // Replaces the mesh with one built from these boxes; agents and obstacles
+    // are placed on the new mesh where they stand and agents on their way plan
+    // again. An empty list, or ground too narrow for the agent radius, leaves no
+    // mesh. A box with a non-finite corner or min above max throws
+    // std::invalid_argument naming the box.
+    void build(const std::vector<NavBox>& boxes);
+    // Forgets the boxes and the mesh.
+    void clear();
+
+    bool hasMesh() const;
+    int polygonCount() const { return polygonCount_; }
+
+    // The closest point of the mesh within the query extents of `point`.
+    std::optional<vec3> nearestPoint(const vec3& point) const;
+    // The corners of the shortest path, from the mesh point nearest `from` to the
+    // one nearest `to`. When `to` cannot be reached the path ends at the closest
+    // reachable point; empty when either end is off the mesh.
+    std::vector<vec3> findPath(const vec3& from, const vec3& to) const;
+    // Both ends lie near the mesh and a path joins them.
+    bool isReachable(const vec3& from, const vec3& to) const;
+
+    // Agents and obstacles currently taking part (enabled, on active objects).
+    size_t agentCount() const { return agents_.size(); }
+    size_t obstacleCount() const { return obstacles_.size(); }
+
+    void framePhase(float dt) override;
+    void onReload() override;
+
+      struct Carve;  // an obstacle footprint cut out of the mesh
+
+private:
+    friend class NavMeshAgent;
+    friend class NavMeshObstacle;
+    struct Detour;
+
+    void addAgent(NavMeshAgent& agent);
+    void removeAgent(NavMeshAgent& agent);
+    void addObstacle(NavMeshObstacle& obstacle);
+    void removeObstacle(NavMeshObstacle& obstacle);
+    bool setAgentDestination(NavMeshAgent& agent, const vec3& destination);
+    void resetAgentPath(NavMeshAgent& agent);
+    bool warpAgent(NavMeshAgent& agent, const vec3& position);
+
+    void rebuild(std::vector<Carve> carves);
+    void dropMesh();
+    std::vector<Carve> currentCarves() const;
+    bool carvesChanged(const std::vector<Carve>& now) const;
+    void recreateCrowd(int capacity);
+    void ensureCapacity();
+    bool placeAgent(NavMeshAgent& agent, const vec3& position);
+    void unplaceAgent(NavMeshAgent& agent);
+    bool requestMove(NavMeshAgent& agent);
+    void syncAgentParams(NavMeshAgent& agent);
+    void finishAgentStep(NavMeshAgent& agent, float dt);
+    float pathLengthLeft(const NavMeshAgent& agent) const;
+
+    NavMeshSettings settings_;
+    std::unique_ptr<Detour> detour_;
+    int polygonCount_ = 0;
+    int placedCount_ = 0;
+    std::vector<Ref<NavMeshAgent>> agents_;
+    std::vector<Ref<NavMeshObstacle>> obstacles_;
+    std::vector<NavBox> boxes_;
+    bool built_ = false;         // boxes were given: obstacles rebuild the mesh
+    std::vector<Carve> carved_;  // the footprints cut out of the current mesh
+};
+
+}  // namespace eng

@@ -1,0 +1,154 @@
+#include "game/board/camera_movement.h"
+
+#include <cmath>
+
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/view/camera.h"
+#include "engine/view/camera_offset.h"
+#include "engine/view/layers.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
+#include "game/board/node.h"
+#include "game/dice/dice_manager.h"
+#include "game/util/extensions.h"
+
+namespace game {
+
+namespace {
+struct Bounds {
+    float xMin, xMax, zMin, zMax;
+};
+// Pan bounds grow as areas are unlocked.
+constexpr Bounds kBounds[] = {
+    {-42.0f, 22.0f, 40.0f, 62.0f},
+    {-37.0f, 17.5f, 40.0f, 119.0f},
+    {-37.0f, 73.0f, 40.0f, 119.0f},
+    {-37.0f, 73.0f, 40.0f, 200.0f},
+};
+
+void show(const eng::Ref<eng::GameObject>& o, bool on) {
+    if (eng::GameObject* g = o.get()) g->setActive(on);
+}
+}  // namespace
+
+void CameraMovement::onEnable() {
+    GameManager* gm = GameManager::Instance;
+    if (gm) {
+        eng::CameraOffset* overview = gm->zoomOutCam.get();
+        const int steps = gm->stepsTomove;
+        if (overview) {
+            if (steps == 2) {
+                overview->offset.z = -41.6f;
+            } else if (steps == 3 || steps == 4) {
+                overview->offset.z = -51.0f;
+            } else if (steps >= 5) {
+                overview->offset.z = -70.0f;
+            } else if (steps == 1) {
+                overview->gameObject().setActive(false);
+            }
+        }
+        if (!playerPos) {
+            if (Follower* walker = gm->playerScript.get()) playerPos = &walker->gameObject();
+        }
+    }
+    if (eng::GameObject* player = playerPos.get()) {
+        const eng::vec3 p = player->transform().position();
+        startPos = {p.x, transform().position().y, p.z};
+    }
+    if (eng::GameObject* focus = showCam.get()) focus->transform().setPosition(startPos);
+    enterNode.reset();
+    exitNode.reset();
+    targetOffset = showCam ? showCam->transform().position() : startPos;
+    isPress = false;
+}
+
+void CameraMovement::update() {
+    if (DiceManager* dm = DiceManager::Instance) show(dm->diceCanvaObj, false);
+    if (!Extensions::IsPointerOverGameObject(scene())) CheckThePlace();
+    Swipe();
+    eng::GameObject* focus = showCam.get();
+    if (!focus) return;
+    const eng::vec3 at = focus->transform().position();
+    if (!isPress) {
+        focus->transform().setPosition(eng::lerpClamped(at, targetOffset, time().deltaTime * sensitivity));
+    } else {
+        // A fixed two units a frame, whatever the frame time.
+        const eng::vec3 next = eng::moveTowards(at, startPos, 2.0f);
+        focus->transform().setPosition(next);
+        if (eng::approxEqual(next, startPos)) {
+            isPress = false;
+            targetOffset = next;
+        }
+    }
+}
+
+void CameraMovement::resetButtonClick() {
+    isPress = true;
+    show(resetButton, false);
+    if (eng::GameObject* player = playerPos.get()) {
+        const eng::vec3 p = player->transform().position();
+        startPos = {p.x, transform().position().y, p.z};
+    }
+}
+
+void CameraMovement::CheckThePlace() {
+    eng::Camera* cam = eng::Camera::main(scene());
+    if (!cam) return;
+    const eng::Input& in = scene().input();
+    const eng::Ray ray = cam->screenPointToRay(in.pointerPosition());
+    const auto hit = scene().system<eng::PhysicsWorld>().raycast(ray, eng::kFloatMax,
+                                                                 eng::layerMask(eng::Layer::Ground), true);
+    if (hit && hit->collider && hit->collider->gameObject().compareTag("Ground")) {
+        Node* tile = Node::of(*hit->collider);
+        if (in.pointerDown()) {
+            exitNode.reset();
+            enterNode = tile;
+        } else if (in.pointerUp()) {
+            exitNode = tile;
+        }
+    }
+    Node* a = enterNode.get();
+    Node* b = exitNode.get();
+    if (a && b && a == b && a->isClickable && b->isClickable) {
+        a->OnNodeClick();
+        show(resetButton, false);
+        setEnabled(false);
+    }
+}
+
+void CameraMovement::Swipe() {
+    const eng::Input& in = scene().input();
+    eng::GameObject* focus = showCam.get();
+    if (in.pointerDown()) {
+        mouseStart = in.pointerPosition();
+        show(resetButton, true);
+        if (focus) targetOffset = focus->transform().position();
+    } else if (in.pointerHeld()) {
+        if (eng::GameObject* b = resetButton.get(); b && !b->activeSelf()) b->setActive(true);
+        mouseEnd = in.pointerPosition();
+        const eng::vec2 d = mouseEnd - mouseStart;
+        const float dt = time().deltaTime;
+        if (std::fabs(d.x) > std::fabs(d.y)) {
+            targetOffset.x -= d.x * sensitivity * dt;
+        } else {
+            targetOffset.z -= d.y * sensitivity * dt;
+        }
+        mouseStart = mouseEnd;
+    }
+    ClampValuesForEachland();
+    targetOffset.x = std::clamp(targetOffset.x, xMin, xMax);
+    targetOffset.z = std::clamp(targetOffset.z, zMin, zMax);
+}
+
+void CameraMovement::ClampValuesForEachland() {
+    if (totalLands < 0 || totalLands > 3) return;
+    const Bounds& b = kBounds[totalLands];
+    xMin = b.xMin;
+    xMax = b.xMax;
+    zMin = b.zMin;
+    zMax = b.zMax;
+}
+
+}  // namespace game

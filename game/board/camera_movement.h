@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace eng {
+class GameObject;
+class Transform;
+}  // namespace eng
+
+namespace game {
+
+class Node;
+
+// While a throw's tiles are lit: zooms out by the step count, pans the focus on
+// a drag, recentres on the button, and turns a press and release on the same
+// lit tile into the tap that chooses the walk.
+class CameraMovement : public eng::Component {
+public:
+    int totalLands = 0;
+    float xMin = -42.0f, xMax = 22.0f, zMin = 40.0f, zMax = 62.0f;
+    eng::Ref<eng::GameObject> resetButton;
+    eng::Ref<eng::GameObject> playerPos;
+    eng::Ref<Node> enterNode;
+    eng::Ref<Node> exitNode;
+    eng::vec3 startPos{0.0f};
+    eng::Ref<eng::GameObject> showCam;  // the focus object the pan moves
+    float sensitivity = 2.0f;
+    eng::vec2 mouseStart{0.0f}, mouseEnd{0.0f};
+    eng::vec3 targetOffset{0.0f};
+    bool isPress = false;
+
+    void onEnable() override;
+    void update() override;
+
+    void resetButtonClick();
+    void CheckThePlace();
+    void Swipe();
+    void ClampValuesForEachland();
+};
+
+}  // namespace game

@@ -1,0 +1,375 @@
+#include "game/board/follower.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/view/mesh_renderer.h"
+#include "engine/motion/animator.h"
+#include "engine/motion/tween_system.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/collider.h"
+#include "engine/services/key_value_store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/board/game_manager.h"
+#include "game/board/grid.h"
+#include "game/board/node.h"
+#include "game/combat/enemy_behaviour.h"
+#include "game/dice/dice_manager.h"
+#include "game/economy/chest.h"
+#include "game/economy/hit.h"
+#include "game/economy/tree.h"
+#include "game/economy/weapon_smith.h"
+#include "game/objectives/tutorial_manager.h"
+#include "game/util/extensions.h"
+
+namespace game {
+
+namespace {
+void show(const eng::Ref<eng::GameObject>& o, bool on) {
+    if (eng::GameObject* g = o.get()) g->setActive(on);
+}
+
+void showMovesText(bool on, int value) {
+    DiceManager* dm = DiceManager::Instance;
+    eng::Text* t = dm ? dm->ShowMovesText.get() : nullptr;
+    if (!t) return;
+    t->gameObject().setActive(on);
+    if (on) t->setText(std::to_string(value));
+}
+
+void setMovesText(int value) {
+    DiceManager* dm = DiceManager::Instance;
+    if (eng::Text* t = dm ? dm->ShowMovesText.get() : nullptr) t->setText(std::to_string(value));
+}
+
+void diceButton(bool on) {
+    if (DiceManager* dm = DiceManager::Instance) show(dm->diceCanvaObj, on);
+}
+
+void resetDice() {
+    if (DiceManager* dm = DiceManager::Instance) dm->ResetDice();
+}
+
+std::string currentStep() {
+    GameManager* gm = GameManager::Instance;
+    TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
+    return t ? t->currentStep() : std::string();
+}
+
+eng::vec3 standSpot(Node& n) {
+    eng::GameObject* spot = n.Tpoint.get();
+    return spot ? spot->transform().position() : n.transform().position();
+}
+}  // namespace
+
+int Follower::playerState() const {
+    eng::Animator* a = anim.get();
+    return a ? a->getInteger("Player") : 0;
+}
+
+void Follower::setPlayerState(int value) {
+    if (eng::Animator* a = anim.get()) a->setInteger("Player", value);
+}
+
+void Follower::start() {
+    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    xPos = kv.getFloat(kPlayerXKey, xPos);
+    zPos = kv.getFloat(kPlayerZKey, zPos);
+    const eng::vec3 at = transform().position();
+    transform().setPosition({xPos, at.y, zPos});
+}
+
+void Follower::onTriggerEnter(eng::Collider& other) {
+    if (!other.gameObject().compareTag("Ground")) return;
+    if (GameManager* gm = GameManager::Instance) {
+        if (Node* tile = Node::of(other)) gm->PSnode = tile;
+    }
+}
+
+void Follower::onTriggerExit(eng::Collider& other) {
+    if (!other.gameObject().compareTag("Ground")) return;
+    if (eng::GameObject* panel = weapCanva.get(); panel && panel->activeSelf()) panel->setActive(false);
+}
+
+void Follower::update() {
+    GameManager* gm = GameManager::Instance;
+    if (gm && gm->isCutClicked && RemainMoves <= 0) {
+        resetDice();
+        setPlayerState(0);
+        gm->isCutClicked = false;
+    }
+    if (letSee) {
+        checkAvability();
+        letSee = false;
+    }
+    if (StartMoving && !(animScript && animScript->tree)) MoveToTarget();
+    const int state = playerState();
+    if ((state == 2 || state == 4 || state == 5) && RemainMoves <= 0 && !isFighting) {
+        show(vacuumVfx, false);
+        setPlayerState(0);
+        resetDice();
+    }
+    if (isFighting) {
+        setPlayerState(2);
+        diceButton(false);
+    }
+    Defeated();
+    if (health < 1.0f || health > 99.0f) {
+        show(healthBarGO, false);
+    } else {
+        show(healthBarGO, true);
+        if (eng::Image* fill = Fillbar.get()) fill->fillAmount = health / 100.0f;
+    }
+}
+
+void Follower::checkAvability() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    EnemyBehaviour* foe = enemy.get();
+    if (!foe) {
+        if (Hit* h = animScript.get()) {
+            h->tree.reset();
+            h->pet.reset();
+        }
+        if (Node* own = gm->PSnode.get()) {
+            if (eng::GameObject* body = own->child.get()) transform().setParent(&body->transform());
+        }
+        lastNode = gm->PSnode;
+        if (Grid* g = Grid::Instance) g->HighlightPossibleMoves(gm->stepsTomove);
+        gm->changeCameraFov();
+    } else if (foe->currNode && foe->currNode == targetNode) {
+        setPlayerState(2);
+        switchWeapon(WeaponName::Sword);
+        transform().setRotation(eng::lookRotationHorizontal(transform().position(), foe->transform().position()));
+        isFighting = true;
+    } else {
+        foe->canFight = false;
+        enemy.reset();
+        checkAvability();
+    }
+    TutorialManager* t = gm->tutManager.get();
+    if (t && !t->isFinish) {
+        Node* own = gm->PSnode.get();
+        if (own && own->tree && t->currentStep() == "Cut Wood") {
+            if (eng::Text* bar = t->txtBar.get()) bar->gameObject().setActive(false);
+            if (eng::Text* plain = t->txt.get()) plain->gameObject().setActive(true);
+            gm->ChangeQuote("Cut Wood", "Tap on same tile to continue cutting", false);
+        }
+    }
+}
+
+void Follower::countStep() {
+    if (index > 0 && lastNode != targetNode) {
+        RemainMoves -= 1;
+        setMovesText(RemainMoves);
+    }
+    if (health < 100.0f) health = std::min(health + 20.0f, 100.0f);
+}
+
+void Follower::MoveToTarget() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    if (index < static_cast<int>(waypoints.size())) {
+        const std::vector<eng::Ref<EnemyBehaviour>> enemies = gm->Enemies;
+        for (const eng::Ref<EnemyBehaviour>& ref : enemies) {
+            EnemyBehaviour* e = ref.get();
+            if (!e) continue;
+            const float d = eng::distance(transform().position(), e->transform().position());
+            const bool onTarget = e->currNode && e->currNode == targetNode;
+            if (d < 5.0f && onTarget && RemainMoves >= 1) {
+                enemy = e;
+                transform().setRotation(eng::lookRotationHorizontal(transform().position(), e->transform().position()));
+                switchWeapon(WeaponName::Sword);
+                StartMoving = false;
+                isFighting = true;
+                break;
+            }
+            if (d < 4.0f && !onTarget && !e->isFlipped) {
+                // With no tile beyond the next one there is nowhere to land: walk on.
+                if (index + 1 >= static_cast<int>(waypoints.size())) continue;
+                index += 1;
+                if (Node* landing = waypoints[static_cast<size_t>(index)].get()) flipTarget = landing->Tpoint;
+                e->isFlipped = true;
+                e->setPlayerState(8);
+                break;
+            }
+        }
+        Node* next = waypoints[static_cast<size_t>(index)].get();
+        if (!next) {
+            index += 1;
+            return;
+        }
+        const eng::vec3 here = transform().position();
+        const eng::vec3 spot = standSpot(*next);
+        const eng::vec3 P{spot.x, here.y, spot.z};
+        const eng::quat facing = eng::lookRotationHorizontal(here, P);
+        if (eng::GameObject* flip = flipTarget.get()) {
+            makeFlip = true;
+            const eng::vec3 to = flip->transform().position();
+            flipTarget.reset();
+            setPlayerState(7);
+            eng::Ref<Follower> self(this);
+            scene().system<eng::TweenSystem>().jump(transform(), to, 4.0f, 1, 0.8f).onComplete([self] {
+                Follower* f = self.get();
+                if (!f) return;
+                f->makeFlip = false;
+                f->countStep();
+            });
+        } else if (!makeFlip) {
+            transform().setRotation(eng::slerpClamped(transform().rotation(), facing, 20.0f * time().deltaTime));
+            setPlayerState(1);
+            const eng::vec3 at = eng::moveTowards(here, P, playerSpeed * time().deltaTime);
+            transform().setPosition(at);
+            if (eng::approxEqual(at, P)) {
+                countStep();
+                index += 1;
+            }
+        }
+        return;
+    }
+
+    // Arrival.
+    setPlayerState(0);
+    if (Node* t = targetNode.get()) gm->changeColor(t->orgMat, t->meshR.get());
+    if (Node* l = lastNode.get()) gm->changeColor(l->orgMat, l->meshR.get());
+    waypoints.clear();
+    index = 0;
+    lastNode.reset();
+    StartMoving = false;
+    Node* own = gm->PSnode.get();
+    Tree* tree = own && own->isSpecial ? own->tree.get() : nullptr;
+    if (tree && RemainMoves > 0) {
+        if (Hit* h = animScript.get()) h->tree = tree;
+        transform().setRotation(eng::lookRotationHorizontal(transform().position(), tree->transform().position()));
+        switchWeapon(tree->breakWeapon);
+    } else {
+        RemainMoves = 0;
+        resetDice();
+    }
+    const std::vector<eng::Ref<EnemyBehaviour>> enemies = gm->Enemies;
+    for (const eng::Ref<EnemyBehaviour>& ref : enemies) {
+        EnemyBehaviour* e = ref.get();
+        if (!e || e == enemy.get()) continue;
+        e->CheckForPlayer();
+        if (e->canThrow) {
+            e->turn = true;
+            e->moves = random().range(1, 6);
+            e->moveToPlayer();
+        }
+    }
+}
+
+void Follower::switchWeapon(WeaponName weaponName) {
+    GameManager* gm = GameManager::Instance;
+    WeaponSmith* smith = gm ? gm->weaponSmith.get() : nullptr;
+    if (!smith) return;
+    for (WeaponStats& w : smith->weaponsStat) {
+        if (w.type != weaponName) {
+            show(w.weaponObj, false);
+            continue;
+        }
+        if (w.boughtVal == 1) {
+            show(w.weaponObj, true);
+            activeWeapon_Damage = w.damage;
+            if (weaponName != WeaponName::Sword) {
+                Node* own = gm->PSnode.get();
+                const Tree* t = own ? own->tree.get() : nullptr;
+                // Without a tree (freeing a pet) the work is a strike.
+                setPlayerState(t && t->isAppleTree ? 5 : 2);
+            }
+            continue;
+        }
+        if (weaponName == WeaponName::Sword) {
+            show(w.weaponObj, false);
+            continue;
+        }
+        switch (weaponName) {
+            case WeaponName::Vacuum:
+                show(weapCanva, true);
+                show(pickXc, false);
+                show(appleC, true);
+                break;
+            case WeaponName::PickAxe:
+                show(weapCanva, true);
+                show(pickXc, true);
+                show(appleC, false);
+                break;
+            default:
+                show(weapCanva, false);
+                break;
+        }
+        diceButton(true);
+        gm->stepsTomove = 0;
+        showMovesText(false, 0);
+        return;
+    }
+}
+
+void Follower::Defeated() {
+    GameManager* gm = GameManager::Instance;
+    if (health < 1.0f && p == 0) {
+        if (gm) gm->OnPlayerDie();
+        p = 1;
+        diceButton(false);
+        isFighting = false;
+        waypoints.clear();
+        if (Hit* h = animScript.get()) h->enemyScript.reset();
+        enemy.reset();
+        Extensions::Wait(*this, 2.0f, [this] { revive(); });
+    }
+    if (health < 1.0f) {
+        setPlayerState(6);
+        enemy.reset();
+        isFighting = false;
+    }
+}
+
+void Follower::revive() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    RemainMoves = 0;
+    gm->stepsTomove = 0;
+    p = 0;
+    health = 100.0f;
+    const bool enemyStep = currentStep() == "Enemy";
+    const bool anyEnemy = std::any_of(gm->Enemies.begin(), gm->Enemies.end(),
+                                      [](const eng::Ref<EnemyBehaviour>& e) { return bool(e); });
+    if (anyEnemy) {
+        if (enemyStep) {
+            if (EnemyBehaviour* first = gm->Enemies.front().get()) first->setEnabled(false);
+            enemy.reset();
+        } else {
+            for (const eng::Ref<EnemyBehaviour>& e : gm->Enemies) {
+                if (EnemyBehaviour* foe = e.get()) scene().destroy(foe->gameObject());
+            }
+            gm->Enemies.clear();
+        }
+    }
+    gm->resetNode();
+    diceButton(true);
+    setPlayerState(0);
+    const eng::vec3 at = transform().position();
+    transform().setPosition({xPos, at.y, zPos});
+    showMovesText(false, 0);
+    gm->CheckMainResource();
+    Extensions::Wait(*this, 0.5f, [this] {
+        GameManager* g = GameManager::Instance;
+        if (!g) return;
+        for (const eng::Ref<Chest>& c : g->chests) {
+            if (Chest* chest = c.get()) {
+                if (eng::BoxCollider* col = chest->col.get()) col->setEnabled(true);
+            }
+        }
+        if (currentStep() == "Enemy" && !g->Enemies.empty()) {
+            if (EnemyBehaviour* first = g->Enemies.front().get()) {
+                first->waypoints.clear();
+                first->setEnabled(true);
+                first->canFight = false;
+            }
+        }
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "game/economy/weapon_name.h"
+
+namespace eng {
+class Animator;
+class GameObject;
+class Image;
+class Transform;
+}  // namespace eng
+
+namespace game {
+
+class EnemyBehaviour;
+class Hit;
+class Node;
+
+// The player on the board: owns the steps of the throw, walks the chosen path
+// tile by tile, jumps past enemies, starts work or a fight on arrival, and
+// handles defeat and revival. The animation parameter "Player" drives the
+// character: 0 idle, 1 walk, 2 strike, 4 free a pet, 5 shake, 6 defeated, 7 jump.
+class Follower : public eng::Component {
+public:
+    eng::Ref<eng::GameObject> flipTarget;   // stand spot to jump to past an enemy
+    eng::Ref<eng::GameObject> weapCanva;
+    eng::Ref<eng::GameObject> pickXc;
+    eng::Ref<eng::GameObject> appleC;
+    int activeWeapon_Damage = 1;
+    eng::Ref<eng::GameObject> healthBarGO;
+    eng::Ref<eng::Image> Fillbar;
+    eng::Ref<eng::GameObject> vacuumVfx;
+    float playerSpeed = 14.0f;
+    eng::Ref<eng::GameObject> catPos, dogPos;
+    float damage = 10.0f;
+    float health = 100.0f;
+    eng::Ref<EnemyBehaviour> enemy;
+    eng::Ref<eng::GameObject> bgParent;
+    int RemainMoves = 0;
+    eng::Ref<eng::Animator> anim;
+    eng::Ref<Hit> animScript;
+    std::vector<eng::Ref<Node>> waypoints;
+    int index = 0;
+    eng::Ref<Node> targetNode;
+    eng::Ref<Node> lastNode;
+    float xPos = 0.0f, zPos = 0.0f;
+    bool letSee = false;
+    bool StartMoving = false;
+    bool isFighting = false;
+    bool makeFlip = false;
+    int p = 0;
+
+    void start() override;
+    void update() override;
+    void onTriggerEnter(eng::Collider& other) override;
+    void onTriggerExit(eng::Collider& other) override;
+
+    void checkAvability();
+    void switchWeapon(WeaponName weaponName);
+    void MoveToTarget();
+    void Defeated();
+
+    // The "Player" parameter of the character's state machine.
+    int playerState() const;
+    void setPlayerState(int value);
+
+    static constexpr const char* kPlayerXKey = "PlayerX";
+    static constexpr const char* kPlayerZKey = "PlayerZ";
+
+private:
+    void countStep();
+    void revive();
+};
+
+}  // namespace game

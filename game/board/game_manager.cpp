@@ -1,0 +1,342 @@
+#include "game/board/game_manager.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/core/scene.h"
+#include "engine/services/audio_source.h"
+#include "engine/motion/tween_system.h"
+#include "engine/services/key_value_store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/view/camera.h"
+#include "engine/view/camera_offset.h"
+#include "engine/view/mesh_renderer.h"
+#include "game/board/camera_movement.h"
+#include "game/board/follower.h"
+#include "game/board/node.h"
+#include "game/board/path_search.h"
+#include "game/dice/dice_manager.h"
+#include "game/economy/chest.h"
+#include "game/economy/ds_jump.h"
+#include "game/economy/tree.h"
+#include "game/economy/ui_items.h"
+#include "game/feedback/audio_manager.h"
+#include "game/feedback/game_analytics_manager.h"
+#include "game/objectives/tutorial_manager.h"
+#include "game/util/extensions.h"
+
+namespace game {
+
+GameManager* GameManager::Instance = nullptr;
+
+namespace {
+eng::KeyValueStore& store(eng::Scene& s) { return s.system<eng::KeyValueStore>(); }
+}  // namespace
+
+void GameManager::awake() { Instance = this; }
+
+void GameManager::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::start() {
+    eng::KeyValueStore& kv = store(scene());
+    minutePlayed = kv.getInt(kMinutePlayedKey, 0);
+    for (Supplies& s : MainResource) {
+        s.TotalItems = kv.getInt(itemName(s.itemName), s.TotalItems);
+        showSupplyCount(s);
+    }
+    CheckMainResource();
+    Extensions::Wait(*this, 0.8f, [this] { findConnection(); });
+    AddCubeData();
+    if (TutorialManager* t = tutManager.get()) {
+        for (Tutorial& record : t->tutorial) {
+            if (kv.getString(record.stepName) == "isDone") {
+                record.isDone = true;
+                if (eng::GameObject* o = record.unlockObj.get()) o->setActive(true);
+            }
+        }
+    }
+}
+
+void GameManager::update() {
+    _timeMinute += time().deltaTime;
+    if (_timeMinute < 60.0f) return;
+    _timeMinute = 0.0f;
+    minutePlayed += 1;
+    if (GameAnalyticsManager* a = GameAnalyticsManager::Instance) {
+        a->SendMinuteStartEvent(minutePlayed);
+        if (minutePlayed > 1) a->SendMinuteCompleteEvent(minutePlayed - 1);
+    }
+    store(scene()).setInt(kMinutePlayedKey, minutePlayed);
+}
+
+void GameManager::onApplicationQuit() {
+    if (GameAnalyticsManager* a = GameAnalyticsManager::Instance) a->SendMinuteFailEvent(minutePlayed);
+}
+
+void GameManager::AddCubeData() {
+    for (size_t r = 0; r < Row_Col.size(); ++r) {
+        for (size_t c = 0; c < Row_Col[r].rows.size(); ++c) {
+            Node* n = Row_Col[r].rows[c].get();
+            if (!n) continue;
+            n->rowIndex = static_cast<int>(r);
+            n->colIndex = static_cast<int>(c);
+            if (eng::Text* label = n->text.get()) label->setEnabled(false);
+        }
+    }
+}
+
+void GameManager::findConnection() {
+    const std::vector<eng::Ref<Node>> list = nodes;
+    for (const eng::Ref<Node>& n : list) {
+        if (Node* node = n.get()) node->fireRay();
+    }
+}
+
+void GameManager::OnPlayerDie() {
+    if (AudioManager* a = AudioManager::Instance) a->MakeVibrate(VibrationType::Light, 45);
+    const Follower* player = playerScript.get();
+    const eng::vec3 at = player ? player->transform().position() : transform().position();
+    startRoutine(removeItems(at));
+}
+
+Supplies* GameManager::AssginResource(Item item) {
+    Supplies* found = nullptr;
+    for (Supplies& s : MainResource) {
+        if (s.itemName == item) found = &s;
+    }
+    return found;
+}
+
+void GameManager::CheckMainResource() {
+    for (Supplies& s : MainResource) {
+        eng::Text* t = s.mainText.get();
+        if (!t) continue;
+        if (eng::GameObject* row = t->gameObject().parentObject()) row->setActive(s.TotalItems > 0);
+    }
+}
+
+void GameManager::AddResBt(int num) {
+    if (num < 0 || num >= static_cast<int>(MainResource.size())) return;
+    Supplies& s = MainResource[static_cast<size_t>(num)];
+    s.TotalItems += 100;
+    showSupplyCount(s);
+    CheckMainResource();
+}
+
+void GameManager::ShowUiElement(int totalAmount, Item type) {
+    if (totalAmount < 1 || UiResObj.empty()) return;
+    eng::RectTransform* canvas = persistCanva.get();
+    if (!canvas) return;
+    Supplies* record = AssginResource(type);
+    const int n = std::min(totalAmount, 5);
+    for (int i = 0; i < n; ++i) {
+        eng::GameObject& icon = scene().instantiate(UiResObj, &canvas->gameObject());
+        if (UiItems* ui = icon.getComponent<UiItems>()) {
+            if (record) {
+                if (eng::Text* t = record->mainText.get()) ui->target = &t->gameObject();
+                if (eng::Image* img = ui->UiImg.get()) img->sprite = record->UiImg;
+            }
+        }
+    }
+}
+
+void GameManager::ResourceStartPos(eng::RectTransform& rect, eng::GameObject& showTarget) {
+    eng::Camera* cam = eng::Camera::main(scene());
+    eng::RectTransform* canvas = persistCanva.get();
+    if (!cam || !canvas) return;
+    const eng::vec3 v = cam->worldToViewportPoint(showTarget.transform().position());
+    const float r1 = random().range(0.42f, 0.57f);
+    const float r2 = random().range(0.35f, 0.42f);
+    const eng::vec2 size = canvas->canvasRect().size();
+    rect.anchoredPosition = {v.x * size.x - r1 * size.x, v.y * size.y - r2 * size.y};
+}
+
+eng::vec3 GameManager::randomPos(eng::vec3 pos) {
+    const float x = random().range(pos.x - 8.0f, pos.x + 8.0f);
+    const float z = random().range(pos.z - 8.0f, pos.z + 8.0f);
+    return {x, 0.0f, z};
+}
+
+eng::Routine GameManager::removeItems(eng::vec3 SpawnPos) {
+    const bool any = std::any_of(MainResource.begin(), MainResource.end(),
+                                 [](const Supplies& s) { return s.TotalItems > 0; });
+    eng::Ref<Chest> chest;
+    if (any && !chestGO.empty()) {
+        eng::vec3 at = SpawnPos;
+        if (Node* n = PSnode.get()) {
+            if (eng::GameObject* spot = n->Tpoint.get()) at = spot->transform().position();
+        }
+        eng::GameObject& made = scene().instantiate(chestGO);
+        made.transform().setPosition(at);
+        chest = made.getComponent<Chest>();
+    }
+    for (size_t i = 0; i < MainResource.size(); ++i) {
+        Supplies& s = MainResource[i];
+        if (s.TotalItems > 0) {
+            Chest* c = chest.get();
+            if (c && i < c->chestSupply.size()) c->chestSupply[i].TotalItems = s.TotalItems;
+            if (!s.itemObj.empty() && scene().hasTemplate(s.itemObj)) {
+                eng::GameObject& unit = scene().instantiate(s.itemObj);
+                unit.transform().setPosition(SpawnPos);
+                if (DSjump* j = unit.getComponent<DSjump>()) {
+                    j->isRemove = true;
+                    j->target = randomPos(SpawnPos);
+                    j->chestTarget = c ? c->transform().position() : SpawnPos;
+                    j->jumpPower = 7;
+                    j->jumpSteps = 1;
+                    j->setEnabled(true);
+                }
+            }
+            setSupplyCount(scene(), s, 0);
+            co_await eng::seconds(0.01);
+        }
+        if (i + 1 == MainResource.size()) {
+            if (Chest* c = chest.get()) c->CallOnSpawn();
+        }
+    }
+}
+
+FindPath GameManager::GetShortestPath(Node* start, Node* end) {
+    if (!start) throw std::invalid_argument("GetShortestPath: start is missing");
+    if (!end) throw std::invalid_argument("GetShortestPath: end is missing");
+    FindPath result;
+    if (start == end) {
+        result.m_Nodes.push_back(start);
+        return result;
+    }
+    // A plain copy of the tile graph in registration order, which settles ties.
+    PathGraph graph;
+    std::unordered_map<const Node*, int> indexOf;
+    std::vector<Node*> live;
+    for (const eng::Ref<Node>& r : nodes) {
+        Node* n = r.get();
+        if (!n || indexOf.count(n)) continue;
+        indexOf[n] = static_cast<int>(live.size());
+        live.push_back(n);
+    }
+    graph.positions.reserve(live.size());
+    graph.connections.resize(live.size());
+    for (size_t i = 0; i < live.size(); ++i) {
+        graph.positions.push_back(live[i]->transform().position());
+        for (const eng::Ref<Node>& c : live[i]->connections) {
+            auto it = indexOf.find(c.get());
+            if (it == indexOf.end()) {
+                throw std::invalid_argument("GetShortestPath: tile '" + live[i]->gameObject().name() +
+                                            "' links a tile that is not on the board");
+            }
+            graph.connections[i].push_back(it->second);
+        }
+    }
+    auto s = indexOf.find(start);
+    auto e = indexOf.find(end);
+    if (s == indexOf.end()) throw std::invalid_argument("GetShortestPath: start is not on the board");
+    if (e == indexOf.end()) throw std::invalid_argument("GetShortestPath: end is not on the board");
+    for (int i : shortestPath(graph, s->second, e->second)) result.m_Nodes.push_back(live[static_cast<size_t>(i)]);
+    result.Bake();
+    return result;
+}
+
+void GameManager::ShortestPath(Node* Start, Node* End, std::vector<eng::Ref<Node>>& waypoints) {
+    path.m_Nodes.clear();
+    path = GetShortestPath(Start, End);
+    waypoints.insert(waypoints.end(), path.m_Nodes.begin(), path.m_Nodes.end());
+    if (waypoints.size() > 1 || stepsTomove == 1) return;
+    // A one-tile result walks the tile twice, unless the throw was a single step.
+    path.m_Nodes.clear();
+    path = GetShortestPath(Start, End);
+    waypoints.insert(waypoints.end(), path.m_Nodes.begin(), path.m_Nodes.end());
+}
+
+void GameManager::resetNode() {
+    if (CameraMovement* cam = camMoveScript.get()) {
+        if (eng::GameObject* b = cam->resetButton.get(); b && b->activeSelf()) b->setActive(false);
+    }
+    Follower* walker = playerScript.get();
+    if (DiceManager* dm = DiceManager::Instance) {
+        if (eng::Text* t = dm->ShowMovesText.get()) {
+            t->gameObject().setActive(true);
+            t->setText(std::to_string(walker ? walker->RemainMoves : 0));
+        }
+    }
+    const Node* target = walker ? walker->targetNode.get() : nullptr;
+    const Node* own = PSnode.get();
+    for (const eng::Ref<Node>& r : nodes) {
+        Node* n = r.get();
+        if (!n) continue;
+        n->isClickable = false;
+        if (n != target && n != own && !n->isLocked) changeColor(n->orgMat, n->meshR.get());
+        if (n != target && n->isSpecial) {
+            if (Tree* t = n->tree.get()) {
+                if (eng::GameObject* c = t->CanvasObj.get()) c->setActive(false);
+            }
+        }
+    }
+}
+
+void GameManager::changeColor(const eng::MaterialPtr& showMat, eng::MeshRenderer* MR) {
+    if (MR) MR->material = showMat;
+}
+
+eng::Routine GameManager::pathEffect() {
+    // One counter shared by the routine and the tweens it starts: each tween
+    // reads it when it ends, as the ripple has always done.
+    auto i = std::make_shared<int>(0);
+    eng::Ref<Follower> walkerRef = playerScript;
+    eng::TweenSystem& tweens = scene().system<eng::TweenSystem>();
+    auto startWalk = [walkerRef] {
+        Follower* w = walkerRef.get();
+        if (!w) return;
+        if (eng::GameObject* parent = w->bgParent.get()) w->transform().setParent(&parent->transform());
+        w->StartMoving = true;
+    };
+    while (true) {
+        Follower* walker = walkerRef.get();
+        if (!walker) co_return;
+        const int n = static_cast<int>(walker->waypoints.size());
+        if (*i >= n) co_return;
+        if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(a->NodePopSfx.get());
+        Node* tile = walker->waypoints[static_cast<size_t>(*i)].get();
+        if (eng::GameObject* body = tile ? tile->child.get() : nullptr) {
+            tweens.localMoveY(body->transform(), 2.0f, 0.05f).onComplete([walkerRef, i, &tweens, startWalk] {
+                Follower* w = walkerRef.get();
+                if (!w) return;
+                const int count = static_cast<int>(w->waypoints.size());
+                const int at = *i;
+                Node* now = (at >= 0 && at < count) ? w->waypoints[static_cast<size_t>(at)].get() : nullptr;
+                eng::GameObject* back = now ? now->child.get() : nullptr;
+                auto afterDown = [walkerRef, i, startWalk] {
+                    Follower* w2 = walkerRef.get();
+                    if (!w2) return;
+                    const int c2 = static_cast<int>(w2->waypoints.size());
+                    if (*i == c2 || *i == c2 - 1) startWalk();
+                };
+                if (back) {
+                    tweens.localMoveY(back->transform(), 0.0f, 0.05f).onComplete(afterDown);
+                } else {
+                    afterDown();
+                }
+            });
+        }
+        if (*i == n - 1) {
+            for (const eng::Ref<Node>& r : walker->waypoints) {
+                if (Node* t = r.get()) {
+                    if (eng::GameObject* body = t->child.get()) tweens.localMoveY(body->transform(), 0.0f, 0.05f);
+                }
+            }
+        }
+        co_await eng::seconds(0.1);
+        *i += 1;
+    }
+}
+
+void GameManager::changeCameraFov() {
+    if (eng::CameraOffset* off = zoomOutCam.get()) off->gameObject().setActive(true);
+    if (CameraMovement* cam = camMoveScript.get()) cam->setEnabled(true);
+}
+
+}  // namespace game

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "engine/view/material.h"
+#include "game/board/find_path.h"
+#include "game/board/rows_and_col.h"
+#include "game/board/supplies.h"
+
+namespace eng {
+class CameraOffset;
+class GameObject;
+class MeshRenderer;
+class RectTransform;
+class Transform;
+class VirtualCamera;
+}  // namespace eng
+
+namespace game {
+
+class CameraMovement;
+class Chest;
+class EnemyBehaviour;
+class Follower;
+class Node;
+class ProduceShop;
+class TownHall;
+class Tree;
+class TutorialManager;
+class UnlockArea;
+class WeaponSmith;
+
+// The board's one shared instance: it ties the tiles, the player, the stock and
+// the buildings together, starts the board up, counts the minutes played and
+// handles the player's defeat.
+class GameManager : public eng::Component {
+public:
+    static GameManager* Instance;
+
+    std::string UiResObj;                     // template: flying HUD icon
+    eng::Ref<eng::RectTransform> persistCanva;
+    std::vector<eng::Ref<Chest>> chests;
+    std::string chestGO;                      // template: the defeat chest
+    std::vector<eng::Ref<Tree>> regenTrees;
+    std::string shopVfx, landVfx;
+    eng::Ref<CameraMovement> camMoveScript;
+    std::vector<std::string> TotalPet;
+    eng::Ref<TownHall> townHall;
+    eng::Ref<WeaponSmith> weaponSmith;
+    eng::Ref<TutorialManager> tutManager;
+    std::vector<eng::Ref<EnemyBehaviour>> Enemies;
+    std::vector<eng::Ref<ProduceShop>> produceShops;
+    std::vector<eng::Ref<UnlockArea>> Areas;
+    int indexArea = 0;
+    std::vector<Supplies> MainResource;
+    std::string sparkVfx, smokeVfx;
+    eng::Ref<eng::CameraOffset> zoomOutCam;
+    eng::Ref<eng::VirtualCamera> menuCam;
+    std::string ripplePar, leafPar;
+    std::vector<eng::Ref<Node>> nodes;
+    FindPath path;
+    eng::Ref<Node> PSnode;
+    eng::Ref<Follower> playerScript;
+    eng::MaterialPtr greenLight, yellow, red;
+    std::vector<RowsAndCol> Row_Col;
+    int stepsTomove = 0;
+    bool isCutClicked = false;
+    float _timeMinute = 0.0f;
+    int minutePlayed = 0;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+    void onApplicationQuit() override;
+
+    void AddCubeData();
+    void findConnection();
+    void OnPlayerDie();
+
+    // Stock and HUD.
+    Supplies* AssginResource(Item item);
+    void CheckMainResource();
+    void AddResBt(int num);
+    void ShowUiElement(int totalAmount, Item type);
+    void ResourceStartPos(eng::RectTransform& rect, eng::GameObject& showTarget);
+    eng::Routine removeItems(eng::vec3 SpawnPos);
+    eng::vec3 randomPos(eng::vec3 pos);
+
+    // Paths.
+    FindPath GetShortestPath(Node* start, Node* end);
+    void ShortestPath(Node* Start, Node* End, std::vector<eng::Ref<Node>>& waypoints);
+    void resetNode();
+    void changeColor(const eng::MaterialPtr& showMat, eng::MeshRenderer* MR);
+    // The ripple along the walker's path; started with the tapped tile as owner.
+    eng::Routine pathEffect();
+    void changeCameraFov();
+
+    // Objectives: reached by name from all over the game.
+    void StepComplete(const std::string& name, float nextStepTime);
+    void ChangeQuote(const std::string& StepName, const std::string& changeQuote, bool isBar);
+
+    // Workshops produce once per dice roll.
+    void IncreaseUnitsByStep();
+
+    // Keys of the saved progress that this component owns.
+    static constexpr const char* kMinutePlayedKey = "MinutePlayed";
+};
+
+}  // namespace game

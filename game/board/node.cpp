@@ -1,0 +1,214 @@
+#include "game/board/node.h"
+
+#include "engine/core/scene.h"
+#include "engine/services/audio_source.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/view/mesh_filter.h"
+#include "engine/view/mesh_renderer.h"
+#include "engine/motion/tween_system.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
+#include "game/board/grid.h"
+#include "game/combat/enemy_behaviour.h"
+#include "game/economy/tree.h"
+#include "game/feedback/audio_manager.h"
+#include "game/objectives/tutorial_manager.h"
+#include "engine/view/camera_offset.h"
+
+namespace game {
+
+Node* Node::of(eng::Collider& collider) {
+    return collider.gameObject().getComponentInParent<Node>();
+}
+
+void Node::start() {
+    if (GameManager* gm = GameManager::Instance) gm->nodes.push_back(this);
+    changeCorners();
+}
+
+void Node::changeCorners() {
+    if (isEnode && !corners.empty()) {
+        // The last edge mesh is never drawn; with one entry the draw is entry 0.
+        const int last = static_cast<int>(corners.size()) - 1;
+        const int k = random().range(0, std::max(1, last));
+        if (eng::MeshFilter* mf = meshFilter.get()) mf->mesh = corners[static_cast<size_t>(k)];
+        if (eng::GameObject* body = child.get()) body->transform().setLocalEulerAngles({0.0f, yRot, 0.0f});
+        if (!isLocked) {
+            if (eng::MeshRenderer* r = meshR.get()) r->material = sideMat;
+        }
+        orgMat = sideMat;
+    }
+    if (isCnode && !corners.empty()) {
+        if (eng::MeshFilter* mf = meshFilter.get()) mf->mesh = corners[0];
+        if (!isLocked) {
+            if (eng::MeshRenderer* r = meshR.get()) r->material = sideMat;
+        }
+        orgMat = sideMat;
+    }
+}
+
+void Node::fireRay() {
+    connections.clear();
+    checkForLeft();
+    checkForRight();
+    checkForFront();
+    checkForBack();
+}
+
+void Node::checkForLeft() {
+    if (eng::GameObject* p = checkers[0].get()) p->setActive(true);
+}
+void Node::checkForRight() {
+    if (eng::GameObject* p = checkers[1].get()) p->setActive(true);
+}
+void Node::checkForFront() {
+    if (eng::GameObject* p = checkers[2].get()) p->setActive(true);
+}
+void Node::checkForBack() {
+    if (eng::GameObject* p = checkers[3].get()) p->setActive(true);
+}
+
+void Node::spawnTree(Tree& usedUp) {
+    if (eng::GameObject* bar = barObj.get()) bar->setActive(true);
+    if (GameManager* gm = GameManager::Instance) gm->regenTrees.push_back(&usedUp);
+}
+
+void Node::RegenResource() {
+    time += 1.0f;
+    if (eng::Image* img = barImg.get()) img->fillAmount = regenTime > 0.0f ? time / regenTime : 1.0f;
+    if (time < regenTime) return;
+
+    if (eng::GameObject* bar = barObj.get()) bar->setActive(false);
+    if (eng::Image* img = barImg.get()) img->fillAmount = 0.0f;
+    Tree* t = storeTree.get();
+    GameManager* gm = GameManager::Instance;
+    if (t && gm && !gm->sparkVfx.empty() && scene().hasTemplate(gm->sparkVfx)) {
+        const eng::vec3 at = t->transform().position() + eng::vec3(0.0f, 3.0f, 0.0f);
+        eng::GameObject& spark = scene().instantiate(gm->sparkVfx);
+        spark.transform().setPosition(at);
+    }
+    if (t) {
+        t->HitCount = t->dupHitCount;
+        t->setEnabled(true);
+        if (t->isPalmTree) {
+            for (auto& p : t->parts) {
+                if (p) p->setActive(true);
+            }
+            for (auto& l : t->orgleafs) {
+                if (l) l->setActive(true);
+            }
+        } else if (t->isAppleTree) {
+            for (auto& a : t->apples) {
+                if (a) a->setActive(true);
+            }
+        }
+        if (t->tPoint) std::swap(Tpoint, t->tPoint);
+        if (eng::Text* label = t->hitText.get()) label->setText(std::to_string(t->HitCount));
+        t->index = 0;
+        t->leafIndex = 0;
+        if (eng::GameObject* c = t->CanvasObj.get()) c->setActive(false);
+        tree = t;
+        isSpecial = true;
+    }
+    if (Grid* g = Grid::Instance) g->StoreSpecialObjects();
+    time = 0.0f;
+}
+
+namespace {
+void tapFeedback(Node& tile) {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    Follower* player = gm->playerScript.get();
+    eng::GameObject* body = tile.child.get();
+    if (!gm->ripplePar.empty() && tile.scene().hasTemplate(gm->ripplePar) && body) {
+        const eng::vec3 p = tile.transform().position();
+        const float y = player ? player->transform().position().y : p.y;
+        eng::GameObject& ripple = tile.scene().instantiate(gm->ripplePar);
+        ripple.transform().setParent(&body->transform());
+        ripple.transform().setPosition({p.x, y, p.z});
+    }
+    if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(a->tapSfx.get());
+}
+
+void hideOverview() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    if (eng::CameraOffset* cam = gm->zoomOutCam.get()) cam->gameObject().setActive(false);
+}
+
+void completeRoll() {
+    GameManager* gm = GameManager::Instance;
+    TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
+    if (!t || t->isFinish) return;
+    if (t->currentStep() == "Roll") gm->StepComplete("Roll", t->nextStepTime);
+}
+}  // namespace
+
+void Node::OnNodeClick() {
+    if (!isClickable) return;
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    Follower* walker = gm->playerScript.get();
+    if (!walker) return;
+    if (isSpecial) {
+        tapFeedback(*this);
+        hideOverview();
+        walker->targetNode = this;
+        gm->ShortestPath(gm->PSnode.get(), this, walker->waypoints);
+        if (gm->PSnode.get() == this) {
+            // Tapping his own tile bounces it once; the walk starts when it lands.
+            eng::Ref<Follower> w(walker);
+            if (eng::GameObject* body = child.get()) {
+                eng::TweenSystem& tweens = scene().system<eng::TweenSystem>();
+                eng::Ref<eng::GameObject> bodyRef(body);
+                tweens.localMoveY(body->transform(), 2.0f, 0.1f).onComplete([w, bodyRef, &tweens] {
+                    eng::GameObject* b = bodyRef.get();
+                    if (!b) return;
+                    tweens.localMoveY(b->transform(), 0.0f, 0.1f).onComplete([w] {
+                        Follower* f = w.get();
+                        if (!f) return;
+                        if (eng::GameObject* parent = f->bgParent.get()) f->transform().setParent(&parent->transform());
+                        f->StartMoving = true;
+                    });
+                });
+            }
+            if (!tree) openMenu = true;
+        } else {
+            startRoutine(gm->pathEffect());
+        }
+        gm->resetNode();
+        isClickable = false;
+        GameManager* g = GameManager::Instance;
+        TutorialManager* t = g ? g->tutManager.get() : nullptr;
+        if (t && !t->isFinish) {
+            if (t->currentStep() == "Roll") g->StepComplete("Roll", t->nextStepTime);
+            if (t->currentStep() == "Cut Wood") {
+                if (eng::Text* tx = t->txt.get()) tx->gameObject().setActive(false);
+                if (eng::Text* tb = t->txtBar.get()) tb->gameObject().setActive(true);
+            }
+        }
+        return;
+    }
+    hideOverview();
+    tapFeedback(*this);
+    walker->targetNode = this;
+    gm->resetNode();
+    gm->ShortestPath(gm->PSnode.get(), this, walker->waypoints);
+    startRoutine(gm->pathEffect());
+    isClickable = false;
+    completeRoll();
+}
+
+void Node::onTriggerEnter(eng::Collider& other) {
+    if (other.gameObject().compareTag("Enemy")) {
+        enemy = other.gameObject().getComponentInParent<EnemyBehaviour>();
+    }
+}
+
+void Node::onTriggerExit(eng::Collider& other) {
+    if (other.gameObject().compareTag("Enemy")) enemy.reset();
+}
+
+}  // namespace game

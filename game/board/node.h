@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/view/material.h"
+#include "engine/view/mesh.h"
+
+namespace eng {
+class GameObject;
+class Image;
+class MeshFilter;
+class MeshRenderer;
+class Text;
+}  // namespace eng
+
+namespace game {
+
+class Chest;
+class EnemyBehaviour;
+class SavingPet;
+class Tree;
+
+// One tile of the board: where it is in the rows, which neighbours can be
+// entered, what stands on it, how it is lit, and the regrowth of a used-up tree.
+class Node : public eng::Component {
+public:
+    eng::Ref<EnemyBehaviour> enemy;
+    eng::Ref<Chest> chest;
+    float regenTime = 3.0f;
+    eng::Ref<eng::GameObject> barObj;
+    eng::Ref<eng::Image> barImg;
+    eng::Ref<SavingPet> petScript;
+    std::array<eng::Ref<eng::GameObject>, 4> checkers;  // left, right, front, back
+    eng::Ref<eng::GameObject> Tpoint;   // where a walker stands on this tile
+    eng::Ref<Tree> tree;
+    eng::Ref<Tree> storeTree;
+    eng::Ref<eng::GameObject> child;    // the visible body
+    float yRot = 0.0f;
+    eng::MaterialPtr sideMat;
+    eng::Ref<eng::MeshFilter> meshFilter;
+    std::vector<eng::MeshPtr> corners;
+    bool isObstacle = false;
+    bool isSpecial = false;
+    int colIndex = 0;
+    int rowIndex = 0;
+    eng::Ref<eng::Text> text;
+    eng::Ref<eng::MeshRenderer> meshR;
+    eng::MaterialPtr orgMat;
+    std::vector<eng::Ref<Node>> connections;
+    bool isClickable = false;
+    bool isEnode = false;
+    bool isCnode = false;
+    bool isLocked = false;
+    bool openMenu = false;
+    float time = 0.0f;
+
+    void start() override;
+    void changeCorners();
+    void fireRay();
+    void checkForLeft();
+    void checkForRight();
+    void checkForFront();
+    void checkForBack();
+    void OnNodeClick();
+    void spawnTree(Tree& usedUp);
+    void RegenResource();
+
+    void onTriggerEnter(eng::Collider& other) override;
+    void onTriggerExit(eng::Collider& other) override;
+
+    // The tile a collider belongs to: its own object's Node or its parents'.
+    static Node* of(eng::Collider& collider);
+};
+
+}  // namespace game

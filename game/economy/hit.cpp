@@ -1,0 +1,117 @@
+#include "game/economy/hit.h"
+
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/services/audio_source.h"
+#include "engine/motion/animation.h"
+#include "engine/ui/text.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
+#include "game/dice/dice_manager.h"
+#include "game/economy/ds_jump.h"
+#include "game/economy/tree.h"
+#include "game/feedback/audio_manager.h"
+
+namespace game {
+
+namespace {
+Follower* walker() {
+    GameManager* gm = GameManager::Instance;
+    return gm ? gm->playerScript.get() : nullptr;
+}
+
+void showMoves(int moves) {
+    if (DiceManager* dm = DiceManager::Instance) {
+        if (eng::Text* t = dm->ShowMovesText.get()) t->setText(std::to_string(moves));
+    }
+}
+
+void vibrate() {
+    if (AudioManager* a = AudioManager::Instance) a->MakeVibrate(VibrationType::Light, 45);
+}
+}  // namespace
+
+bool Hit::onMessage(std::string_view name) {
+    if (name == "hit") {
+        hit();
+    } else if (name == "ShakeTree") {
+        ShakeTree();
+    } else if (name == "JustShake") {
+        JustShake();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Hit::hit() {
+    Follower* w = walker();
+    Tree* t = tree.get();
+    if (isWorker || isEnemy || !w || !t || w->RemainMoves <= 0 || w->isFighting) return;
+    vibrate();
+    if (eng::GameObject* c = t->CanvasObj.get()) c->setActive(true);
+    if (t->leafIndex < static_cast<int>(t->leafs.size())) t->fallLeaf();
+    t->HitCount -= 1;
+    if (eng::Text* label = t->hitText.get()) label->setText(std::to_string(t->HitCount));
+    t->breakTree();
+    targetPos(t->itemType, w->activeWeapon_Damage);
+    w->RemainMoves -= 1;
+    showMoves(w->RemainMoves);
+    if (eng::Animation* a = t->anim.get()) a->play();
+}
+
+void Hit::ShakeTree() {
+    Follower* w = walker();
+    Tree* t = tree.get();
+    if (!t) return;
+    if (w) {
+        if (eng::GameObject* v = w->vacuumVfx.get()) v->setActive(true);
+    }
+    vibrate();
+    t->AppleTree();
+    targetPos(t->itemType, w ? w->activeWeapon_Damage : 1);
+    if (w) {
+        w->RemainMoves -= 1;
+        showMoves(w->RemainMoves);
+    }
+}
+
+void Hit::JustShake() {
+    Tree* t = tree.get();
+    if (!t) return;
+    if (eng::Animation* a = t->anim.get()) {
+        a->rewind();
+        a->play();
+    }
+}
+
+eng::vec3 Hit::randomPos(eng::vec3 pos) {
+    const float x = random().range(pos.x - 5.0f, pos.x + 5.0f);
+    const float z = random().range(pos.z - 5.0f, pos.z + 5.0f);
+    return {x, 0.0f, z};
+}
+
+void Hit::targetPos(Item type, int index) {
+    GameManager* gm = GameManager::Instance;
+    Tree* t = tree.get();
+    if (!gm || !t) return;
+    const eng::vec3 at = t->transform().position();
+    for (int k = 0; k < index; ++k) {
+        Supplies* record = gm->AssginResource(type);
+        if (!record) return;
+        if (!record->itemObj.empty() && scene().hasTemplate(record->itemObj)) {
+            eng::GameObject& unit = scene().instantiate(record->itemObj, at, eng::identityQuat());
+            if (DSjump* j = unit.getComponent<DSjump>()) {
+                j->supply = record;
+                j->target = randomPos(at);
+                j->setEnabled(true);
+            }
+        }
+        if (eng::AudioSource* s = record->sound.get()) {
+            if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(s);
+        }
+    }
+}
+
+}  // namespace game

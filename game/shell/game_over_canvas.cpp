@@ -1,0 +1,19 @@
+#include "game/shell/game_over_canvas.h"
+
+#include <string>
+
+#include "engine/services/audio_source.h"
+#include "engine/ui/text.h"
+#include "game/feedback/audio_manager.h"
+
+namespace game {
+
+void GameOverCanvas::onEnable() {
+    if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(a->lvlFail.get());
+    if (eng::Text* t = countAdding.get()) {
+        valueToAdd = finalCoins;
+        t->setText(std::to_string(valueToAdd));
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,187 @@
+// The `stepstone` executable run as a user would: exit statuses, messages,
+// pictures and the saved-progress file.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <stb/stb_image.h>
+
+#include "engine/core/scene.h"
+#include "engine/platform/offscreen_context.h"
+#include "engine/services/key_value_store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int lineCount(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+class Stepstone : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("stepstone-cli-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "home");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the program with a home and data folder of its own and no display.
+    Outcome run(const std::string& args, const std::string& env = "") const {
+        const fs::path out = dir / "stdout.txt";
+        const fs::path err = dir / "stderr.txt";
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME='" +
+                                    (dir / "home").string() + "' XDG_DATA_HOME='" +
+                                    (dir / "data").string() + "' " + env + " '" + STEPSTONE_BINARY +
+                                    "' " + args + " >'" + out.string() + "' 2>'" + err.string() +
+                                    "'";
+        const int raw = std::system(command.c_str());
+        Outcome r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = readFile(out);
+        r.err = readFile(err);
+        return r;
+    }
+
+    static void skipWithoutOffscreenGl() {
+        const std::string reason = eng::OffscreenContext::unavailableReason();
+        if (!reason.empty()) GTEST_SKIP() << "no offscreen OpenGL on this machine: " << reason;
+    }
+
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(Stepstone, UsageErrorsExitWithStatusTwoAndTheUsageLine) {
+    for (const char* args : {"--bogus", "--size 3x3", "--frames soon", "--headless extra"}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("usage: stepstone"), std::string::npos) << args << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << args;
+    }
+}
+
+TEST_F(Stepstone, VersionAndHelpExitZero) {
+    const Outcome version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "stepstone " STEPSTONE_TEST_VERSION "\n");
+    const Outcome help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--screenshot"), std::string::npos);
+}
+
+TEST_F(Stepstone, AHeadlessScreenshotIsAPictureOfTheAskedSize) {
+    skipWithoutOffscreenGl();
+    const fs::path shot = dir / "shot.png";
+    const Outcome r =
+        run("--headless --frames 10 --size 120x200 --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "not a readable PNG: " << shot;
+    EXPECT_EQ(w, 120);
+    EXPECT_EQ(h, 200);
+    std::set<uint32_t> colours;
+    for (int i = 0; i < w * h; ++i) {
+        const unsigned char* p = pixels + i * 3;
+        colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+    stbi_image_free(pixels);
+    // Sky, sea, tiles, props and the interface: far more than a cleared screen.
+    EXPECT_GT(colours.size(), 50u);
+}
+
+TEST_F(Stepstone, TheWindowedLoopRunsAndCapturesWhereSdlHasAnOffscreenDriver) {
+    skipWithoutOffscreenGl();
+    const fs::path shot = dir / "window.png";
+    const Outcome r = run("--frames 5 --mute --size 90x160 --screenshot '" + shot.string() + "'",
+                          "SDL_VIDEODRIVER=offscreen");
+    if (r.status == 1 && r.err.find("cannot open a window") != std::string::npos) {
+        GTEST_SKIP() << "SDL has no offscreen video driver here: " << r.err;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    int w = 0, h = 0, channels = 0;
+    ASSERT_TRUE(stbi_info(shot.c_str(), &w, &h, &channels)) << shot;
+    EXPECT_EQ(w, 90);
+    EXPECT_EQ(h, 160);
+}
+
+TEST_F(Stepstone, PlayingWithoutADisplayNeedsHeadlessAndSaysSo) {
+    const Outcome r = run("--frames 1 --mute");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+}
+
+TEST_F(Stepstone, RuntimeFailuresExitOneWithOneLineNamingWhat) {
+    // A save file below something that is not a folder.
+    std::ofstream(dir / "plain-file") << "x";
+    const fs::path save = dir / "plain-file" / "progress.db";
+    const Outcome r = run("--headless --frames 1 --save '" + save.string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find((dir / "plain-file").string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("stepstone: ", 0), 0u) << r.err;
+}
+
+TEST_F(Stepstone, SavedProgressGoesToTheDataFolderAndResetClearsIt) {
+    const Outcome first = run("--headless --frames 1");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(fs::exists(dir / "data" / "stepstone" / "progress.db"));
+
+    // Folders that do not exist yet are made.
+    const fs::path save = dir / "deep" / "er" / "progress.db";
+    const Outcome made = run("--headless --frames 1 --save '" + save.string() + "'");
+    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_TRUE(fs::exists(save));
+
+    auto coins = [&]() -> std::optional<int> {
+        eng::Scene scene;
+        scene.log().setQuiet(true);
+        auto& store = scene.system<eng::KeyValueStore>();
+        store.open(save);
+        if (!store.hasKey("Coins")) return std::nullopt;
+        return store.getInt("Coins");
+    };
+    {
+        eng::Scene scene;
+        scene.log().setQuiet(true);
+        auto& store = scene.system<eng::KeyValueStore>();
+        store.open(save);
+        store.setInt("Coins", 1250);
+    }
+    const Outcome kept = run("--headless --frames 1 --save '" + save.string() + "'");
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(coins(), 1250);
+
+    const Outcome reset = run("--headless --frames 1 --reset --save '" + save.string() + "'");
+    ASSERT_EQ(reset.status, 0) << reset.err;
+    EXPECT_EQ(coins(), std::nullopt);
+}

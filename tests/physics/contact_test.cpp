@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include "tests/physics/physics_fixture.h"
+#include "tests/testing/headless.h"
+
+using namespace eng;
+using namespace physics_test;
+using testing_support::Headless;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// A neighbour probe: on its first contact with "Ground" it notes the object and
+// switches itself off.
+class GroundProbe : public Component {
+  public:
+    void onTriggerEnter(Collider& other) override {
+        if (!other.gameObject().compareTag("Ground")) return;
+        found.push_back(other.gameObject().name());
+        gameObject().setActive(false);
+    }
+    Strings found;
+};
+
+struct ProbeCase {
+    const char* name;
+    bool probeJoinsFirst;  // which side the world delivers to first differs
+};
+void PrintTo(const ProbeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProbeOverGround : public ::testing::TestWithParam<ProbeCase> {};
+
+}  // namespace
+
+TEST_P(ProbeOverGround, EntersOnTheNextStepOnlyAndItsShutdownGivesTheGroundItsExit) {
+    Headless h;
+    GameObject* ground = nullptr;
+    GameObject* probe = nullptr;
+    h.load([&](Scene& s) {
+        ground = &box(s, "tile", {0, 0, 0}, {2, 1, 2});
+        ground->setTag("Ground");
+        ground->addComponent<ContactLog>();
+        probe = &box(s, "probe", {0.5f, 0.6f, 0}, {0.4f, 0.4f, 0.4f}, true);
+        probe->addComponent<ContactLog>();  // before the probe switches itself off
+        probe->addComponent<GroundProbe>();
+        probe->setActive(false);
+        if (GetParam().probeJoinsFirst) ground->setActive(false);
+    });
+    h.frames(10);
+    if (GetParam().probeJoinsFirst) {
+        probe->setActive(true);
+        ground->setActive(true);
+    } else {
+        probe->setActive(true);
+    }
+    auto& groundLog = *ground->getComponent<ContactLog>();
+    auto& probeLog = *probe->getComponent<ContactLog>();
+    const long stepsAtActivation = h.scene.time().fixedStepCount;
+
+    // Frames of 1/60 s: not every frame has a physics step.
+    while (h.scene.time().fixedStepCount == stepsAtActivation) {
+        EXPECT_TRUE(probeLog.events.empty());
+        h.frame();
+    }
+    EXPECT_EQ(probe->getComponent<GroundProbe>()->found, Strings{"tile"});
+    ASSERT_EQ(probeLog.events.size(), 1u);
+    EXPECT_EQ(probeLog.events[0], (ContactLog::Event{"enter", "tile", stepsAtActivation}));
+    EXPECT_FALSE(probe->activeSelf());
+
+    h.frames(20);
+    EXPECT_EQ(probeLog.events.size(), 1u) << "a deactivated probe hears nothing more";
+    EXPECT_EQ(groundLog.transitions(), (Strings{"enter:probe", "exit:probe"}));
+    EXPECT_EQ(groundLog.count("exit"), 1);
+    EXPECT_EQ(world(h.scene).contactCount(), 0u);
+
+    // Discovery runs again later: the probe finds the same ground anew.
+    probe->setActive(true);
+    h.frames(3);
+    EXPECT_EQ(probe->getComponent<GroundProbe>()->found, (Strings{"tile", "tile"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, ProbeOverGround,
+                         ::testing::Values(ProbeCase{"GroundFirst", false},
+                                           ProbeCase{"ProbeFirst", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Walks its object along +x at a fixed speed, in the per-frame step.
+class Walker : public Component {
+  public:
+    void update() override { transform().translate({speed * time().deltaTime, 0, 0}); }
+    float speed = 4.0f;
+};
+
+struct WalkerCase {
+    const char* name;
+    bool body;     // kinematic rigidbody on the walker
+    bool trigger;  // walker's own collider is a trigger
+};
+void PrintTo(const WalkerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WalkerOverTiles : public ::testing::TestWithParam<WalkerCase> {};
+
+}  // namespace
+
+TEST_P(WalkerOverTiles, EntersAndLeavesEachTileInOrder) {
+    Headless h;
+    GameObject* player = nullptr;
+    std::vector<GameObject*> tiles;
+    h.load([&](Scene& s) {
+        for (int i = 0; i < 4; ++i) {
+            GameObject& t =
+                box(s, "tile" + std::to_string(i), {2.0f * i, 0, 0}, {1.4f, 1, 1.4f}, true);
+            t.setTag("Ground");
+            t.addComponent<ContactLog>();
+            tiles.push_back(&t);
+        }
+        player = &s.createObject("player");
+        player->transform().setPosition({-2, 0.5f, 0});
+        player->addComponent<CapsuleCollider>(0.2f, 1.0f).setTrigger(GetParam().trigger);
+        if (GetParam().body) player->addComponent<Rigidbody>().setKinematic(true);
+        player->addComponent<ContactLog>();
+        player->addComponent<Walker>();
+    });
+    h.runUntil([&] { return player->transform().position().x > 9.0f; });
+
+    const Strings expected{"enter:tile0", "exit:tile0", "enter:tile1", "exit:tile1",
+                           "enter:tile2", "exit:tile2", "enter:tile3", "exit:tile3"};
+    EXPECT_EQ(player->getComponent<ContactLog>()->transitions(), expected);
+    for (GameObject* t : tiles) {
+        const auto& log = *t->getComponent<ContactLog>();
+        EXPECT_EQ(log.transitions(), (Strings{"enter:player", "exit:player"})) << t->name();
+        // 1.8 units of overlap at 4 units per second: about 22 steps of stay.
+        EXPECT_GT(log.count("stay"), 15) << t->name();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, WalkerOverTiles,
+                         ::testing::Values(WalkerCase{"KinematicSolid", true, false},
+                                           WalkerCase{"KinematicTrigger", true, true},
+                                           WalkerCase{"NoBody", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Contacts, FallingBodyHitsTheGroundOnceWithNormalAndSpeed) {
+    Headless h;
+    GameObject* ground = nullptr;
+    GameObject* ballObject = nullptr;
+    h.load([&](Scene& s) {
+        ground = &box(s, "ground", {0, -0.5f, 0}, {10, 1, 10});
+        ground->addComponent<ContactLog>();
+        ballObject = &ball(s, "ball", {0, 3.5f, 0}, 0.5f);  // falls 3 units
+        ballObject->addComponent<Rigidbody>();
+        ballObject->addComponent<ContactLog>();
+    });
+    auto& ballLog = *ballObject->getComponent<ContactLog>();
+    auto& groundLog = *ground->getComponent<ContactLog>();
+    ASSERT_TRUE(h.runUntil([&] { return ballLog.count("collision") > 0; }, 200));
+    h.advance(2.0);  // resting on the ground: no further enters
+
+    EXPECT_EQ(ballLog.transitions(), Strings{"collision:ground"});
+    EXPECT_EQ(groundLog.transitions(), Strings{"collision:ball"});
+    const Collision& onBall = ballLog.lastCollision;
+    EXPECT_EQ(onBall.gameObject, ground);
+    EXPECT_EQ(onBall.rigidbody, nullptr);
+    EXPECT_EQ(onBall.thisCollider, ballObject->getComponent<Collider>());
+    EXPECT_NEAR(onBall.normal.y, 1.0f, 1e-3f);  // from the ground toward the ball
+    EXPECT_NEAR(onBall.point.y, 0.0f, 0.05f);
+    // Falling 3 units: about sqrt(2 g h) = 7.7 units per second, the ground rising
+    // toward the ball as seen from it.
+    EXPECT_NEAR(onBall.relativeVelocity.y, 7.7f, 0.4f);
+    const Collision& onGround = groundLog.lastCollision;
+    EXPECT_EQ(onGround.rigidbody, ballObject->getComponent<Rigidbody>());
+    EXPECT_NEAR(onGround.normal.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(onGround.relativeVelocity.y, -7.7f, 0.4f);
+    EXPECT_NEAR(ballObject->transform().position().y, 0.5f, 0.02f);
+}
+
+TEST(Contacts, KinematicBodiesAndStaticCollidersRaiseNoCollisions) {
+    Headless h;
+    GameObject* mover = nullptr;
+    h.load([&](Scene& s) {
+        box(s, "ground", {0, -0.5f, 0}, {10, 1, 10}).addComponent<ContactLog>();
+        mover = &box(s, "mover", {-3, 0, 0}, {1, 1, 1});
+        mover->addComponent<Rigidbody>().setKinematic(true);
+        mover->addComponent<ContactLog>();
+        mover->addComponent<Walker>();
+        box(s, "wall", {0, 0, 0}, {0.2f, 2, 2}).addComponent<ContactLog>();
+    });
+    h.advance(1.5);
+    EXPECT_GT(mover->transform().position().x, 2.0f);
+    for (auto* log : h.scene.findObjectsOfType<ContactLog>()) {
+        EXPECT_TRUE(log->events.empty()) << log->gameObject().name();
+    }
+}
+
+TEST(Contacts, TriggerOnAChildOfABodyReachesBothObjects) {
+    Headless h;
+    GameObject* die = nullptr;
+    GameObject* marker = nullptr;
+    h.load([&](Scene& s) {
+        box(s, "ground", {0, -0.5f, 0}, {10, 1, 10}, true);
+        die = &box(s, "die", {0, 2, 0}, {1, 1, 1});
+        die->addComponent<Rigidbody>();
+        die->addComponent<ContactLog>();
+        marker = &box(s, "marker", {0, -0.55f, 0}, {0.8f, 0.05f, 0.8f}, true, die);
+        marker->addComponent<ContactLog>();
+    });
+    // The ground is a trigger: the die falls through it.
+    h.advance(1.5);
+    EXPECT_LT(die->transform().position().y, -2.0f);
+    const Strings throughGround{"enter:ground", "exit:ground"};
+    // The die's own box and its marker both pass; the die's object hears both.
+    EXPECT_EQ(marker->getComponent<ContactLog>()->transitions(), throughGround);
+    EXPECT_EQ(die->getComponent<ContactLog>()->transitions(),
+              (Strings{"enter:ground", "enter:ground", "exit:ground", "exit:ground"}));
+    // The marker follows the body without contacts with its own die.
+    EXPECT_NEAR(marker->transform().position().y, die->transform().position().y - 0.55f, 1e-4f);
+}
+
+namespace {
+enum class Removal { DisableCollider, DeactivateObject, DestroyObject };
+struct RemovalCase {
+    const char* name;
+    Removal how;
+};
+void PrintTo(const RemovalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class ColliderLeaving : public ::testing::TestWithParam<RemovalCase> {};
+}  // namespace
+
+TEST_P(ColliderLeaving, EndsItsContactsAndVanishesFromQueries) {
+    Headless h;
+    GameObject* zone = nullptr;
+    GameObject* visitor = nullptr;
+    h.load([&](Scene& s) {
+        zone = &box(s, "zone", {0, 0, 0}, {2, 2, 2}, true);
+        zone->addComponent<ContactLog>();
+        visitor = &ball(s, "visitor", {0, 0, 0}, 0.3f);
+        visitor->addComponent<ContactLog>();
+    });
+    h.frames(4);
+    PhysicsWorld& w = world(h.scene);
+    auto& zoneLog = *zone->getComponent<ContactLog>();
+    ASSERT_EQ(zoneLog.transitions(), Strings{"enter:visitor"});
+    const size_t objects = w.bulletObjectCount();
+    Ref<ContactLog> visitorLog(visitor->getComponent<ContactLog>());
+
+    switch (GetParam().how) {
+        case Removal::DisableCollider:
+            visitor->getComponent<Collider>()->setEnabled(false);
+            break;
+        case Removal::DeactivateObject:
+            visitor->setActive(false);
+            break;
+        case Removal::DestroyObject:
+            h.scene.destroy(*visitor);
+            break;
+    }
+    h.frame();  // a destroy lands at the end of the frame
+    EXPECT_EQ(zoneLog.transitions(), (Strings{"enter:visitor", "exit:visitor"}));
+    if (visitorLog) {
+        EXPECT_EQ(visitorLog->transitions(), Strings{"enter:zone"});
+    }
+    EXPECT_EQ(w.colliderCount(), 1u);
+    EXPECT_EQ(w.bulletObjectCount(), objects - 1);
+    EXPECT_EQ(w.contactCount(), 0u);
+    EXPECT_TRUE(w.overlapSphere({0, 0, 0}, 0.1f, ~0, true).size() == 1u);  // the zone alone
+    EXPECT_FALSE(w.raycast({{0, 5, 0}, {0, -1, 0}}, kFloatMax, ~0, false).has_value());
+    const size_t stays = zoneLog.events.size();
+    h.frames(6);
+    EXPECT_EQ(zoneLog.events.size(), stays) << "no stays after the exit";
+
+    if (GetParam().how == Removal::DestroyObject) return;
+    // Coming back is a new contact.
+    if (GetParam().how == Removal::DisableCollider) {
+        visitor->getComponent<Collider>()->setEnabled(true);
+    } else {
+        visitor->setActive(true);
+    }
+    h.frames(3);
+    EXPECT_EQ(zoneLog.transitions(), (Strings{"enter:visitor", "exit:visitor", "enter:visitor"}));
+    EXPECT_EQ(visitorLog->transitions(), (Strings{"enter:zone", "enter:zone"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, ColliderLeaving,
+                         ::testing::Values(RemovalCase{"DisableCollider", Removal::DisableCollider},
+                                           RemovalCase{"DeactivateObject",
+                                                       Removal::DeactivateObject},
+                                           RemovalCase{"DestroyObject", Removal::DestroyObject}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+// Destroys the other side's object from inside its hook.
+class Destroyer : public Component {
+  public:
+    void onTriggerEnter(Collider& other) override { scene().destroy(other.gameObject()); }
+};
+}  // namespace
+
+TEST(Contacts, HooksMayDestroyWhatTheyTouch) {
+    Headless h;
+    GameObject* zone = nullptr;
+    h.load([&](Scene& s) {
+        zone = &box(s, "zone", {0, 0, 0}, {4, 1, 4}, true);
+        zone->addComponent<Destroyer>();
+        zone->addComponent<ContactLog>();
+        for (int i = 0; i < 3; ++i) {
+            GameObject& coin = ball(s, "coin", {-1.0f + i, 0, 0}, 0.2f, true);
+            coin.addComponent<ContactLog>();
+        }
+    });
+    h.frames(4);
+    EXPECT_TRUE(h.scene.findObjectsOfType<SphereCollider>().empty());
+    EXPECT_EQ(
+        zone->getComponent<ContactLog>()->transitions(),
+        (Strings{"enter:coin", "enter:coin", "enter:coin", "exit:coin", "exit:coin", "exit:coin"}));
+    EXPECT_EQ(world(h.scene).colliderCount(), 1u);
+}
+
+namespace {
+// Notes the hooks of an object that does not survive the test's reload.
+class ExternalLog : public Component {
+  public:
+    explicit ExternalLog(Strings& out) : out_(out) {}
+    void onTriggerEnter(Collider& o) override { out_.push_back("enter:" + o.gameObject().name()); }
+    void onTriggerExit(Collider& o) override { out_.push_back("exit:" + o.gameObject().name()); }
+
+  private:
+    Strings& out_;
+};
+}  // namespace
+
+TEST(Contacts, ReloadEndsContactsWithWhatGoesAndKeepsTheSurvivors) {
+    Strings zoneEvents;
+    Headless h;
+    GameObject* keeper = nullptr;
+    h.load([&](Scene& s) {
+        box(s, "zone", {0, 0, 0}, {2, 2, 2}, true).addComponent<ExternalLog>(zoneEvents);
+        if (!keeper) {
+            keeper = &ball(s, "keeper", {0, 0, 0}, 0.3f);
+            keeper->addComponent<ContactLog>();
+            keeper->setDontDestroyOnLoad(true);
+        }
+    });
+    h.frames(3);
+    auto& keeperLog = *keeper->getComponent<ContactLog>();
+    ASSERT_EQ(keeperLog.transitions(), Strings{"enter:zone"});
+    ASSERT_EQ(zoneEvents, Strings{"enter:keeper"});
+
+    h.scene.reload();
+    PhysicsWorld& w = world(h.scene);
+    EXPECT_EQ(w.colliderCount(), 2u);  // the new zone and the keeper
+    EXPECT_EQ(w.bulletObjectCount(), 2u);
+    EXPECT_EQ(w.contactCount(), 0u);
+    EXPECT_EQ(keeperLog.transitions(), (Strings{"enter:zone", "exit:zone"}));
+    EXPECT_EQ(zoneEvents, Strings{"enter:keeper"}) << "what goes hears nothing on its way out";
+
+    h.frames(3);  // the new zone meets the survivor afresh
+    EXPECT_EQ(keeperLog.transitions(), (Strings{"enter:zone", "exit:zone", "enter:zone"}));
+    EXPECT_EQ(zoneEvents, (Strings{"enter:keeper", "enter:keeper"}));
+}
+
+namespace {
+enum class Floor { Static, Kinematic, Dynamic };
+struct FloorCase {
+    const char* name;
+    Floor floor;
+};
+void PrintTo(const FloorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class LandingOn : public ::testing::TestWithParam<FloorCase> {};
+}  // namespace
+
+// Parts of bodies are told apart: each foot lands on its own pad, whatever the
+// pads are made of.
+TEST_P(LandingOn, EachPartOfABodyIsReportedByName) {
+    Headless h;
+    GameObject* body = nullptr;
+    GameObject* pads[2] = {};
+    h.load([&](Scene& s) {
+        for (int i = 0; i < 2; ++i) {
+            pads[i] = &box(s, i == 0 ? "padL" : "padR", {i == 0 ? -2.0f : 2.0f, 0, 0}, {2, 1, 2});
+            pads[i]->addComponent<ContactLog>();
+            if (GetParam().floor == Floor::Kinematic) {
+                pads[i]->addComponent<Rigidbody>().setKinematic(true);
+            } else if (GetParam().floor == Floor::Dynamic) {
+                Rigidbody& rb = pads[i]->addComponent<Rigidbody>();
+                rb.setUseGravity(false);
+                rb.setMass(1000.0f);
+            }
+        }
+        body = &s.createObject("walker");
+        body->transform().setPosition({0, 2, 0});
+        body->addComponent<Rigidbody>();
+        body->addComponent<ContactLog>();
+        box(s, "left", {-2, 0, 0}, {0.5f, 0.5f, 0.5f}, false, body).addComponent<ContactLog>();
+        box(s, "right", {2, 0, 0}, {0.5f, 0.5f, 0.5f}, false, body).addComponent<ContactLog>();
+    });
+    h.advance(1.5);
+    EXPECT_EQ(pads[0]->getComponent<ContactLog>()->transitions(), Strings{"collision:left"});
+    EXPECT_EQ(pads[1]->getComponent<ContactLog>()->transitions(), Strings{"collision:right"});
+    EXPECT_EQ(h.scene.find("left")->getComponent<ContactLog>()->transitions(),
+              Strings{"collision:padL"});
+    const auto both = body->getComponent<ContactLog>()->transitions();
+    EXPECT_EQ(both.size(), 2u);
+    EXPECT_NE(std::find(both.begin(), both.end(), "collision:padL"), both.end());
+    EXPECT_NE(std::find(both.begin(), both.end(), "collision:padR"), both.end());
+    EXPECT_NEAR(body->transform().position().y, 0.75f, 0.05f) << "standing on both pads";
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, LandingOn,
+                         ::testing::Values(FloorCase{"Static", Floor::Static},
+                                           FloorCase{"Kinematic", Floor::Kinematic},
+                                           FloorCase{"Dynamic", Floor::Dynamic}),
+                         [](const auto& info) { return std::string(info.param.name); });

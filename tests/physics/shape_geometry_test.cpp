@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/shape_geometry.h"
+
+using namespace eng;
+using detail::ShapeGeometry;
+
+namespace {
+
+ShapeGeometry boxOf(vec3 half) {
+    ShapeGeometry g;
+    g.type = ColliderShape::Type::Box;
+    g.halfExtents = half;
+    return g;
+}
+ShapeGeometry sphereOf(float r) {
+    ShapeGeometry g;
+    g.type = ColliderShape::Type::Sphere;
+    g.radius = r;
+    return g;
+}
+// Along y: caps centred at +-halfSegment.
+ShapeGeometry capsuleOf(float r, float halfSegment, int axis = 1) {
+    ShapeGeometry g;
+    g.type = ColliderShape::Type::Capsule;
+    g.radius = r;
+    g.halfSegment = halfSegment;
+    g.axis = axis;
+    return g;
+}
+
+struct RayCase {
+    const char* name;
+    ShapeGeometry shape;
+    vec3 origin;
+    vec3 direction;
+    float maxDistance;
+    bool hit;
+    float distance;
+    vec3 normal;
+};
+
+}  // namespace
+
+TEST(ShapeGeometry, RaysHitTheNearSurfaceAndSkipShapesTheyStartIn) {
+    const ShapeGeometry b = boxOf({1, 2, 3});
+    const ShapeGeometry s = sphereOf(1);
+    const ShapeGeometry c = capsuleOf(0.5f, 1.0f);
+    const RayCase cases[] = {
+        {"box face", b, {-5, 0, 0}, {1, 0, 0}, 100, true, 4, {-1, 0, 0}},
+        {"box top from above", b, {0.5f, 9, 1}, {0, -1, 0}, 100, true, 7, {0, 1, 0}},
+        {"box too short", b, {-5, 0, 0}, {1, 0, 0}, 3.9f, false, 0, {}},
+        {"box behind", b, {5, 0, 0}, {1, 0, 0}, 100, false, 0, {}},
+        {"box parallel outside", b, {0, 2.5f, -9}, {0, 0, 1}, 100, false, 0, {}},
+        {"box from inside", b, {0, 0, 0}, {0, 1, 0}, 100, false, 0, {}},
+        {"box from its surface", b, {1, 0, 0}, {1, 0, 0}, 100, false, 0, {}},
+        {"sphere", s, {0, 0, -3}, {0, 0, 1}, 100, true, 2, {0, 0, -1}},
+        {"sphere grazed", s, {1.01f, 0, -3}, {0, 0, 1}, 100, false, 0, {}},
+        {"sphere from inside", s, {0.5f, 0, 0}, {1, 0, 0}, 100, false, 0, {}},
+        {"sphere away", s, {0, 0, -3}, {0, 0, -1}, 100, false, 0, {}},
+        {"capsule side", c, {-4, 0.5f, 0}, {1, 0, 0}, 100, true, 3.5f, {-1, 0, 0}},
+        {"capsule top cap", c, {0, 5, 0}, {0, -1, 0}, 100, true, 3.5f, {0, 1, 0}},
+        {"capsule bottom cap", c, {0, -5, 0}, {0, 1, 0}, 100, true, 3.5f, {0, -1, 0}},
+        {"capsule beside the cap", c, {-4, 1.8f, 0}, {1, 0, 0}, 100, false, 0, {}},
+        {"capsule from inside the cap", c, {0, 1.3f, 0}, {0, 1, 0}, 100, false, 0, {}},
+        {"capsule along x",
+         capsuleOf(0.5f, 1.0f, 0),
+         {5, 0, 0},
+         {-1, 0, 0},
+         100,
+         true,
+         3.5f,
+         {1, 0, 0}},
+    };
+    for (const RayCase& rc : cases) {
+        SCOPED_TRACE(rc.name);
+        const auto hit =
+            detail::raycastShape(rc.shape, rc.origin, glm::normalize(rc.direction), rc.maxDistance);
+        ASSERT_EQ(hit.has_value(), rc.hit);
+        if (!hit) continue;
+        EXPECT_NEAR(hit->distance, rc.distance, 1e-4f);
+        EXPECT_NEAR(hit->normal.x, rc.normal.x, 1e-4f);
+        EXPECT_NEAR(hit->normal.y, rc.normal.y, 1e-4f);
+        EXPECT_NEAR(hit->normal.z, rc.normal.z, 1e-4f);
+    }
+}
+
+TEST(ShapeGeometry, SphereOverlapCountsTouching) {
+    struct Case {
+        const char* name;
+        ShapeGeometry shape;
+        vec3 centre;
+        float radius;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"box face", boxOf({1, 1, 1}), {1.5f, 0, 0}, 0.5f, true},
+        {"box face gap", boxOf({1, 1, 1}), {1.6f, 0, 0}, 0.5f, false},
+        // The corner is 0.5 * sqrt(3) = 0.866 away from (1.5, 1.5, 1.5).
+        {"box corner", boxOf({1, 1, 1}), {1.5f, 1.5f, 1.5f}, 0.87f, true},
+        {"box corner gap", boxOf({1, 1, 1}), {1.5f, 1.5f, 1.5f}, 0.85f, false},
+        {"inside box", boxOf({1, 1, 1}), {0.2f, 0, 0}, 0.1f, true},
+        {"sphere", sphereOf(1), {0, 2.9f, 0}, 2.0f, true},
+        {"sphere gap", sphereOf(1), {0, 3.1f, 0}, 2.0f, false},
+        {"capsule side", capsuleOf(0.5f, 1), {1, 0.9f, 0}, 0.5f, true},
+        {"capsule above", capsuleOf(0.5f, 1), {0, 2.1f, 0}, 0.5f, false},
+        {"capsule beside", capsuleOf(0.5f, 1), {1.1f, 0.5f, 0}, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(detail::sphereOverlapsShape(c.shape, c.centre, c.radius), c.overlaps);
+    }
+}
+
+TEST(ShapeGeometry, ScaleUsesAbsoluteAxesAndCapsuleHeightIncludesCaps) {
+    ColliderShape box;
+    box.size = {2, 4, 6};
+    EXPECT_EQ(detail::scaledGeometry(box, {1, -0.5f, 2}).halfExtents, vec3(1, 1, 6));
+
+    ColliderShape sphere;
+    sphere.type = ColliderShape::Type::Sphere;
+    sphere.radius = 1;
+    EXPECT_FLOAT_EQ(detail::scaledGeometry(sphere, {1, 3, -2}).radius, 3.0f);
+
+    ColliderShape capsule;
+    capsule.type = ColliderShape::Type::Capsule;
+    capsule.radius = 0.5f;
+    capsule.height = 3.0f;
+    capsule.axis = 2;
+    const auto g = detail::scaledGeometry(capsule, {2, 1, 1});
+    EXPECT_FLOAT_EQ(g.radius, 1.0f);       // larger of the cross axes
+    EXPECT_FLOAT_EQ(g.halfSegment, 0.5f);  // 3 long, minus a 1-radius cap at each end
+    capsule.height = 0.5f;                 // shorter than its caps: a sphere
+    EXPECT_FLOAT_EQ(detail::scaledGeometry(capsule, {1, 1, 1}).halfSegment, 0.0f);
+}

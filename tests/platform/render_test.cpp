@@ -1,0 +1,427 @@
+// Offscreen pictures of small hand-made frames, checked pixel by pixel.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/platform/offscreen_renderer.h"
+#include "engine/platform/platform_error.h"
+#include "engine/view/mesh_builders.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kSize = 64;
+
+class Render : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        reason_ = OffscreenContext::unavailableReason();
+        if (reason_.empty()) {
+            RendererOptions options;
+            options.shadowMapSize = 1024;
+            offscreen_ = std::make_unique<OffscreenRenderer>(options);
+        }
+    }
+    static void TearDownTestSuite() { offscreen_.reset(); }
+
+    void SetUp() override {
+        if (!offscreen_) GTEST_SKIP() << "no offscreen OpenGL on this machine: " << reason_;
+    }
+
+    static Image render(const RenderFrame& f) { return offscreen_->render(f); }
+    static const RenderStats& stats() { return offscreen_->renderer().stats(); }
+
+    // A frame looking from `eye` at `target`, without fog.
+    static RenderFrame looking(vec3 eye, vec3 target, vec3 up = vec3(0, 1, 0)) {
+        RenderFrame f;
+        f.width = kSize;
+        f.height = kSize;
+        f.fogStart = 1000.0f;
+        f.fogEnd = 2000.0f;
+        RenderView v;
+        v.view = glm::lookAt(eye, target, up);
+        v.projection = glm::perspective(glm::radians(50.0f), 1.0f, 0.1f, 200.0f);
+        v.eye = eye;
+        f.views.push_back(v);
+        return f;
+    }
+
+    static DrawItem item(const Mesh& mesh, const Material& material, vec3 at = vec3(0.0f),
+                         int layer = 0) {
+        DrawItem d;
+        d.mesh = &mesh;
+        d.material = &material;
+        d.model = glm::translate(mat4(1.0f), at);
+        d.layer = layer;
+        return d;
+    }
+
+    // Where a world point lands in the picture, in screen pixels from the bottom-left.
+    static glm::ivec2 project(const RenderView& v, vec3 world) {
+        const vec4 clip = v.projection * v.view * vec4(world, 1.0f);
+        const vec2 ndc = vec2(clip) / clip.w;
+        return glm::ivec2((ndc * 0.5f + 0.5f) * static_cast<float>(kSize));
+    }
+
+    static inline std::string reason_;
+    static inline std::unique_ptr<OffscreenRenderer> offscreen_;
+};
+
+vec4 centre(const Image& image) {
+    return image.atScreen(kSize / 2, kSize / 2);
+}
+
+bool near(vec4 a, vec4 b, float tolerance = 0.04f) {
+    return glm::all(glm::lessThanEqual(glm::abs(vec3(a) - vec3(b)), vec3(tolerance)));
+}
+
+::testing::AssertionResult isColour(vec4 seen, vec4 expected, float tolerance = 0.04f) {
+    if (near(seen, expected, tolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "saw (" << seen.r << ", " << seen.g << ", " << seen.b << ") expected (" << expected.r
+           << ", " << expected.g << ", " << expected.b << ")";
+}
+
+float brightness(vec4 c) {
+    return (c.r + c.g + c.b) / 3.0f;
+}
+
+}  // namespace
+
+TEST_F(Render, ARedBoxInFrontOfTheCameraIsRedAtTheCentreAndSkyAround) {
+    const Mesh box = makeBox(vec3(1.0f));
+    const MaterialPtr red = makeMaterial("red", vec4(1, 0, 0, 1));
+    RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+    f.sunDirection = vec3(0.3f, -0.4f, -1.0f);  // from behind the camera
+    f.items.push_back(item(box, *red));
+    const Image image = render(f);
+    ASSERT_EQ(image.width, kSize);
+    ASSERT_EQ(image.height, kSize);
+    const vec4 c = centre(image);
+    EXPECT_GT(c.r, 0.5f);
+    EXPECT_LT(c.g, 0.1f);
+    EXPECT_LT(c.b, 0.1f);
+    // Corners show the sky, which is bluish.
+    const vec4 corner = image.at(1, 1);
+    EXPECT_GT(corner.b, corner.r);
+}
+
+TEST_F(Render, AMaterialChangeIsSeenInTheNextFrameWithoutUploadingAgain) {
+    const Mesh box = makeBox(vec3(1.0f));
+    const MaterialPtr material = makeMaterial("tile", vec4(1, 0, 0, 1));
+    material->unlit = true;
+    RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+    f.items.push_back(item(box, *material));
+    EXPECT_TRUE(isColour(centre(render(f)), vec4(1, 0, 0, 1)));
+    material->color = vec4(0, 1, 0, 1);
+    EXPECT_TRUE(isColour(centre(render(f)), vec4(0, 1, 0, 1)));
+    EXPECT_EQ(stats().meshUploads, 0);
+}
+
+TEST_F(Render, AnEditedMeshIsUploadedAgainOnlyWhenTouched) {
+    Mesh box = makeBox(vec3(1.0f), vec4(1, 0, 0, 1));
+    const MaterialPtr plain = makeMaterial("plain", vec4(1.0f));
+    plain->unlit = true;
+    RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+    f.items.push_back(item(box, *plain));
+    EXPECT_TRUE(isColour(centre(render(f)), vec4(1, 0, 0, 1)));
+    EXPECT_EQ(stats().meshUploads, 1);
+    render(f);
+    EXPECT_EQ(stats().meshUploads, 0);
+
+    for (Vertex& v : box.vertices) v.color = vec4(0, 0, 1, 1);
+    box.touch();
+    EXPECT_TRUE(isColour(centre(render(f)), vec4(0, 0, 1, 1)));
+    EXPECT_EQ(stats().meshUploads, 1);
+}
+
+TEST_F(Render, EitherWindingIsDrawnAndLitTheSame) {
+    const Mesh box = makeBox(vec3(1.0f));
+    Mesh flipped = box;
+    for (size_t i = 0; i + 2 < flipped.indices.size(); i += 3) {
+        std::swap(flipped.indices[i + 1], flipped.indices[i + 2]);
+    }
+    const MaterialPtr grey = makeMaterial("grey", vec4(0.8f, 0.8f, 0.8f, 1));
+    RenderFrame f = looking({1.5f, 2.0f, 5}, {0, 0, 0});
+    f.sunDirection = vec3(-0.3f, -0.5f, -1.0f);  // from behind the camera
+    f.items.push_back(item(box, *grey));
+    const vec4 normal = centre(render(f));
+    f.items[0].mesh = &flipped;
+    const vec4 reversed = centre(render(f));
+    EXPECT_GT(brightness(normal), 0.5f);
+    EXPECT_TRUE(isColour(reversed, normal, 0.02f));
+}
+
+TEST_F(Render, AViewDrawsOnlyTheLayersInItsMask) {
+    const Mesh box = makeBox(vec3(1.0f));
+    const MaterialPtr red = makeMaterial("red", vec4(1, 0, 0, 1));
+    red->unlit = true;
+    RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+    f.items.push_back(item(box, *red, vec3(0.0f), 3));
+    f.views[0].cullingMask = ~(1 << 3);
+    EXPECT_FALSE(isColour(centre(render(f)), vec4(1, 0, 0, 1)));
+    EXPECT_EQ(stats().itemsCulled, 1);
+    f.views[0].cullingMask = 1 << 3;
+    EXPECT_TRUE(isColour(centre(render(f)), vec4(1, 0, 0, 1)));
+}
+
+TEST_F(Render, AnOverlayViewDrawsOverThePreviousPicture) {
+    const Mesh box = makeBox(vec3(1.0f));
+    const MaterialPtr red = makeMaterial("red", vec4(1, 0, 0, 1));
+    const MaterialPtr blue = makeMaterial("blue", vec4(0, 0, 1, 1));
+    red->unlit = blue->unlit = true;
+    RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+    f.views[0].cullingMask = 1 << 0;
+    RenderView overlay = f.views[0];
+    overlay.clear = false;
+    overlay.cullingMask = 1 << 5;
+    f.views.push_back(overlay);
+    f.items.push_back(item(box, *red, vec3(0.0f), 0));
+    f.items.push_back(item(box, *blue, vec3(-1.6f, 0, 0), 5));
+    const Image image = render(f);
+    EXPECT_TRUE(isColour(centre(image), vec4(1, 0, 0, 1)));
+    const glm::ivec2 left = project(f.views[0], vec3(-1.6f, 0, 0.5f));
+    EXPECT_TRUE(isColour(image.atScreen(left.x, left.y), vec4(0, 0, 1, 1)));
+}
+
+TEST_F(Render, TransparentItemsBlendFarthestFirstWhateverTheirOrder) {
+    const Mesh quad = makeBox(vec3(2.0f, 2.0f, 0.01f));
+    const Mesh backdrop = makeBox(vec3(6.0f, 6.0f, 0.01f));
+    const MaterialPtr white = makeMaterial("white", vec4(1.0f));
+    const MaterialPtr blue = makeMaterial("blue", vec4(0, 0, 1, 0.5f));
+    const MaterialPtr green = makeMaterial("green", vec4(0, 1, 0, 0.5f));
+    white->unlit = blue->unlit = green->unlit = true;
+    RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+    // Listed nearest first: drawn in this order the green would end on top.
+    f.items.push_back(item(quad, *blue, vec3(0, 0, 1)));
+    f.items.push_back(item(quad, *green, vec3(0, 0, 0)));
+    f.items.push_back(item(backdrop, *white, vec3(0, 0, -1)));
+    const vec4 c = centre(render(f));
+    // White, then green at half, then blue at half: (0.25, 0.5, 0.75).
+    EXPECT_TRUE(isColour(c, vec4(0.25f, 0.5f, 0.75f, 1), 0.03f));
+}
+
+TEST_F(Render, AnObjectCastsASoftShadowOnTheGround) {
+    const Mesh ground = makePlane(vec2(12.0f));
+    const Mesh box = makeBox(vec3(1.0f));
+    const MaterialPtr white = makeMaterial("white", vec4(0.9f, 0.9f, 0.9f, 1));
+    // Looking straight down; the sun slants toward +x, so the box's shadow lies
+    // one unit to its right.
+    RenderFrame f = looking({0, 9, 0}, {0, 0, 0}, {0, 0, -1});
+    f.sunDirection = vec3(1, -1, 0);
+    f.items.push_back(item(ground, *white));
+    f.items.back().castsShadow = false;
+    f.items.push_back(item(box, *white, vec3(0, 1.5f, 0)));
+    const Image image = render(f);
+    const glm::ivec2 shadowed = project(f.views[0], vec3(1.5f, 0, 0));
+    const glm::ivec2 open = project(f.views[0], vec3(-2.5f, 0, 0));
+    const float dark = brightness(image.atScreen(shadowed.x, shadowed.y));
+    const float lit = brightness(image.atScreen(open.x, open.y));
+    EXPECT_LT(dark, 0.8f * lit) << "shadow " << dark << " open ground " << lit;
+    // The ground the sun reaches on the far side is lit too.
+    const glm::ivec2 other = project(f.views[0], vec3(-1.5f, 0, 2.5f));
+    EXPECT_NEAR(brightness(image.atScreen(other.x, other.y)), lit, 0.03f);
+}
+
+TEST_F(Render, FarGeometryFadesIntoTheFog) {
+    const Mesh box = makeBox(vec3(30.0f));
+    const MaterialPtr red = makeMaterial("red", vec4(1, 0, 0, 1));
+    red->unlit = true;
+    RenderFrame f = looking({0, 0, 100}, {0, 0, 0});
+    f.fogStart = 10.0f;
+    f.fogEnd = 50.0f;
+    f.fogColor = vec3(0.2f, 0.9f, 0.3f);
+    f.items.push_back(item(box, *red));
+    EXPECT_TRUE(isColour(centre(render(f)), vec4(0.2f, 0.9f, 0.3f, 1)));
+}
+
+TEST_F(Render, TheSkyRunsFromTheHorizonColourUpToTheTopColour) {
+    RenderFrame f = looking({0, 0, 0}, {0, 0, -1});
+    f.skyTop = vec3(0, 0, 1);
+    f.skyHorizon = vec3(1, 1, 1);
+    const Image image = render(f);
+    const vec4 top = image.atScreen(kSize / 2, kSize - 1);
+    const vec4 horizon = image.atScreen(kSize / 2, kSize / 2 + 1);
+    EXPECT_LT(top.r, horizon.r - 0.2f);
+    EXPECT_GT(horizon.r, 0.8f);
+}
+
+TEST_F(Render, ParticlesAndWorldCanvasesAreDrawnInTheWorld) {
+    RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+    ParticleSprite spark;
+    spark.position = vec3(0, 0, 0);
+    spark.size = 1.0f;
+    spark.color = vec4(1, 0, 1, 1);
+    f.particles.push_back(spark);
+    // A canvas of 100 x 100 units, one hundredth of a world unit each, to the left.
+    RenderFrame::WorldUi canvas;
+    canvas.model = glm::scale(glm::translate(mat4(1.0f), vec3(-2.0f, -0.5f, 0)), vec3(0.01f));
+    UiQuad q;
+    q.min = vec2(0);
+    q.max = vec2(100);
+    q.color = vec4(1, 1, 0, 1);
+    canvas.quads.push_back(q);
+    f.worldUi.push_back(canvas);
+    const Image image = render(f);
+    EXPECT_TRUE(isColour(centre(image), vec4(1, 0, 1, 1)));
+    const glm::ivec2 board = project(f.views[0], vec3(-1.5f, 0, 0));
+    EXPECT_TRUE(isColour(image.atScreen(board.x, board.y), vec4(1, 1, 0, 1)));
+}
+
+TEST_F(Render, AnInterfaceQuadCoversItsPixelsAndLeavesTheRest) {
+    // A sphere: its indices, unlike a box's, do not follow the quads' pattern.
+    const Mesh ball = makeSphere(0.8f, 9, 6);
+    const MaterialPtr red = makeMaterial("red", vec4(1, 0, 0, 1));
+    RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+    f.items.push_back(item(ball, *red));
+    const Image before = render(f);
+    UiQuad q;
+    q.min = vec2(8, 8);
+    q.max = vec2(24, 40);
+    q.color = vec4(1, 1, 0, 1);
+    f.ui.push_back(q);
+    const Image after = render(f);
+    for (const glm::ivec2 p : {glm::ivec2(8, 8), glm::ivec2(16, 24), glm::ivec2(23, 39)}) {
+        EXPECT_TRUE(isColour(after.atScreen(p.x, p.y), vec4(1, 1, 0, 1))) << p.x << "," << p.y;
+    }
+    for (const glm::ivec2 p : {glm::ivec2(7, 20), glm::ivec2(24, 20), glm::ivec2(16, 40),
+                               glm::ivec2(32, 32), glm::ivec2(60, 60)}) {
+        EXPECT_EQ(after.atScreen(p.x, p.y), before.atScreen(p.x, p.y)) << p.x << "," << p.y;
+    }
+    // Drawing the interface leaves the world's meshes as they were.
+    f.ui.clear();
+    EXPECT_EQ(render(f).rgba, before.rgba);
+}
+
+TEST_F(Render, ATexturedQuadShowsItsTextureUpright) {
+    // Rows bottom to top: red, green / blue, white.
+    auto texture = std::make_shared<Texture>();
+    texture->name = "checker";
+    texture->width = texture->height = 2;
+    texture->smooth = false;
+    texture->pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+    UiQuad q;
+    q.max = vec2(kSize);
+    q.texture = texture.get();
+    q.color = vec4(1.0f);
+    f.ui.push_back(q);
+    const Image image = render(f);
+    EXPECT_TRUE(isColour(image.atScreen(8, 8), vec4(1, 0, 0, 1)));
+    EXPECT_TRUE(isColour(image.atScreen(56, 8), vec4(0, 1, 0, 1)));
+    EXPECT_TRUE(isColour(image.atScreen(8, 56), vec4(0, 0, 1, 1)));
+    EXPECT_TRUE(isColour(image.atScreen(56, 56), vec4(1, 1, 1, 1)));
+    EXPECT_EQ(stats().textureUploads, 1);
+    EXPECT_EQ(offscreen_->renderer().cachedTextures(), 1u);
+}
+
+TEST_F(Render, RadialFillDrawsAPieClockwiseFromItsStart) {
+    struct Case {
+        float fill, start;
+        bool topRight, bottomRight, bottomLeft, topLeft;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, true, true, true, true},     {0.5f, 0.0f, true, true, false, false},
+        {0.25f, 0.5f, false, false, true, false}, {0.75f, 0.25f, false, true, true, true},
+        {0.5f, 0.75f, true, false, false, true},  {0.0f, 0.0f, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+        f.skyTop = f.skyHorizon = f.fogColor = vec3(0.0f);
+        UiQuad q;
+        q.max = vec2(kSize);
+        q.color = vec4(1.0f);
+        q.radialFill = c.fill;
+        q.fillStart = c.start;
+        f.ui.push_back(q);
+        const Image image = render(f);
+        const auto filled = [&](int x, int y) { return brightness(image.atScreen(x, y)) > 0.9f; };
+        SCOPED_TRACE("fill " + std::to_string(c.fill) + " from " + std::to_string(c.start));
+        EXPECT_EQ(filled(48, 48), c.topRight);
+        EXPECT_EQ(filled(48, 16), c.bottomRight);
+        EXPECT_EQ(filled(16, 16), c.bottomLeft);
+        EXPECT_EQ(filled(16, 48), c.topLeft);
+    }
+}
+
+TEST_F(Render, BadFramesAndDataAreRefusedWithTheirName) {
+    RenderFrame empty;
+    EXPECT_THROW(render(empty), std::invalid_argument);
+
+    auto texture = std::make_shared<Texture>();
+    texture->name = "broken atlas";
+    texture->width = 4;
+    texture->height = 4;
+    texture->pixels.assign(10, 0);
+    RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+    UiQuad q;
+    q.max = vec2(10);
+    q.texture = texture.get();
+    f.ui.push_back(q);
+    try {
+        render(f);
+        ADD_FAILURE() << "a short texture was drawn";
+    } catch (const PlatformError& e) {
+        EXPECT_NE(std::string(e.what()).find("broken atlas"), std::string::npos) << e.what();
+    }
+
+    Mesh mesh = makeBox(vec3(1.0f));
+    mesh.name = "bad box";
+    mesh.indices.push_back(9999);
+    mesh.indices.push_back(0);
+    mesh.indices.push_back(1);
+    const MaterialPtr m = makeMaterial("m", vec4(1.0f));
+    RenderFrame g = looking({0, 0, 5}, {0, 0, 0});
+    g.items.push_back(item(mesh, *m));
+    try {
+        render(g);
+        ADD_FAILURE() << "a mesh with a stray index was drawn";
+    } catch (const PlatformError& e) {
+        EXPECT_NE(std::string(e.what()).find("bad box"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(Render, OpenGlEsDrawsTheSamePicture) {
+    const std::string why = OffscreenContext::unavailableReason(OffscreenContext::Api::Es3);
+    if (!why.empty()) GTEST_SKIP() << "no offscreen OpenGL ES 3.0 here: " << why;
+
+    // A bit of every pass: shadowed ground, a lit box, a see-through pane,
+    // a particle, a world canvas and a half-filled interface quad.
+    const Mesh ground = makePlane(vec2(12.0f));
+    const Mesh box = makeBox(vec3(1.0f));
+    const Mesh pane = makeBox(vec3(1.5f, 1.5f, 0.02f));
+    const MaterialPtr grass = makeMaterial("grass", vec4(0.4f, 0.8f, 0.3f, 1));
+    const MaterialPtr red = makeMaterial("red", vec4(0.9f, 0.2f, 0.2f, 1));
+    const MaterialPtr glass = makeMaterial("glass", vec4(0.3f, 0.5f, 1.0f, 0.4f));
+    RenderFrame f = looking({2, 4, 6}, {0, 0.5f, 0});
+    f.sunDirection = vec3(0.5f, -1.0f, -0.3f);
+    f.items.push_back(item(ground, *grass));
+    f.items.push_back(item(box, *red, vec3(0, 0.5f, 0)));
+    f.items.push_back(item(pane, *glass, vec3(-1.0f, 1.0f, 1.5f)));
+    f.particles.push_back({vec3(1.5f, 1.5f, 0.0f), 0.6f, vec4(1, 1, 0, 0.8f)});
+    UiQuad q;
+    q.min = vec2(4);
+    q.max = vec2(28);
+    q.color = vec4(1, 0.5f, 0, 1);
+    q.radialFill = 0.6f;
+    f.ui.push_back(q);
+
+    const Image desktop = render(f);
+    RendererOptions options;
+    options.shadowMapSize = 1024;
+    OffscreenRenderer es(options, OffscreenContext::Api::Es3);
+    const Image mobile = es.render(f);
+    ASSERT_EQ(mobile.rgba.size(), desktop.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < desktop.rgba.size(); ++i) {
+        differing += std::abs(int(desktop.rgba[i]) - int(mobile.rgba[i])) > 8;
+    }
+    EXPECT_LE(differing, static_cast<int>(desktop.rgba.size() / 100));
+    // And the picture is not blank on either.
+    EXPECT_TRUE(isColour(mobile.atScreen(16, 22), vec4(1, 0.5f, 0, 1)));
+}
