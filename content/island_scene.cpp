@@ -55,11 +55,6 @@ GameObject& meshObject(eng::Scene& s, const std::string& name, GameObject* paren
     return o;
 }
 
-eng::RectTransform& rectOf(GameObject& o) {
-    if (auto* r = o.getComponent<eng::RectTransform>()) return *r;
-    return o.addComponent<eng::RectTransform>();
-}
-
 GameObject& uiObject(eng::Scene& s, const std::string& name, GameObject& parent, vec2 anchor, vec2 pos,
                      vec2 size) {
     GameObject& o = s.createObject(name, &parent);
@@ -478,7 +473,7 @@ void buildBuildings(IslandContext& ctx) {
 
 eng::Scene::Builder islandScene(IslandData data) {
     return [data = std::move(data)](eng::Scene& s) {
-        IslandContext ctx{s, data};
+        IslandContext ctx{s, data, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         ctx.landMat = eng::makeMaterial("land", vec4(1.0f));
         ctx.lockedMat = eng::makeMaterial("locked", vec4(0.62f, 0.66f, 0.62f, 1.0f));
         ctx.greenLight = eng::makeMaterial("reachable", vec4(0.55f, 1.0f, 0.45f, 1.0f));
