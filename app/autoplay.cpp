@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/view/camera.h"
 #include "engine/view/camera_rig.h"
+#include "engine/view/virtual_camera.h"
 #include "engine/view/layers.h"
 #include "game/board/camera_movement.h"
 #include "game/board/follower.h"
@@ -126,9 +127,15 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
                 settleFrames_ = 0;
                 roll_ = gm ? gm->stepsTomove : 0;
                 if (!pickTile(scene)) {
-                    fail("no lit tile can be tapped on the screen");
-                    return false;
+                    // Another view may hold the screen for a moment (an
+                    // objective showing its place): wait for the board to return.
+                    if (++blockedFrames_ > 60 * 8) {
+                        fail("no lit tile can be tapped on the screen");
+                        return false;
+                    }
+                    break;
                 }
+                blockedFrames_ = 0;
                 in.pushPointerDown(point_);
                 phase_ = Phase::ReleaseTile;
             } else if (readyForTurn() && now - turnStart_ > 2.5) {

@@ -57,6 +57,7 @@ class AutoPlayer {
     int targetRow_ = -1, targetCol_ = -1;
     int roll_ = 0;
     int settleFrames_ = 0;
+    int blockedFrames_ = 0;
     double turnStart_ = 0.0;
     long stepsRolled_ = 0;
     std::string failure_;

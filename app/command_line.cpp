@@ -83,6 +83,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
         ->type_name("FILE");
     cli.add_flag("--reset", o.reset, "Clear the saved progress before playing");
     cli.add_flag("--mute", o.mute, "Play without sound");
+    cli.add_option("--autoplay", o.autoplay,
+                   "Headless: the built-in player plays N turns through the pointer, then exits")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("N");
+    std::string dump;
+    cli.add_option("--dump-state", dump, "At exit, write the board's state as JSON to FILE.json")
+        ->type_name("FILE.json");
+    std::string island;
+    cli.add_option("--island", island, "Island data to play (default: the built-in island)")
+        ->type_name("FILE.json");
+    cli.add_flag("--test-scene", o.testScene, "Show the small engine test scene instead");
 
     auto usageError = [&](const std::string& message) {
         err << "stepstone: " << message << "\n" << kUsage << "\n";
@@ -126,7 +137,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
                 screenshot + "'");
         }
     }
+    if (o.autoplay > 0 && !o.headless) return usageError("--autoplay plays headless: add --headless");
     o.save = save;
+    o.dumpState = dump;
+    o.island = island;
     return result;
 }
 

@@ -12,8 +12,8 @@ namespace app {
 // What the `stepstone` command line asks for.
 struct AppOptions {
     bool headless = false;
-    std::optional<long>
-        frames;  // absent: until the window closes (headless: kDefaultHeadlessFrames)
+    // Absent: until the window closes, or kDefaultHeadlessFrames headless.
+    std::optional<long> frames;
     std::filesystem::path screenshot;
     int width = 540;
     int height = 960;
@@ -21,12 +21,17 @@ struct AppOptions {
     std::filesystem::path save;    // empty: the default location
     bool reset = false;
     bool mute = false;
+    int autoplay = 0;                // turns the built-in player plays (headless); 0: none
+    std::filesystem::path dumpState; // JSON of the board's state written at exit
+    std::filesystem::path island;    // island data; empty: the one built in
+    bool testScene = false;          // the small engine test scene instead of the island
 };
 
 inline constexpr long kDefaultHeadlessFrames = 300;
 inline constexpr const char* kUsage =
     "usage: stepstone [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--seed S]\n"
-    "                 [--save FILE] [--reset] [--mute] [--version] [--help]";
+    "                 [--save FILE] [--reset] [--mute] [--autoplay N] [--dump-state FILE.json]\n"
+    "                 [--island FILE.json] [--test-scene] [--version] [--help]";
 
 struct ParseResult {
     AppOptions options;

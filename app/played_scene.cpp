@@ -1,11 +1,16 @@
 #include "app/played_scene.h"
 
 #include "app/test_scene.h"
+#include "content/island_data.h"
+#include "content/island_scene.h"
 
 namespace app {
 
-eng::Scene::Builder playedScene() {
-    return [](eng::Scene& scene) { buildTestScene(scene); };
+eng::Scene::Builder playedScene(const std::filesystem::path& island, bool testScene) {
+    if (testScene) return [](eng::Scene& scene) { buildTestScene(scene); };
+    const std::filesystem::path file =
+        island.empty() ? std::filesystem::path(STEPSTONE_CONTENT_DIR) / "island.json" : island;
+    return content::islandScene(content::loadIslandFile(file.string()));
 }
 
 }  // namespace app

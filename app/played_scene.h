@@ -1,11 +1,14 @@
 #pragma once
 
+#include <filesystem>
+
 #include "engine/core/scene.h"
 
 namespace app {
 
-// The scene the app plays. The island board takes this place when the game
-// provides its builder; until then the test island stands in.
-eng::Scene::Builder playedScene();
+// The scene the app plays: the island from its data file (the built-in one
+// when `island` is empty), or the small engine test scene. Bad island data
+// throws content::ContentError naming the file, the JSON path and the reason.
+eng::Scene::Builder playedScene(const std::filesystem::path& island, bool testScene);
 
 }  // namespace app

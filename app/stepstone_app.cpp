@@ -7,12 +7,15 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/autoplay.h"
 #include "app/frame_gather.h"
+#include "app/state_dump.h"
 #include "app/played_scene.h"
 #include "engine/core/scene.h"
 #include "engine/platform/desktop_loop.h"
-#include "engine/platform/image.h"
+#include "engine/platform/pixel_image.h"
 #include "engine/platform/offscreen_renderer.h"
+#include "engine/services/analytics.h"
 #include "engine/services/audio_system.h"
 #include "engine/services/key_value_store.h"
 #include "engine/services/vibration.h"
@@ -49,21 +52,39 @@ uint64_t seedFor(const AppOptions& o) {
     return (static_cast<uint64_t>(device()) << 32) ^ device();
 }
 
-void runHeadless(eng::Scene& scene, const AppOptions& o) {
+void runHeadless(eng::Scene& scene, const AppOptions& o, std::ostream& out) {
     // Made first so that a machine without offscreen GL fails before the run.
     std::unique_ptr<eng::OffscreenRenderer> offscreen;
     if (!o.screenshot.empty()) offscreen = std::make_unique<eng::OffscreenRenderer>();
 
     scene.input().setScreenSize(eng::vec2(o.width, o.height));
-    scene.load(playedScene());
-    const long frames = o.frames.value_or(kDefaultHeadlessFrames);
-    for (long i = 0; i < frames; ++i) scene.tick(kHeadlessFrameTime);
+    scene.load(playedScene(o.island, o.testScene));
+    if (o.autoplay > 0) {
+        // The built-in player needs the physics of the pointer ray, and a
+        // frame budget so a stuck board ends the run instead of hanging it.
+        AutoPlayer player(o.autoplay, seedFor(o), out);
+        const long budget = static_cast<long>(o.autoplay) * 60 * 120 + 600;
+        long i = 0;
+        for (; i < budget && player.beforeFrame(scene); ++i) scene.tick(kHeadlessFrameTime);
+        if (!player.failed() && player.turnsPlayed() < o.autoplay) {
+            throw std::runtime_error("autoplay ran out of frames after " + std::to_string(player.turnsPlayed()) + " turns");
+        }
+        player.printSummary();
+        if (player.failed()) {
+            if (!o.dumpState.empty()) dumpState(scene, o.dumpState);
+            throw std::runtime_error("autoplay stopped at " + player.failure());
+        }
+    } else {
+        const long frames = o.frames.value_or(kDefaultHeadlessFrames);
+        for (long i = 0; i < frames; ++i) scene.tick(kHeadlessFrameTime);
+    }
 
     if (offscreen) {
         eng::RenderFrame frame;
         gatherFrame(scene, frame);
         eng::writePng(o.screenshot.string(), offscreen->render(frame));
     }
+    if (!o.dumpState.empty()) dumpState(scene, o.dumpState);
     scene.quit();
 }
 
@@ -86,7 +107,7 @@ void runWindowed(eng::Scene& scene, const AppOptions& o) {
 
     scene.input().setScreenSize(
         eng::vec2(loop.window().drawableWidth(), loop.window().drawableHeight()));
-    scene.load(playedScene());
+    scene.load(playedScene(o.island, o.testScene));
 
     eng::AudioMixer mix;
     if (loop.hasAudio()) {
@@ -98,20 +119,23 @@ void runWindowed(eng::Scene& scene, const AppOptions& o) {
     if (!o.screenshot.empty()) {
         eng::writePng(o.screenshot.string(), loop.capture(scene, gatherFrame, o.width, o.height));
     }
+    if (!o.dumpState.empty()) dumpState(scene, o.dumpState);
     scene.quit();
 }
 
 }  // namespace
 
-int runStepstone(const AppOptions& options, std::ostream& err) {
+int runStepstone(const AppOptions& options, std::ostream& err, std::ostream& out) {
     try {
         const std::filesystem::path save = savePath(options);
         eng::Scene scene(seedFor(options));
         auto& store = scene.system<eng::KeyValueStore>();
         store.open(save);
         if (options.reset) store.clear();
+        // Progression events go beside the saved progress.
+        scene.system<eng::Analytics>().setDataFolder(save.parent_path());
         if (options.headless) {
-            runHeadless(scene, options);
+            runHeadless(scene, options, out);
         } else {
             runWindowed(scene, options);
         }

@@ -10,6 +10,6 @@ namespace app {
 // scene, runs it in a window or headless, writes the screenshot and raises the
 // quit hooks. Returns the exit status: 0, or 1 after a failure, which is
 // reported as one line on `err`.
-int runStepstone(const AppOptions& options, std::ostream& err);
+int runStepstone(const AppOptions& options, std::ostream& err, std::ostream& out);
 
 }  // namespace app

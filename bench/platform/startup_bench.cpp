@@ -91,6 +91,7 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
         }
     }
     state.counters["peak_rss_MB"] = peakMemoryMb(args);
+    std::filesystem::remove_all(std::filesystem::path(save).parent_path());
     state.counters["nproc"] = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
 }
 BENCHMARK(BM_ProcessStartToFirstFrame)

@@ -25,6 +25,11 @@ void DesktopLoop::run(Scene& scene, const FrameBuilder& build, const AudioMixer&
         static_cast<Uint64>(static_cast<double>(ticksPerSecond) / options_.targetFps);
     Uint64 last = SDL_GetPerformanceCounter();
 
+    // The callback points into this loop; take it back however the loop ends.
+    struct Unhook {
+        Scene& scene;
+        ~Unhook() { scene.setRenderCallback(nullptr); }
+    } unhook{scene};
     scene.setRenderCallback([&] {
         const int w = window_.drawableWidth();
         const int h = window_.drawableHeight();
@@ -60,10 +65,9 @@ void DesktopLoop::run(Scene& scene, const FrameBuilder& build, const AudioMixer&
             if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
         }
     }
-    scene.setRenderCallback(nullptr);
 }
 
-Image DesktopLoop::capture(Scene& scene, const FrameBuilder& build, int width, int height) {
+PixelImage DesktopLoop::capture(Scene& scene, const FrameBuilder& build, int width, int height) {
     const vec2 screen = scene.input().screenSize();
     scene.input().setScreenSize(vec2(width, height));
     RenderFrame frame;

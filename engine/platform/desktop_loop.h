@@ -7,7 +7,7 @@
 #include "engine/platform/audio_device.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/platform/haptics.h"
-#include "engine/platform/image.h"
+#include "engine/platform/pixel_image.h"
 #include "engine/platform/window.h"
 
 namespace eng {
@@ -40,7 +40,7 @@ class DesktopLoop {
 
     // Renders the scene once more at a given size and reads the picture back.
     // The scene's screen size is that size while the frame is gathered.
-    Image capture(Scene& scene, const FrameBuilder& build, int width, int height);
+    PixelImage capture(Scene& scene, const FrameBuilder& build, int width, int height);
 
     Window& window() { return window_; }
     GlRenderer& renderer() { return renderer_; }

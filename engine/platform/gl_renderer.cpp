@@ -1192,8 +1192,8 @@ void GlRenderer::present(unsigned framebuffer, int width, int height) const {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
-Image GlRenderer::readPixels() const {
-    Image image;
+PixelImage GlRenderer::readPixels() const {
+    PixelImage image;
     if (!impl_->fbo) return image;
     image.width = impl_->width;
     image.height = impl_->height;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "engine/platform/image.h"
+#include "engine/platform/pixel_image.h"
 #include "engine/view/render_frame.h"
 
 namespace eng {
@@ -44,7 +44,7 @@ class GlRenderer {
     void draw(const RenderFrame& frame);
     // Copies the last frame to `framebuffer` (0: the window), scaled to the size.
     void present(unsigned framebuffer, int width, int height) const;
-    Image readPixels() const;
+    PixelImage readPixels() const;
     // Waits until the GPU has finished every command sent (for timing).
     void finish() const;
 

@@ -9,7 +9,7 @@ OffscreenRenderer::~OffscreenRenderer() {
     context_.makeCurrent();
 }
 
-Image OffscreenRenderer::render(const RenderFrame& frame) {
+PixelImage OffscreenRenderer::render(const RenderFrame& frame) {
     context_.makeCurrent();
     renderer_.draw(frame);
     return renderer_.readPixels();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/platform/gl_renderer.h"
-#include "engine/platform/image.h"
+#include "engine/platform/pixel_image.h"
 #include "engine/platform/offscreen_context.h"
 
 namespace eng {
@@ -17,7 +17,7 @@ class OffscreenRenderer {
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
-    Image render(const RenderFrame& frame);
+    PixelImage render(const RenderFrame& frame);
     GlRenderer& renderer() { return renderer_; }
     const OffscreenContext& context() const { return context_; }
 

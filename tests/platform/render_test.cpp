@@ -33,7 +33,7 @@ class Render : public ::testing::Test {
         if (!offscreen_) GTEST_SKIP() << "no offscreen OpenGL on this machine: " << reason_;
     }
 
-    static Image render(const RenderFrame& f) { return offscreen_->render(f); }
+    static PixelImage render(const RenderFrame& f) { return offscreen_->render(f); }
     static const RenderStats& stats() { return offscreen_->renderer().stats(); }
 
     // A frame looking from `eye` at `target`, without fog.
@@ -72,7 +72,7 @@ class Render : public ::testing::Test {
     static inline std::unique_ptr<OffscreenRenderer> offscreen_;
 };
 
-vec4 centre(const Image& image) {
+vec4 centre(const PixelImage& image) {
     return image.atScreen(kSize / 2, kSize / 2);
 }
 
@@ -99,7 +99,7 @@ TEST_F(Render, ARedBoxInFrontOfTheCameraIsRedAtTheCentreAndSkyAround) {
     RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
     f.sunDirection = vec3(0.3f, -0.4f, -1.0f);  // from behind the camera
     f.items.push_back(item(box, *red));
-    const Image image = render(f);
+    const PixelImage image = render(f);
     ASSERT_EQ(image.width, kSize);
     ASSERT_EQ(image.height, kSize);
     const vec4 c = centre(image);
@@ -183,7 +183,7 @@ TEST_F(Render, AnOverlayViewDrawsOverThePreviousPicture) {
     f.views.push_back(overlay);
     f.items.push_back(item(box, *red, vec3(0.0f), 0));
     f.items.push_back(item(box, *blue, vec3(-1.6f, 0, 0), 5));
-    const Image image = render(f);
+    const PixelImage image = render(f);
     EXPECT_TRUE(isColour(centre(image), vec4(1, 0, 0, 1)));
     const glm::ivec2 left = project(f.views[0], vec3(-1.6f, 0, 0.5f));
     EXPECT_TRUE(isColour(image.atScreen(left.x, left.y), vec4(0, 0, 1, 1)));
@@ -217,7 +217,7 @@ TEST_F(Render, AnObjectCastsASoftShadowOnTheGround) {
     f.items.push_back(item(ground, *white));
     f.items.back().castsShadow = false;
     f.items.push_back(item(box, *white, vec3(0, 1.5f, 0)));
-    const Image image = render(f);
+    const PixelImage image = render(f);
     const glm::ivec2 shadowed = project(f.views[0], vec3(1.5f, 0, 0));
     const glm::ivec2 open = project(f.views[0], vec3(-2.5f, 0, 0));
     const float dark = brightness(image.atScreen(shadowed.x, shadowed.y));
@@ -244,7 +244,7 @@ TEST_F(Render, TheSkyRunsFromTheHorizonColourUpToTheTopColour) {
     RenderFrame f = looking({0, 0, 0}, {0, 0, -1});
     f.skyTop = vec3(0, 0, 1);
     f.skyHorizon = vec3(1, 1, 1);
-    const Image image = render(f);
+    const PixelImage image = render(f);
     const vec4 top = image.atScreen(kSize / 2, kSize - 1);
     const vec4 horizon = image.atScreen(kSize / 2, kSize / 2 + 1);
     EXPECT_LT(top.r, horizon.r - 0.2f);
@@ -267,7 +267,7 @@ TEST_F(Render, ParticlesAndWorldCanvasesAreDrawnInTheWorld) {
     q.color = vec4(1, 1, 0, 1);
     canvas.quads.push_back(q);
     f.worldUi.push_back(canvas);
-    const Image image = render(f);
+    const PixelImage image = render(f);
     EXPECT_TRUE(isColour(centre(image), vec4(1, 0, 1, 1)));
     const glm::ivec2 board = project(f.views[0], vec3(-1.5f, 0, 0));
     EXPECT_TRUE(isColour(image.atScreen(board.x, board.y), vec4(1, 1, 0, 1)));
@@ -279,13 +279,13 @@ TEST_F(Render, AnInterfaceQuadCoversItsPixelsAndLeavesTheRest) {
     const MaterialPtr red = makeMaterial("red", vec4(1, 0, 0, 1));
     RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
     f.items.push_back(item(ball, *red));
-    const Image before = render(f);
+    const PixelImage before = render(f);
     UiQuad q;
     q.min = vec2(8, 8);
     q.max = vec2(24, 40);
     q.color = vec4(1, 1, 0, 1);
     f.ui.push_back(q);
-    const Image after = render(f);
+    const PixelImage after = render(f);
     for (const glm::ivec2 p : {glm::ivec2(8, 8), glm::ivec2(16, 24), glm::ivec2(23, 39)}) {
         EXPECT_TRUE(isColour(after.atScreen(p.x, p.y), vec4(1, 1, 0, 1))) << p.x << "," << p.y;
     }
@@ -311,7 +311,7 @@ TEST_F(Render, ATexturedQuadShowsItsTextureUpright) {
     q.texture = texture.get();
     q.color = vec4(1.0f);
     f.ui.push_back(q);
-    const Image image = render(f);
+    const PixelImage image = render(f);
     EXPECT_TRUE(isColour(image.atScreen(8, 8), vec4(1, 0, 0, 1)));
     EXPECT_TRUE(isColour(image.atScreen(56, 8), vec4(0, 1, 0, 1)));
     EXPECT_TRUE(isColour(image.atScreen(8, 56), vec4(0, 0, 1, 1)));
@@ -339,7 +339,7 @@ TEST_F(Render, RadialFillDrawsAPieClockwiseFromItsStart) {
         q.radialFill = c.fill;
         q.fillStart = c.start;
         f.ui.push_back(q);
-        const Image image = render(f);
+        const PixelImage image = render(f);
         const auto filled = [&](int x, int y) { return brightness(image.atScreen(x, y)) > 0.9f; };
         SCOPED_TRACE("fill " + std::to_string(c.fill) + " from " + std::to_string(c.start));
         EXPECT_EQ(filled(48, 48), c.topRight);
@@ -411,11 +411,11 @@ TEST_F(Render, OpenGlEsDrawsTheSamePicture) {
     q.radialFill = 0.6f;
     f.ui.push_back(q);
 
-    const Image desktop = render(f);
+    const PixelImage desktop = render(f);
     RendererOptions options;
     options.shadowMapSize = 1024;
     OffscreenRenderer es(options, OffscreenContext::Api::Es3);
-    const Image mobile = es.render(f);
+    const PixelImage mobile = es.render(f);
     ASSERT_EQ(mobile.rgba.size(), desktop.rgba.size());
     int differing = 0;
     for (size_t i = 0; i < desktop.rgba.size(); ++i) {

@@ -10,7 +10,7 @@ namespace eng {
 
 // An RGBA8 picture read back from the renderer, rows top to bottom (the order
 // image files use), so pixel (0, 0) is the top-left corner.
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
@@ -23,6 +23,6 @@ struct Image {
 };
 
 // Writes an opaque PNG; throws PlatformError naming the file on failure.
-void writePng(const std::string& path, const Image& image);
+void writePng(const std::string& path, const PixelImage& image);
 
 }  // namespace eng

@@ -1,4 +1,4 @@
-#include "engine/platform/image.h"
+#include "engine/platform/pixel_image.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,14 +11,14 @@
 
 namespace eng {
 
-vec4 Image::at(int x, int y) const {
+vec4 PixelImage::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return vec4(0.0f);
     const size_t i =
         (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
     return vec4(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) / 255.0f;
 }
 
-void writePng(const std::string& path, const Image& image) {
+void writePng(const std::string& path, const PixelImage& image) {
     if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         throw PlatformError("cannot write " + path + ": the picture is empty");
     }
