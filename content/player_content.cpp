@@ -223,14 +223,14 @@ void buildPlayer(IslandContext& ctx) {
 
     // Cameras: the normal view follows the player; the overview follows the pan
     // focus and is pulled back by the throw; the menu view is a close-up.
-    const vec3 viewOffset{0.0f, 30.0f, -25.0f};
+    const vec3 viewOffset{0.0f, 38.0f, -30.0f};
     GameObject& normal = s.createObject("NormalCam");
     auto& normalCam = normal.addComponent<eng::VirtualCamera>();
     normalCam.priority = 10;
     normalCam.follow = &player;
     normalCam.lookAt = &player;
     normalCam.followOffset = viewOffset;
-    normalCam.fieldOfView = 40.0f;
+    normalCam.fieldOfView = 45.0f;
 
     GameObject& focus = s.createObject("CameraFocus");
     focus.transform().setPosition(start);
@@ -240,7 +240,7 @@ void buildPlayer(IslandContext& ctx) {
     overCam.follow = &focus;
     overCam.lookAt = &focus;
     overCam.followOffset = viewOffset;
-    overCam.fieldOfView = 40.0f;
+    overCam.fieldOfView = 45.0f;
     ctx.gm->zoomOutCam = &overview.addComponent<eng::CameraOffset>();
     overview.setActive(false);
 

@@ -196,16 +196,16 @@ game::PlayCanvas& buildPlayScreen(IslandContext& ctx, const std::vector<eng::Aud
     game::PlayCanvas& play = screen.addComponent<game::PlayCanvas>();
     play.canvasThis = screen.getComponent<eng::Canvas>();
 
-    GameObject& pop = element(s, "CountdownPop", screen, {0.5f, 0.5f}, {0.0f, 200.0f},
-                              {400.0f, 400.0f});
+    GameObject& pop =
+        element(s, "CountdownPop", screen, {0.5f, 0.5f}, {0.0f, 200.0f}, {400.0f, 400.0f});
     pop.transform().setLocalScale(vec3(0.0f));
     words(element(s, "Number", pop, {0.5f, 0.5f}, {0, 0}, {400.0f, 400.0f}), "", 300.0f, kWhite);
-    play.scaleTxtAnims.push_back(&pop.addComponent<eng::Animation>(
-        std::vector<eng::AnimationClipPtr>{popClip()}));
+    play.scaleTxtAnims.push_back(
+        &pop.addComponent<eng::Animation>(std::vector<eng::AnimationClipPtr>{popClip()}));
 
-    // The coin row sits under the shell coin total, top right.
+    // The coin row pops over the shell coin total.
     const int n = static_cast<int>(coins.size());
-    GameObject& row = element(s, "CoinRow", screen, {1.0f, 1.0f}, {-300.0f, -190.0f},
+    GameObject& row = element(s, "CoinRow", screen, {0.0f, 0.0f}, {190.0f, 360.0f},
                               {90.0f * static_cast<float>(n), 90.0f});
     for (int i = 0; i < n; ++i) {
         GameObject& c = element(s, "Coin" + std::to_string(i), row, {0.0f, 0.5f},
@@ -242,10 +242,12 @@ struct Toggle {
 Toggle toggleRow(eng::Scene& s, GameObject& panel, const eng::SpriteFactory& sprites,
                  const std::string& name, float y) {
     GameObject& row = element(s, name + "Row", panel, {0.5f, 0.5f}, {0.0f, y}, {640.0f, 140.0f});
-    eng::Text& label = words(element(s, "Label", row, {0.0f, 0.5f}, {160.0f, 0.0f}, {320.0f, 120.0f}),
-                             name, 64.0f, kWhite);
+    eng::Text& label =
+        words(element(s, "Label", row, {0.0f, 0.5f}, {160.0f, 0.0f}, {320.0f, 120.0f}), name, 64.0f,
+              kWhite);
     label.alignment = eng::TextAnchor::MiddleLeft;
-    GameObject& sw = element(s, name + "Toggle", row, {1.0f, 0.5f}, {-120.0f, 0.0f}, {220.0f, 110.0f});
+    GameObject& sw =
+        element(s, name + "Toggle", row, {1.0f, 0.5f}, {-120.0f, 0.0f}, {220.0f, 110.0f});
     Toggle t;
     t.back = &plate(sw, sprites, kOn);
     t.button = &sw.addComponent<eng::Button>();
@@ -265,21 +267,22 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
     GameObject& hud = *ctx.hud;
     game::PersistentCanvas& persistent = hud.addComponent<game::PersistentCanvas>();
 
-    // The shell's coin total: a gold pill at the top right.
-    GameObject& pill = element(s, "ShellCoins", hud, {1.0f, 1.0f}, {-330.0f, -70.0f},
-                               {300.0f, 96.0f});
+    // The shell's coin total: a gold pill in the bottom-left corner, over the
+    // settings button; the top of the screen belongs to the stock and objectives.
+    GameObject& pill =
+        element(s, "ShellCoins", hud, {0.0f, 0.0f}, {190.0f, 250.0f}, {300.0f, 96.0f});
     plate(pill, sprites, {0.0f, 0.0f, 0.0f, 0.35f}).raycastTarget = false;
     words(element(s, "Star", pill, {0.0f, 0.5f}, {52.0f, 0.0f}, {80.0f, 80.0f}), "\u2605", 68.0f,
           kGold);
-    eng::Text& total = words(element(s, "Count", pill, {0.0f, 0.5f}, {180.0f, 0.0f},
-                                     {180.0f, 80.0f}),
-                             "0", 56.0f, kGold);
+    eng::Text& total =
+        words(element(s, "Count", pill, {0.0f, 0.5f}, {180.0f, 0.0f}, {180.0f, 80.0f}), "0", 56.0f,
+              kGold);
     total.alignment = eng::TextAnchor::MiddleLeft;
     persistent.coinTxt = &total;
 
     // The settings button: three bars on a round plate.
-    GameObject& open = element(s, "SettingsButton", hud, {1.0f, 1.0f}, {-95.0f, -70.0f},
-                               {110.0f, 110.0f});
+    GameObject& open =
+        element(s, "SettingsButton", hud, {0.0f, 0.0f}, {95.0f, 110.0f}, {110.0f, 110.0f});
     open.addComponent<eng::Image>(sprites.circle()).setColor({0.0f, 0.0f, 0.0f, 0.35f});
     for (int i = 0; i < 3; ++i) {
         GameObject& bar = element(s, "Bar", open, {0.5f, 0.5f},
@@ -295,7 +298,8 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
     GameObject& settings = screenCanvas(s, "SettingsCanvas", 40);
     game::SettingScreen& screen = settings.addComponent<game::SettingScreen>();
     fullScreen(s, "Dim", settings).addComponent<eng::Image>().setColor({0.0f, 0.0f, 0.0f, 0.45f});
-    GameObject& panel = element(s, "Panel", settings, {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 700.0f});
+    GameObject& panel =
+        element(s, "Panel", settings, {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 700.0f});
     plate(panel, sprites, kPanel);
     words(element(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -100.0f}, {600.0f, 120.0f}), "Settings",
           84.0f, kWhite);
@@ -359,14 +363,14 @@ game::HomeCanvas& buildHome(IslandContext& ctx) {
     game::HomeCanvas& canvas = home.addComponent<game::HomeCanvas>();
     GameObject& cover = fullScreen(s, "Cover", home);
     cover.addComponent<eng::Image>().setColor({0.22f, 0.60f, 0.86f, 1.0f});
-    words(element(s, "Title", cover, {0.5f, 0.5f}, {0.0f, 330.0f}, {1000.0f, 200.0f}),
-          "Stepstone", 150.0f, kWhite);
+    words(element(s, "Title", cover, {0.5f, 0.5f}, {0.0f, 330.0f}, {1000.0f, 200.0f}), "Stepstone",
+          150.0f, kWhite);
     element(s, "Die", cover, {0.5f, 0.5f}, {0.0f, 20.0f}, {260.0f, 260.0f})
         .addComponent<eng::Image>(sprites.diceFace(5))
         .raycastTarget = false;
-    canvas.levelTxt = &words(element(s, "Level", cover, {0.5f, 0.5f}, {0.0f, -260.0f},
-                                     {800.0f, 140.0f}),
-                             "Level 01", 96.0f, kGold);
+    canvas.levelTxt =
+        &words(element(s, "Level", cover, {0.5f, 0.5f}, {0.0f, -260.0f}, {800.0f, 140.0f}),
+               "Level 01", 96.0f, kGold);
     canvas.blockingImg = &cover;
     return canvas;
 }

@@ -1,6 +1,6 @@
 // Navigation costs on a board of the game's size: building the mesh from ~600
-// tiles of 2 x 2 units (rebuilt in play when an area opens), one crowd step,
-// and one path query across the board.
+// tiles of 2 x 2 units (rebuilt in play when an area opens or an obstacle
+// changes), one crowd step, and one path query across the board.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/services/navigation_mesh_agent.h"
+#include "engine/services/navigation_mesh_obstacle.h"
 #include "engine/services/navigation_mesh_system.h"
 
 using namespace eng;
@@ -107,6 +108,29 @@ void BM_CrowdStepTwoFollowers(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CrowdStepTwoFollowers)->Unit(benchmark::kMicrosecond);
+
+// A pet lies down or gets up beside two walking agents: the frame phase that
+// follows rebuilds the mesh and places both agents on it again.
+void BM_FrameWithObstacleSwitched(benchmark::State& state) {
+    Scene scene;
+    NavMeshSystem& nav = scene.system<NavMeshSystem>();
+    nav.build(board());
+    for (int i = 0; i < 2; ++i) {
+        GameObject& o = scene.createObject("agent");
+        o.transform().setPosition(tile(1 + i, 1));
+        o.addComponent<NavMeshAgent>().setDestination(tile(21, 29));
+    }
+    GameObject& pet = scene.createObject("pet");
+    pet.transform().setPosition(tile(3, 3));
+    NavMeshObstacle& obstacle = pet.addComponent<NavMeshObstacle>();
+    bool on = true;
+    for (auto _ : state) {
+        on = !on;
+        obstacle.setEnabled(on);
+        nav.framePhase(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_FrameWithObstacleSwitched)->Unit(benchmark::kMillisecond);
 
 void BM_FindPathAcrossTheBoard(benchmark::State& state) {
     Scene scene;

@@ -250,6 +250,32 @@ struct PhysicsWorld::Impl {
     uint64_t scan = 0;
 
     std::unordered_map<uint64_t, Contact> contacts;
+    // The keys of each collider's contacts, so that ending one collider's
+    // contacts does not walk the whole table (thousands of probes switch off
+    // in one step when the board discovers its neighbours).
+    std::unordered_map<uint32_t, std::vector<uint64_t>> keysOf;
+
+    void rememberKey(const Contact& c, uint64_t key) {
+        keysOf[c.loId].push_back(key);
+        keysOf[c.hiId].push_back(key);
+    }
+    void forgetKey(uint32_t id, uint64_t key) {
+        auto it = keysOf.find(id);
+        if (it == keysOf.end()) return;
+        auto& list = it->second;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i] != key) continue;
+            list[i] = list.back();
+            list.pop_back();
+            break;
+        }
+        if (list.empty()) keysOf.erase(it);
+    }
+    void eraseContact(std::unordered_map<uint64_t, Contact>::iterator it) {
+        forgetKey(it->second.loId, it->first);
+        forgetKey(it->second.hiId, it->first);
+        contacts.erase(it);
+    }
     std::vector<uint64_t> endedKeys;
     bool delivering = false;
 
@@ -737,6 +763,7 @@ struct PhysicsWorld::Impl {
             c.trigger = trigger;
             c.depth = std::numeric_limits<float>::max();
             it = contacts.emplace(key, c).first;
+            rememberKey(c, key);
         }
         Contact& c = it->second;
         if (c.ended) return;
@@ -904,7 +931,7 @@ struct PhysicsWorld::Impl {
             auto it = contacts.find(endedKeys[i]);
             if (it == contacts.end()) continue;
             const Contact c = it->second;
-            contacts.erase(it);
+            eraseContact(it);
             deliverExit(c);
         }
         endedKeys.clear();
@@ -912,11 +939,18 @@ struct PhysicsWorld::Impl {
     }
 
     void endContactsOf(uint32_t id, bool raiseExits) {
-        for (auto& [key, c] : contacts) {
-            if (c.ended || (c.loId != id && c.hiId != id)) continue;
-            c.ended = true;
-            c.silent = !raiseExits;
-            endedKeys.push_back(key);
+        auto own = keysOf.find(id);
+        if (own != keysOf.end()) {
+            const std::vector<uint64_t> keys = own->second;
+            for (uint64_t key : keys) {
+                auto it = contacts.find(key);
+                if (it == contacts.end()) continue;
+                Contact& c = it->second;
+                if (c.ended) continue;
+                c.ended = true;
+                c.silent = !raiseExits;
+                endedKeys.push_back(key);
+            }
         }
         if (!delivering) flushEnded();
     }
@@ -943,7 +977,7 @@ struct PhysicsWorld::Impl {
         for (uint64_t key : exitsScratch) {
             auto it = contacts.find(key);
             const Contact c = it->second;
-            contacts.erase(it);
+            eraseContact(it);
             deliverExit(c);
         }
         for (const Item& item : entersScratch) deliverEnter(*item.second);

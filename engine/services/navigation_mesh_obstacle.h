@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -9,19 +7,21 @@ namespace eng {
 
 class NavMeshSystem;
 
-// Something the scene's agents walk around while it is enabled. It does not cut
-// the mesh: it stands in the crowd as a member that never moves, which the
-// agents steer around and are pushed off when they touch. A cylinder counts by
-// its radius, a box by the circle around its footprint. An obstacle on an
-// object whose own agent is enabled is ignored, so a character can switch
-// between walking and being in the way.
+// Something the scene's agents walk around while it is enabled: its footprint
+// is cut out of the navigation mesh, widened by the agent radius, so paths go
+// around it and a destination inside it is reached only as far as its edge.
+// Switching it on or off, or moving it, rebuilds the mesh in the next frame
+// phase: it is meant for things that stand still for a while, such as a
+// resting pet, not for things that move every frame. An obstacle on an object
+// whose own agent is enabled is ignored, so a character can switch between
+// walking and being in the way.
 class NavMeshObstacle : public Component {
   public:
     enum class Shape { Box, Cylinder };
 
     Shape shape = Shape::Cylinder;
     vec3 center{0.0f};    // local to the object
-    vec3 size{1.0f};      // box: full size along the object's axes
+    vec3 size{1.0f};      // box: full size along the object's axes; it turns with the heading
     float radius = 0.5f;  // cylinder
     float height = 2.0f;  // cylinder, centred on `center`
 
@@ -29,14 +29,7 @@ class NavMeshObstacle : public Component {
     void onDisable() override;
 
   private:
-    friend class NavMeshSystem;
     NavMeshSystem* system_ = nullptr;  // the scene's; outlives every component
-    int crowdIndex_ = -1;
-    uint64_t placedPoly_ = 0;
-    vec3 placedAt_{0.0f};      // on the mesh
-    vec3 placedCenter_{0.0f};  // where the shape stood
-    float placedRadius_ = 0.0f;
-    float placedHeight_ = 0.0f;
 };
 
 }  // namespace eng

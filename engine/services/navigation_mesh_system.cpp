@@ -146,8 +146,8 @@ struct BuiltMesh {
 // headroom there. Obstacle footprints are cut out of the ground; then the
 // ground is eroded by the agent radius, which keeps agents that far from both
 // the edges and the obstacles, and turned into convex polygons.
-BuiltMesh buildMesh(const std::vector<NavBox>& boxes, const std::vector<NavMeshSystem::Carve>& carves,
-                    const NavMeshSettings& s) {
+BuiltMesh buildMesh(const std::vector<NavBox>& boxes,
+                    const std::vector<NavMeshSystem::Carve>& carves, const NavMeshSettings& s) {
     BuiltMesh out;
     if (boxes.empty()) return out;
 
@@ -232,33 +232,41 @@ BuiltMesh buildMesh(const std::vector<NavBox>& boxes, const std::vector<NavMeshS
         buildFailed("the compact heightfield", ctx);
     }
     solid.reset();
-    // Cells are cut when their centre lies inside the footprint grown by half a
-    // cell, so that the cut never falls short of the shape; the footprint
-    // reaches down by the climb so that an obstacle resting on the ground
-    // cuts the ground it rests on.
-    const float grow = cs * 0.5f;
+    if (walkableRadius > 0 && !rcErodeWalkableArea(&ctx, walkableRadius, *chf)) {
+        buildFailed("eroding by the agent radius", ctx);
+    }
+    // Obstacles are cut after the erosion, grown by the agent radius: the
+    // erosion measures diagonals in steps and would leave an agent less room
+    // beside the corners of a cut than beside its sides. The footprint is grown
+    // by three quarters of a cell more, because the polygons simplify the cut's
+    // outline and may reach back into it by that much. A box grows into an
+    // octagon, close around its rounded corners. The cut takes the ground from
+    // which a standing agent would reach into the obstacle.
+    const float grow = s.agentRadius + cs * 0.75f;
+    const float bevel = grow * std::tan(kPi / 8.0f);
     for (const NavMeshSystem::Carve& c : carves) {
-        const float bottom = c.bottom - s.maxClimb;
+        const float bottom = c.bottom - s.agentHeight;
         if (c.box) {
             const vec2 ax(c.cosYaw, -c.sinYaw);
             const vec2 az(c.sinYaw, c.cosYaw);
-            const float hx = c.halfX + grow, hz = c.halfZ + grow;
-            float quad[12];
-            const vec2 corners[4] = {-ax * hx - az * hz, ax * hx - az * hz, ax * hx + az * hz,
-                                     -ax * hx + az * hz};
-            for (int i = 0; i < 4; ++i) {
-                quad[i * 3 + 0] = c.center.x + corners[i].x;
-                quad[i * 3 + 1] = c.center.y;
-                quad[i * 3 + 2] = c.center.z + corners[i].y;
+            const float hx = c.halfX, hz = c.halfZ;
+            const vec2 local[8] = {
+                {hx + grow, -hz - bevel},  {hx + grow, hz + bevel},  {hx + bevel, hz + grow},
+                {-hx - bevel, hz + grow},  {-hx - grow, hz + bevel}, {-hx - grow, -hz - bevel},
+                {-hx - bevel, -hz - grow}, {hx + bevel, -hz - grow},
+            };
+            float octagon[24];
+            for (int i = 0; i < 8; ++i) {
+                const vec2 w = ax * local[i].x + az * local[i].y;
+                octagon[i * 3 + 0] = c.center.x + w.x;
+                octagon[i * 3 + 1] = c.center.y;
+                octagon[i * 3 + 2] = c.center.z + w.y;
             }
-            rcMarkConvexPolyArea(&ctx, quad, 4, bottom, c.top, RC_NULL_AREA, *chf);
+            rcMarkConvexPolyArea(&ctx, octagon, 8, bottom, c.top, RC_NULL_AREA, *chf);
         } else {
             const float base[3] = {c.center.x, bottom, c.center.z};
             rcMarkCylinderArea(&ctx, base, c.radius + grow, c.top - bottom, RC_NULL_AREA, *chf);
         }
-    }
-    if (walkableRadius > 0 && !rcErodeWalkableArea(&ctx, walkableRadius, *chf)) {
-        buildFailed("eroding by the agent radius", ctx);
     }
     // Monotone partitioning rather than watershed: watershed grows regions from
     // cells at least two cells from an edge, so a one-tile bridge eroded to two
@@ -273,7 +281,7 @@ BuiltMesh buildMesh(const std::vector<NavBox>& boxes, const std::vector<NavMeshS
 
     std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
     const int maxEdgeCells = static_cast<int>(12.0f / cs);
-    if (!contours || !rcBuildContours(&ctx, *chf, 0.5f, maxEdgeCells, *contours)) {
+    if (!contours || !rcBuildContours(&ctx, *chf, 0.9f, maxEdgeCells, *contours)) {
         buildFailed("the contours", ctx);
     }
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
@@ -423,8 +431,7 @@ void NavMeshSystem::rebuild(std::vector<Carve> carves) {
     auto detour = std::make_unique<Detour>();
     detour->mesh = std::move(built.mesh);
     detour->query.reset(dtAllocNavMeshQuery());
-    if (!detour->query ||
-        dtStatusFailed(detour->query->init(detour->mesh.get(), kMaxQueryNodes))) {
+    if (!detour->query || dtStatusFailed(detour->query->init(detour->mesh.get(), kMaxQueryNodes))) {
         throw std::runtime_error("navigation mesh build failed at the mesh query");
     }
     detour->filter.setIncludeFlags(kWalkFlag);

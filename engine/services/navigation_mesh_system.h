@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,8 +24,9 @@ struct NavBox {
 };
 
 // How the ground is sampled and how much room an agent needs. The mesh keeps
-// `agentRadius` away from every edge, so agents with a larger radius than this
-// may brush the edges.
+// `agentRadius`, rounded up to whole cells, away from every edge and obstacle,
+// so agents with a larger radius may brush them. Edges on multiples of
+// `cellSize` are exact; other edges are rounded out to the next cell.
 struct NavMeshSettings {
     float cellSize = 0.5f;     // horizontal sample spacing
     float cellHeight = 0.02f;  // vertical sample spacing: the height error of the mesh
@@ -40,7 +40,8 @@ struct NavMeshSettings {
 // The navigation mesh of a scene and the crowd that moves its agents.
 //
 // The mesh is built from walkable boxes (the tile tops) and rebuilt whenever the
-// game asks, for example after an area of the board opens. Agents and obstacles
+// game asks, for example after an area of the board opens, and whenever the
+// enabled obstacles change, since their footprints are cut out of it. Agents
 // register themselves while they are enabled; every frame phase the crowd steps
 // on game time and each agent's object is moved to its new position and turned
 // along its velocity.
@@ -56,11 +57,12 @@ class NavMeshSystem : public SceneSystem {
     void setSettings(const NavMeshSettings& settings);
     const NavMeshSettings& settings() const { return settings_; }
 
-    // Replaces the mesh with one built from these boxes; agents and obstacles
-    // are placed on the new mesh where they stand and agents on their way plan
-    // again. An empty list, or ground too narrow for the agent radius, leaves no
-    // mesh. A box with a non-finite corner or min above max throws
-    // std::invalid_argument naming the box.
+    // Replaces the mesh with one built from these boxes, less the footprints of
+    // the enabled obstacles. Agents are placed on the new mesh where they stand,
+    // or at the nearest point of it, and agents on their way plan again. An
+    // empty list, or ground too narrow for the agent radius, leaves no mesh. A
+    // box with a non-finite corner or min above max throws
+    // std::invalid_argument naming the box, and the mesh stays as it was.
     void build(const std::vector<NavBox>& boxes);
     // Forgets the boxes and the mesh.
     void clear();
@@ -84,9 +86,9 @@ class NavMeshSystem : public SceneSystem {
     void framePhase(float dt) override;
     void onReload() override;
 
-      struct Carve;  // an obstacle footprint cut out of the mesh
+    struct Carve;  // an obstacle footprint cut out of the mesh
 
-private:
+  private:
     friend class NavMeshAgent;
     friend class NavMeshObstacle;
     struct Detour;

@@ -13,7 +13,7 @@ namespace game {
 
 // The sounds of a row of flying coins, one source per coin.
 class CoinsScript : public eng::Component {
-public:
+  public:
     std::vector<eng::Ref<eng::AudioSource>> audios;
 
     // During play the coin only pulses; the sound is for the menus.

@@ -11,7 +11,7 @@ namespace game {
 
 // The end-of-level screen after a loss.
 class GameOverCanvas : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Text> countAdding;
     int finalCoins = 0;
 
@@ -19,7 +19,7 @@ public:
 
     int valueShown() const { return valueToAdd; }
 
-private:
+  private:
     int valueToAdd = 0;
 };
 

@@ -15,7 +15,7 @@ namespace game {
 // The first screen: the level label, and a cover over everything until play
 // starts one second in.
 class HomeCanvas : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Text> levelTxt;
     eng::Ref<eng::GameObject> blockingImg;
 

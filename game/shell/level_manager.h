@@ -16,7 +16,7 @@ class LevelProperties;
 // The two saved level counters and the list of level objects. Counters are read
 // from the store each time and written at once, so they survive reloads.
 class LevelManager : public eng::Component {
-public:
+  public:
     static LevelManager* Instance;
 
     std::vector<eng::Ref<LevelProperties>> AllLevelPrefabs;

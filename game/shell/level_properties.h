@@ -9,7 +9,7 @@ namespace game {
 // level flow that activates these (camera, lighting, parameters) is not built
 // yet, so only the parts the shell's counters rely on are here.
 class LevelProperties : public eng::Component {
-public:
+  public:
     bool includesTutorial = false;
     eng::CallbackChain<> initLevelStuff;
 };

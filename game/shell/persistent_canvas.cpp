@@ -7,7 +7,9 @@
 
 namespace game {
 
-void PersistentCanvas::onEnable() { showCoinTotal(); }
+void PersistentCanvas::onEnable() {
+    showCoinTotal();
+}
 
 void PersistentCanvas::showCoinTotal() {
     if (eng::Text* t = coinTxt.get()) t->setText(std::to_string(UiManager::TotalCoins()));

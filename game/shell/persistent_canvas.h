@@ -13,7 +13,7 @@ namespace game {
 // The screen that stays up the whole game: the shell coin total and a button
 // whose click the game-state manager raises from code.
 class PersistentCanvas : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Text> coinTxt;
     eng::Ref<eng::Button> btn;
 

@@ -18,7 +18,7 @@ namespace game {
 // The screen shown during play: the countdown numbers, the flying coins, the
 // popping texts and, for recordings, a marker that follows the finger.
 class PlayCanvas : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Canvas> canvasThis;
     eng::Ref<eng::RectTransform> handleParent;
     eng::Ref<eng::Image> handleToMove;

@@ -8,7 +8,7 @@ namespace game {
 // The settings panel: two toggles, each shown in its on or off state by the
 // scene's listeners of these events.
 class SettingScreen : public eng::Component {
-public:
+  public:
     eng::CallbackChain<> soundOn, soundOff, hapticOn, hapticOff;
 
     void onEnable() override;
@@ -17,7 +17,7 @@ public:
     void OnVibrateButtonPressed();
     void PlayBtnClick();
 
-private:
+  private:
     void showSound();
     void showHaptic();
 };

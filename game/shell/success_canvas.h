@@ -16,7 +16,7 @@ namespace game {
 // The end-of-level screen after a win: the reward, the level advance and the
 // continue button.
 class SuccessCanvas : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Canvas> thisCanvas;
     eng::Ref<eng::ParticleEffect> celebrationParticle;
     eng::Ref<eng::Text> countAdding;

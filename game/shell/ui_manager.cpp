@@ -31,7 +31,9 @@ constexpr const char* kTimesKey = "Times";
 constexpr const char* kRestartKey = "RestartGame";
 constexpr const char* kTriesKey = "Tries";
 
-eng::KeyValueStore& store(eng::Scene& s) { return s.system<eng::KeyValueStore>(); }
+eng::KeyValueStore& store(eng::Scene& s) {
+    return s.system<eng::KeyValueStore>();
+}
 
 // A whole number, optionally signed and surrounded by blanks, and nothing else.
 int parseWholeNumber(const std::string& typed) {
@@ -54,9 +56,13 @@ int parseWholeNumber(const std::string& typed) {
 
 }  // namespace
 
-bool UiManager::IsPlaying() { return Instance && Instance->stGame == GameState::Play; }
+bool UiManager::IsPlaying() {
+    return Instance && Instance->stGame == GameState::Play;
+}
 
-bool UiManager::ClosedGamePlay() { return Instance && Instance->stGame == GameState::Closed; }
+bool UiManager::ClosedGamePlay() {
+    return Instance && Instance->stGame == GameState::Closed;
+}
 
 bool UiManager::NotPlayAndClosed() {
     if (!Instance) return false;
@@ -147,7 +153,9 @@ void UiManager::RestartGame() {
     scene().reload();
 }
 
-void UiManager::HomeScreenLoad() { scene().reload(); }
+void UiManager::HomeScreenLoad() {
+    scene().reload();
+}
 
 int UiManager::TotalLevels() const {
     return LevelManager::Instance ? static_cast<int>(LevelManager::Instance->AllLevelPrefabs.size())
@@ -246,7 +254,9 @@ void UiManager::SetForFirstCall() {
     startMove = true;
 }
 
-void UiManager::MakeTf(eng::GameObject& object) { object.setActive(!object.activeInHierarchy()); }
+void UiManager::MakeTf(eng::GameObject& object) {
+    object.setActive(!object.activeInHierarchy());
+}
 
 void UiManager::SlowFastTime(bool slowTime) {
     if (!slowTime) {
@@ -272,7 +282,9 @@ void UiManager::SetTries() {
     kv.setInt(kTriesKey, kv.getInt(kTriesKey, 0) + 1);
 }
 
-void UiManager::ResetTries() { store(scene()).setInt(kTriesKey, 0); }
+void UiManager::ResetTries() {
+    store(scene()).setInt(kTriesKey, 0);
+}
 
 eng::Routine UiManager::CallSuccessCanvas(float waitTime) {
     co_await eng::nextPhysicsStep();

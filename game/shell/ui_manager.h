@@ -18,7 +18,7 @@ namespace game {
 // The shell's coarse state, the start of play, the end-of-level routines, the
 // shell coin total and the level counters' rules.
 class UiManager : public eng::Component {
-public:
+  public:
     static UiManager* Instance;
 
     // Scene events: listeners are set by the scene; raised by the state changes.
@@ -66,7 +66,7 @@ public:
     static constexpr const char* LvlName = "Level";
     static constexpr const char* LvlDisplay = "LvlDisplay";
 
-private:
+  private:
     bool IsBeforePlay() const { return stGame == GameState::BeforePlay; }
     int TotalLevels() const;
     void SetFirstGame();

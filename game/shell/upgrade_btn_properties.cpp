@@ -23,8 +23,8 @@ void UpgradeBtnProperties::PlayMyParticles() {
 void UpgradeBtnProperties::SetStateCoinValue(int state) {
     if (state < 0 || static_cast<size_t>(state) >= stateSprites.size()) {
         throw std::out_of_range("UpgradeBtnProperties::SetStateCoinValue: no picture for state " +
-                                std::to_string(state) + " (" +
-                                std::to_string(stateSprites.size()) + " states)");
+                                std::to_string(state) + " (" + std::to_string(stateSprites.size()) +
+                                " states)");
     }
     if (eng::RawImage* img = imgBtn.get()) img->texture = stateSprites[static_cast<size_t>(state)];
 }

@@ -19,7 +19,7 @@ namespace game {
 
 // The parts of one upgrade button, for whoever owns the button to set.
 class UpgradeBtnProperties : public eng::Component {
-public:
+  public:
     eng::Ref<eng::RawImage> imgBtn;
     eng::Ref<eng::Button> btn;
     eng::Ref<eng::Text> levelTxt;

@@ -13,10 +13,9 @@ int Extensions::RandomNum(eng::Scene& scene, int min, int max) {
     // nothing else.
     const bool onlyCurrent = max - min == 1 && min == current;
     if (max <= min || onlyCurrent) {
-        throw std::invalid_argument("Extensions::RandomNum: [" + std::to_string(min) + ", " +
-                                    std::to_string(max) +
-                                    ") holds no value other than the level index " +
-                                    std::to_string(current));
+        throw std::invalid_argument(
+            "Extensions::RandomNum: [" + std::to_string(min) + ", " + std::to_string(max) +
+            ") holds no value other than the level index " + std::to_string(current));
     }
     int value = scene.random().range(min, max);
     while (value == current) value = scene.random().range(min, max);

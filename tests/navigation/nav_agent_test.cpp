@@ -101,16 +101,17 @@ TEST_F(NavAgents, AnAgentWalksAroundAnEnabledObstacleAndThroughADisabledOne) {
     };
     nav->build(tiles({"#####", "#####", "#####"}));
     for (const Case& c : cases) {
-        // It starts in a corner and is then moved into the way: the crowd
-        // follows an obstacle's object.
+        // It starts in a corner and is then moved into the way: the cut follows
+        // the obstacle's object.
         GameObject& rock = h.scene.createObject("rock");
         rock.transform().setPosition(tileCenter(2, 4));
-        rock.transform().setEulerAngles({0, 30, 0});
+        // Turned so that the long side of the box stands mostly across the way.
+        rock.transform().setEulerAngles({0, 60, 0});
         NavMeshObstacle& obstacle = rock.addComponent<NavMeshObstacle>();
         obstacle.shape = c.shape;
         obstacle.center = {0, 1, 0};
         obstacle.radius = 0.8f;
-        obstacle.size = {1.6f, 2.0f, 1.0f};
+        obstacle.size = {2.4f, 2.0f, 0.4f};
         obstacle.setEnabled(c.enabled);
         h.frame();
         rock.transform().setPosition(tileCenter(1, 2));
@@ -129,8 +130,8 @@ TEST_F(NavAgents, AnAgentWalksAroundAnEnabledObstacleAndThroughADisabledOne) {
                     gap = glm::length(vec2(d.x, d.z)) - obstacle.radius;
                 } else {
                     const vec3 l = glm::inverse(rock.transform().rotation()) * d;
-                    const vec2 out(std::max(std::fabs(l.x) - 0.8f, 0.0f),
-                                   std::max(std::fabs(l.z) - 0.5f, 0.0f));
+                    const vec2 out(std::max(std::fabs(l.x) - 1.2f, 0.0f),
+                                   std::max(std::fabs(l.z) - 0.2f, 0.0f));
                     gap = glm::length(out);
                 }
                 closest = std::min(closest, gap - a.radius);
@@ -150,7 +151,7 @@ TEST_F(NavAgents, AnAgentWalksAroundAnEnabledObstacleAndThroughADisabledOne) {
     }
 }
 
-TEST_F(NavAgents, AnObstacleSwitchedOnWhereAnAgentStandsPushesTheAgentOffAndStaysPut) {
+TEST_F(NavAgents, AnObstacleSwitchedOnWhereAnAgentStandsPutsItBesideTheObstacle) {
     nav->build(tiles({"###", "###", "###"}));
     NavMeshAgent& a = agentAt(tileCenter(1, 1) + vec3(0.3f, 0, 0));
     h.frame();
@@ -158,23 +159,46 @@ TEST_F(NavAgents, AnObstacleSwitchedOnWhereAnAgentStandsPushesTheAgentOffAndStay
     pet.transform().setPosition(tileCenter(1, 1));
     NavMeshObstacle& obstacle = pet.addComponent<NavMeshObstacle>();
     obstacle.radius = 0.5f;
-    h.advance(1.0);
+    h.frame();
     const vec3 p = a.transform().position();
     EXPECT_GE(flatDistance(p, pet.transform().position()), obstacle.radius + a.radius - 0.05f);
-    EXPECT_GT(p.x, pet.transform().position().x);  // pushed the way it was off centre
+    EXPECT_LT(flatDistance(p, pet.transform().position()), obstacle.radius + a.radius + 0.5f);
+    EXPECT_GT(p.x, pet.transform().position().x);  // out on the side it stood
 
-    // The shove moved the agent only: a second agent walking through the spot
-    // where the obstacle stands still goes around it.
+    // A second agent walking through the spot goes around it.
     NavMeshAgent& b = agentAt(tileCenter(1, 0) + vec3(0, 0, 0.2f));
     b.setDestination(tileCenter(1, 2) - vec3(0, 0, 0.2f));
     float closest = kFloatMax;
-    h.runUntil(
+    ASSERT_TRUE(h.runUntil(
         [&] {
             closest = std::min(closest, flatDistance(b.transform().position(), tileCenter(1, 1)));
             return !b.hasPath();
         },
-        300);
+        300));
+    EXPECT_FALSE(b.pathPartial());
     EXPECT_GE(closest, obstacle.radius + b.radius - 0.05f);
+}
+
+TEST_F(NavAgents, AnObstacleOnABridgeHoldsAnAgentBackUntilItIsSwitchedOff) {
+    nav->build(tiles({"##.##", "#####", "##.##"}));
+    GameObject& pet = h.scene.createObject("resting pet");
+    pet.transform().setPosition(tileCenter(1, 2));
+    NavMeshObstacle& obstacle = pet.addComponent<NavMeshObstacle>();
+    h.frame();
+    EXPECT_FALSE(nav->isReachable(tileCenter(1, 0), tileCenter(1, 4)));
+
+    NavMeshAgent& a = agentAt(tileCenter(1, 0));
+    a.setDestination(tileCenter(1, 4));
+    ASSERT_TRUE(walk(a));
+    EXPECT_TRUE(a.pathPartial());
+    EXPECT_LT(a.transform().position().x, pet.transform().position().x - obstacle.radius);
+
+    obstacle.setEnabled(false);  // the pet gets up and runs off
+    h.frame();                   // the mesh is rebuilt in the frame phase
+    EXPECT_TRUE(a.hasPath());
+    ASSERT_TRUE(walk(a));
+    EXPECT_FALSE(a.pathPartial());
+    EXPECT_LT(flatDistance(a.transform().position(), tileCenter(1, 4)), 1e-3f);
 }
 
 TEST_F(NavAgents, AnAgentsOwnObstacleDoesNotHoldItBackWhileItWalks) {
@@ -182,8 +206,26 @@ TEST_F(NavAgents, AnAgentsOwnObstacleDoesNotHoldItBackWhileItWalks) {
     NavMeshAgent& a = agentAt(tileCenter(0, 0));
     a.gameObject().addComponent<NavMeshObstacle>().radius = 0.5f;
     a.setDestination(tileCenter(0, 4));
-    ASSERT_TRUE(walk(a, 5.0));
+    const int polygons = nav->polygonCount();
+    vec3 before = a.transform().position();
+    ASSERT_TRUE(h.runUntil(
+        [&] {
+            const vec3 p = a.transform().position();
+            EXPECT_LE(flatDistance(p, before), a.speed / 60.0f + 1e-4f)
+                << "thrown off its own spot";
+            before = p;
+            return !a.hasPath();
+        },
+        300));
     EXPECT_LT(flatDistance(a.transform().position(), tileCenter(0, 4)), 1e-3f);
+    EXPECT_EQ(nav->polygonCount(), polygons);  // nothing was cut
+
+    // Resting, the same object is in the way of others: its spot is cut out.
+    a.setEnabled(false);
+    h.frame();
+    const auto free = nav->nearestPoint(a.transform().position());
+    ASSERT_TRUE(free.has_value());
+    EXPECT_GE(flatDistance(*free, a.transform().position()), 0.5f + a.radius - 0.05f);
 }
 
 TEST_F(NavAgents, AnAgentDoesNotCrossTheWaterBetweenIslandsThatAreNotJoined) {

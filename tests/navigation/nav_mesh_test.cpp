@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/services/navigation_mesh_obstacle.h"
 #include "engine/services/navigation_mesh_system.h"
 #include "tests/navigation/tile_board.h"
 
@@ -158,6 +159,16 @@ TEST_F(NavMesh, ABadBoxIsNamedAndTheMeshBeforeItIsKept) {
         EXPECT_TRUE(nav.hasMesh());
         EXPECT_TRUE(nav.isReachable(tileCenter(0, 0), tileCenter(0, 1)));
     }
+    // An obstacle appearing rebuilds the mesh from the boxes that were kept.
+    GameObject& faraway = scene.createObject("obstacle far away");
+    faraway.transform().setPosition({50, 0, 50});
+    faraway.addComponent<NavMeshObstacle>();
+    const int polygons = nav.polygonCount();
+    nav.framePhase(0.0f);
+    EXPECT_EQ(nav.polygonCount(), polygons);
+    const auto second = nav.nearestPoint(tileCenter(0, 1));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_LT(glm::distance(*second, tileCenter(0, 1)), 0.03f);
 }
 
 TEST_F(NavMesh, BadSettingsAreNamedAndNotTaken) {
