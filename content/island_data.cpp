@@ -1,5 +1,7 @@
 #include "content/island_data.h"
 
+#include "content/objectives_data.h"
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -249,6 +251,8 @@ IslandData parseIsland(const json& doc, const std::string& source) {
             p.at = readPos(b.at("at"), d, true);
             claim(b.at("at"), p.at);
             p.name = uniqueName(b.at("name"));
+            if (b.has("stepName")) p.stepName = b.at("stepName").asString();
+            if (b.has("upgradeStepName")) p.upgradeStepName = b.at("upgradeStepName").asString();
             d.buildings.push_back(p);
         }
     }
@@ -326,6 +330,7 @@ IslandData parseIsland(const json& doc, const std::string& source) {
             d.weapons.push_back(w);
         }
     }
+    if (doc.contains("objectives")) d.objectives = parseObjectives(doc.at("objectives"), d, "objectives");
     return d;
 }
 

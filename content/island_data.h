@@ -51,6 +51,8 @@ struct Placement {
     int hits = 0;       // blows for harvestables
     game::Item item = game::Item::Wood;
     game::WeaponName weapon = game::WeaponName::Axe;
+    std::string stepName;         // buildings: objective reached when it first appears
+    std::string upgradeStepName;  // workshops: objective reached by an upgrade at the town hall
 };
 
 struct AreaSpec {
@@ -76,6 +78,20 @@ struct WeaponSpec {
     std::string stepName;
 };
 
+// One objective of the guided chain. A bar objective counts `total` units of
+// `item`: arriving in the stock, or sold at the market when `sell` is set.
+struct ObjectiveSpec {
+    std::string step;   // the name the game reaches it by; also its saved key
+    std::string quote;
+    bool bar = false;
+    game::Item item = game::Item::Wood;
+    int total = 0;
+    bool sell = false;
+    std::optional<GridPos> pointer;  // a marker bobbing over this square while it is current
+    std::optional<GridPos> view;     // a camera view of this square, replayed by the magnifier
+    bool viewAtStart = true;         // play the view when the objective comes up
+};
+
 struct IslandData {
     std::string source;           // file name for messages
     float pitch = 6.0f;           // world units between tile centres
@@ -96,6 +112,7 @@ struct IslandData {
     int addDiceCoin = 100;
     int faceLevels = 9;           // number pictures: the highest face value
     std::vector<WeaponSpec> weapons;
+    std::vector<ObjectiveSpec> objectives;  // the chain, in order
 
     eng::vec3 tileCentre(GridPos p) const {
         return {origin.x + static_cast<float>(p.col) * pitch, 0.0f,

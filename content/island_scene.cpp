@@ -293,6 +293,9 @@ void registerBoardTemplates(IslandContext& ctx) {
         auto& col = o.addComponent<eng::BoxCollider>(vec3(2.0f, 2.0f, 2.0f));
         col.setTrigger(true);
         col.setCenter({0.0f, 1.0f, 0.0f});
+        // Shut until the defeat sequence is over, or the player standing on
+        // the drop would take everything back at once.
+        col.setEnabled(false);
         game::Chest& chest = o.addComponent<game::Chest>();
         chest.col = &col;
         for (size_t i = 0; i < stock.size(); ++i) {
@@ -514,6 +517,7 @@ eng::Scene::Builder islandScene(IslandData data) {
         buildHarvestables(ctx);
         buildBuildings(ctx);
         buildDice(ctx);
+        buildObjectives(ctx);
     };
 }
 

@@ -61,6 +61,7 @@ void buildBuildings(IslandContext& ctx);
 // panel and button, the moves counter and the sum display.
 void buildDice(IslandContext& ctx);
 void registerBoardTemplates(IslandContext& ctx);
+void buildObjectives(IslandContext& ctx);
 
 // The whole island as a scene builder; the data is copied into it.
 eng::Scene::Builder islandScene(IslandData data);

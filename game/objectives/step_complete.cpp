@@ -10,7 +10,8 @@ void GameManager::StepComplete(const std::string& name, float nextStepTime) {
     if (TutorialManager* t = tutManager.get()) t->reachStep(name, nextStepTime);
 }
 
-void GameManager::ChangeQuote(const std::string& StepName, const std::string& changeQuote, bool isBar) {
+void GameManager::ChangeQuote(const std::string& StepName, const std::string& changeQuote,
+                              bool isBar) {
     if (TutorialManager* t = tutManager.get()) t->changeQuote(StepName, changeQuote, isBar);
 }
 

@@ -20,8 +20,8 @@ namespace game {
 namespace {
 
 // The objectives the market counts, one sold item at a time.
-constexpr std::array<std::string_view, 8> kSaleSteps = {"Sell wood", "30sell",  "50coins", "Sell40wood",
-                                                        "sell100",   "20stone", "30iron",  "20apple"};
+constexpr std::array<std::string_view, 8> kSaleSteps = {
+    "Sell wood", "30sell", "50coins", "Sell40wood", "sell100", "20stone", "30iron", "20apple"};
 
 void show(const eng::Ref<eng::GameObject>& o, bool on) {
     if (eng::GameObject* g = o.get()) g->setActive(on);
@@ -39,7 +39,9 @@ void setText(const eng::Ref<T>& t, const std::string& s) {
 
 }  // namespace
 
-std::string TutorialManager::progressKey(const std::string& stepName) { return "Tutorial_step_" + stepName; }
+std::string TutorialManager::progressKey(const std::string& stepName) {
+    return "Tutorial_step_" + stepName;
+}
 
 Tutorial& TutorialManager::currTutorial() {
     if (currIndex < 0 || currIndex >= static_cast<int>(tutorial.size())) return none_;
@@ -51,7 +53,9 @@ const Tutorial& TutorialManager::currTutorial() const {
     return tutorial[static_cast<size_t>(currIndex)];
 }
 
-const std::string& TutorialManager::currentStep() const { return currTutorial().stepName; }
+const std::string& TutorialManager::currentStep() const {
+    return currTutorial().stepName;
+}
 
 void TutorialManager::start() {
     for (size_t i = 0; i < tutorial.size(); ++i) tutorial[i].stepNo = static_cast<int>(i);
@@ -66,7 +70,8 @@ void TutorialManager::NextStep() {
         if (t.isDone) {
             TutCount += 1;
             if (TutCount == total) {
-                if (GameAnalyticsManager* a = GameAnalyticsManager::Instance) a->SendTutorialsCompleteEvent();
+                if (GameAnalyticsManager* a = GameAnalyticsManager::Instance)
+                    a->SendTutorialsCompleteEvent();
                 gameObject().setActive(false);
             }
             continue;
@@ -75,7 +80,8 @@ void TutorialManager::NextStep() {
         showCurrent(t);
         break;
     }
-    if (GameAnalyticsManager* a = GameAnalyticsManager::Instance) a->SendTutorialStartEvent(TutCount);
+    if (GameAnalyticsManager* a = GameAnalyticsManager::Instance)
+        a->SendTutorialStartEvent(TutCount);
 }
 
 void TutorialManager::showCurrent(Tutorial& t) {
@@ -98,7 +104,8 @@ void TutorialManager::showCurrent(Tutorial& t) {
             }
         }
         setText(totalTxt, std::to_string(t.TotalCount));
-        t.currCount = scene().system<eng::KeyValueStore>().getInt(progressKey(t.stepName), t.currCount);
+        t.currCount =
+            scene().system<eng::KeyValueStore>().getInt(progressKey(t.stepName), t.currCount);
         if (t.currCount == 0 && !t.isSell && counted) {
             // A stock-counted objective starts from what the player already
             // holds, and may be reached on the spot.
@@ -148,7 +155,8 @@ void TutorialManager::reachStep(const std::string& name, float waitTime) {
         show(bg, false);
         Extensions::Wait(*this, waitTime, [this] {
             show(bg, true);
-            if (GameAnalyticsManager* a = GameAnalyticsManager::Instance) a->SendTutorialStepCompleteEvent(TutCount);
+            if (GameAnalyticsManager* a = GameAnalyticsManager::Instance)
+                a->SendTutorialStepCompleteEvent(TutCount);
             NextStep();
         });
         return;
@@ -160,14 +168,20 @@ void TutorialManager::reachStep(const std::string& name, float waitTime) {
     }
 }
 
-void TutorialManager::UpdateText(const std::string& quote) { setText(txt, quote); }
+void TutorialManager::UpdateText(const std::string& quote) {
+    setText(txt, quote);
+}
 
-void TutorialManager::UpdateBarTxt(const std::string& quote) { setText(txtBar, quote); }
+void TutorialManager::UpdateBarTxt(const std::string& quote) {
+    setText(txtBar, quote);
+}
 
 void TutorialManager::FillBar() {
     const Tutorial& t = currTutorial();
     if (eng::Image* img = fillImg.get()) {
-        const float f = t.TotalCount > 0 ? static_cast<float>(t.currCount) / static_cast<float>(t.TotalCount) : 0.0f;
+        const float f = t.TotalCount > 0
+                            ? static_cast<float>(t.currCount) / static_cast<float>(t.TotalCount)
+                            : 0.0f;
         img->fillAmount = std::clamp(f, 0.0f, 1.0f);
     }
     setText(currTxt, std::to_string(t.currCount));
@@ -207,7 +221,8 @@ void TutorialManager::CheckSellItems(Item name) {
     }
 }
 
-void TutorialManager::changeQuote(const std::string& stepName, const std::string& quote, bool isBar) {
+void TutorialManager::changeQuote(const std::string& stepName, const std::string& quote,
+                                  bool isBar) {
     if (stepName != currentStep()) return;
     if (isBar) {
         UpdateBarTxt(quote);

@@ -22,7 +22,7 @@ struct Supplies;
 // The guided chain of objectives: shows the current one, counts progress,
 // moves on when an objective is reached, and keeps what is done.
 class TutorialManager : public eng::Component {
-public:
+  public:
     std::vector<Tutorial> tutorial;
     int currIndex = -1;  // position of currTutorial in `tutorial`, -1 before the first pick
     eng::Ref<eng::Text> txt;
@@ -61,7 +61,7 @@ public:
     // The saved progress of a counted objective.
     static std::string progressKey(const std::string& stepName);
 
-private:
+  private:
     void showCurrent(Tutorial& t);
     void showCamFor(eng::Ref<eng::GameObject> cam, float seconds);
 

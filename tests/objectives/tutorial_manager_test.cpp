@@ -41,7 +41,7 @@ const std::vector<Rec> kFiveSteps = {
 // A chain on a bare board: a game manager with a small stock, the analytics
 // sender, and the objective manager with its panel under its own object.
 class ChainTest : public ::testing::Test {
-public:
+  public:
     std::unique_ptr<testing_support::Headless> hp = std::make_unique<testing_support::Headless>();
     testing_support::Headless* hq = hp.get();
     GameManager* gm = nullptr;
@@ -177,7 +177,8 @@ TEST_F(ChainTest, StartPicksFirstOpenObjectiveFromSavedProgress) {
 TEST_F(ChainTest, FinishedChainSwitchesItselfOffAtStartAndIgnoresCompletions) {
     for (const Rec& r : kFiveSteps) saveDone(r.name);
     build(kFiveSteps);
-    EXPECT_EQ(events(), (Strings{"Complete:All_Tutorial_Steps_Complete", "Start:Tutorial_Start_5"}));
+    EXPECT_EQ(events(),
+              (Strings{"Complete:All_Tutorial_Steps_Complete", "Start:Tutorial_Start_5"}));
     EXPECT_FALSE(tm->gameObject().activeSelf());
     EXPECT_EQ(tm->TutCount, 5);
     gm->StepComplete("Roll", 0.0f);
@@ -250,9 +251,9 @@ TEST_F(ChainTest, ObjectiveReachedAheadOfItsTurnIsSavedAndSkipped) {
     hs().advance(1.5);
     EXPECT_EQ(tm->currentStep(), "Roll");
 
-    completeCurrent();                    // Roll
-    stock(Item::Wood).TotalItems = 9;     // Cut Wood is then met on the spot
-    completeCurrent();                    // SideUp becomes current
+    completeCurrent();                 // Roll
+    stock(Item::Wood).TotalItems = 9;  // Cut Wood is then met on the spot
+    completeCurrent();                 // SideUp becomes current
     ASSERT_EQ(tm->currentStep(), "SideUp");
     clearEvents();
     completeCurrent();
@@ -334,8 +335,9 @@ TEST_F(ChainTest, LastCompletionEndsTheChain) {
     completeCurrent();
     clearEvents();
     completeCurrent();
-    EXPECT_EQ(events(), (Strings{"Complete:Tutorial_Complete_1", "Complete:All_Tutorial_Steps_Complete",
-                                 "Start:Tutorial_Start_2"}));
+    EXPECT_EQ(events(),
+              (Strings{"Complete:Tutorial_Complete_1", "Complete:All_Tutorial_Steps_Complete",
+                       "Start:Tutorial_Start_2"}));
     EXPECT_FALSE(tm->gameObject().activeSelf());
     EXPECT_FALSE(bg->activeInHierarchy());
 }

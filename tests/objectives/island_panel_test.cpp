@@ -1,0 +1,131 @@
+// The chain as the island builds it: records from the island data, the panel
+// on the persistent screen, and a look at the panel drawn offscreen.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "content/island_data.h"
+#include "content/island_scene.h"
+#include "engine/motion/animation.h"
+#include "engine/platform/offscreen_context.h"
+#include "engine/platform/offscreen_renderer.h"
+#include "engine/platform/pixel_image.h"
+#include "engine/services/key_value_store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_gather.h"
+#include "engine/view/render_gather.h"
+#include "game/board/game_manager.h"
+#include "game/objectives/tutorial_manager.h"
+#include "tests/testing/headless.h"
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+class IslandChain : public ::testing::Test {
+  protected:
+    testing_support::Headless h;
+    content::IslandData data = content::loadIslandFile(STEPSTONE_CONTENT_DIR "/island.json");
+
+    game::TutorialManager& load() {
+        h.scene.input().setScreenSize(eng::vec2(kWidth, kHeight));
+        h.load(content::islandScene(data));
+        h.frame();
+        game::GameManager* gm = game::GameManager::Instance;
+        if (!gm || !gm->tutManager) throw std::runtime_error("the island has no objective chain");
+        return *gm->tutManager;
+    }
+};
+
+TEST_F(IslandChain, RecordsFollowTheIslandData) {
+    game::TutorialManager& tm = load();
+    ASSERT_EQ(tm.tutorial.size(), data.objectives.size());
+    for (size_t i = 0; i < data.objectives.size(); ++i) {
+        const content::ObjectiveSpec& spec = data.objectives[i];
+        const game::Tutorial& t = tm.tutorial[i];
+        SCOPED_TRACE(spec.step);
+        EXPECT_EQ(t.stepName, spec.step);
+        EXPECT_EQ(t.stepNo, static_cast<int>(i));
+        EXPECT_EQ(static_cast<bool>(t.txtBar), spec.bar);
+        EXPECT_EQ(static_cast<bool>(t.txtNorm), !spec.bar);
+        EXPECT_EQ(static_cast<bool>(t.showObj), spec.pointer.has_value());
+        EXPECT_EQ(static_cast<bool>(t.showCam), spec.view.has_value());
+        EXPECT_EQ(t.notShowStart, !spec.viewAtStart);
+        if (spec.bar) {
+            EXPECT_EQ(t.TotalCount, spec.total);
+            EXPECT_EQ(t.isSell, spec.sell);
+        }
+    }
+    EXPECT_EQ(tm.currentStep(), "Roll");
+    EXPECT_TRUE(tm.bg->activeInHierarchy());
+    EXPECT_EQ(tm.txt->text(), "Roll the dice");
+}
+
+TEST_F(IslandChain, SavedProgressResumesMidChain) {
+    // Two done and a sale half made: the panel comes up on the sale bar.
+    eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
+    kv.setString("Roll", "isDone");
+    kv.setString("Cut Wood", "isDone");
+    kv.setInt("Tutorial_step_Sell wood", 3);
+    game::TutorialManager& tm = load();
+    EXPECT_EQ(tm.currentStep(), "Sell wood");
+    EXPECT_TRUE(tm.txtBar->gameObject().activeInHierarchy());
+    EXPECT_FALSE(tm.txt->gameObject().activeInHierarchy());
+    EXPECT_EQ(tm.currTxt->text(), "3");
+    EXPECT_EQ(tm.totalTxt->text(), "5");
+    EXPECT_FLOAT_EQ(tm.fillImg->fillAmount, 0.6f);
+    EXPECT_NE(tm.sourceImg->sprite, nullptr);
+    EXPECT_TRUE(tm.magni->gameObject().activeInHierarchy());
+    EXPECT_TRUE(tm.currTutorial().showObj->activeSelf());
+    EXPECT_TRUE(tm.currTutorial().showCam->activeSelf());
+}
+
+TEST_F(IslandChain, PanelIsDrawnInBothLayouts) {
+    const std::string why = eng::OffscreenContext::unavailableReason();
+    if (!why.empty()) GTEST_SKIP() << "no offscreen OpenGL on this machine: " << why;
+    eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
+    kv.setString("Roll", "isDone");
+    kv.setString("Cut Wood", "isDone");
+    kv.setInt("Tutorial_step_Sell wood", 3);
+    game::TutorialManager& tm = load();
+    h.advance(2.5);  // the place view has come and gone
+
+    eng::OffscreenRenderer offscreen;
+    auto shot = [&](const char* name) {
+        eng::RenderFrame frame;
+        eng::gatherScene(h.scene, frame);
+        eng::gatherUi(h.scene, frame);
+        eng::PixelImage picture = offscreen.render(frame);
+        if (const char* dir = std::getenv("STEPSTONE_SHOT_DIR"))
+            eng::writePng(std::string(dir) + "/" + name, picture);
+        return picture;
+    };
+    const eng::PixelImage bar = shot("objective_bar.png");
+    tm.CheckSellItems(game::Item::Wood);
+    tm.CheckSellItems(game::Item::Wood);
+    h.advance(tm.nextStepTime + 0.2);
+    ASSERT_EQ(tm.currentStep(), "SideUp");
+    const eng::PixelImage plain = shot("objective_text.png");
+
+    // Along the bar, 3 of 5 filled: green at a fifth of its length, dark near its end.
+    const eng::RectTransform* fillRect = tm.fillImg->getComponent<eng::RectTransform>();
+    ASSERT_NE(fillRect, nullptr);
+    const eng::UiRect r = fillRect->screenRect();
+    const int y = static_cast<int>((r.min.y + r.max.y) * 0.5f);
+    const int x20 = static_cast<int>(r.min.x + (r.max.x - r.min.x) * 0.2f);
+    const int x90 = static_cast<int>(r.min.x + (r.max.x - r.min.x) * 0.9f);
+    const eng::vec4 filled = bar.atScreen(x20, y);
+    const eng::vec4 rest = bar.atScreen(x90, y);
+    auto barGreen = [](eng::vec4 c) { return c.g > 0.6f && c.r < 0.6f && c.b < 0.5f; };
+    EXPECT_TRUE(barGreen(filled)) << "the bar's filled part is green";
+    EXPECT_LT(rest.g, 0.3f) << "the rest of the bar is dark";
+    // The plain layout has no bar: plate or text where it was.
+    EXPECT_FALSE(barGreen(plain.atScreen(x20, y)));
+}
+
+}  // namespace
