@@ -283,54 +283,47 @@ void GameManager::changeColor(const eng::MaterialPtr& showMat, eng::MeshRenderer
 }
 
 eng::Routine GameManager::pathEffect() {
-    // One counter shared by the routine and the tweens it starts: each tween
-    // reads it when it ends, as the ripple has always done.
-    auto i = std::make_shared<int>(0);
+    // Each pop brings down the tile it lifted and, when that tile is the last
+    // of the path, starts the walk. Our frame resumes routines before it ends
+    // tweens, so a counter shared with the routine would already point at the
+    // next tile when a pop ends, and the walk would start one pop early.
     eng::Ref<Follower> walkerRef = playerScript;
     eng::TweenSystem& tweens = scene().system<eng::TweenSystem>();
     auto startWalk = [walkerRef] {
         Follower* w = walkerRef.get();
         if (!w) return;
-        if (eng::GameObject* parent = w->bgParent.get()) w->transform().setParent(&parent->transform());
+        if (eng::GameObject* parent = w->bgParent.get())
+            w->transform().setParent(&parent->transform());
         w->StartMoving = true;
     };
-    while (true) {
+    for (int i = 0;; ++i) {
         Follower* walker = walkerRef.get();
         if (!walker) co_return;
         const int n = static_cast<int>(walker->waypoints.size());
-        if (*i >= n) co_return;
+        if (i >= n) co_return;
         if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(a->NodePopSfx.get());
-        Node* tile = walker->waypoints[static_cast<size_t>(*i)].get();
+        Node* tile = walker->waypoints[static_cast<size_t>(i)].get();
         if (eng::GameObject* body = tile ? tile->child.get() : nullptr) {
-            tweens.localMoveY(body->transform(), 2.0f, 0.05f).onComplete([walkerRef, i, &tweens, startWalk] {
-                Follower* w = walkerRef.get();
-                if (!w) return;
-                const int count = static_cast<int>(w->waypoints.size());
-                const int at = *i;
-                Node* now = (at >= 0 && at < count) ? w->waypoints[static_cast<size_t>(at)].get() : nullptr;
-                eng::GameObject* back = now ? now->child.get() : nullptr;
-                auto afterDown = [walkerRef, i, startWalk] {
-                    Follower* w2 = walkerRef.get();
-                    if (!w2) return;
-                    const int c2 = static_cast<int>(w2->waypoints.size());
-                    if (*i == c2 || *i == c2 - 1) startWalk();
-                };
-                if (back) {
-                    tweens.localMoveY(back->transform(), 0.0f, 0.05f).onComplete(afterDown);
-                } else {
-                    afterDown();
-                }
-            });
+            eng::Ref<eng::GameObject> bodyRef(body);
+            const bool last = i == n - 1;
+            tweens.localMoveY(body->transform(), 2.0f, 0.05f)
+                .onComplete([bodyRef, last, &tweens, startWalk] {
+                    eng::GameObject* back = bodyRef.get();
+                    if (!back) return;
+                    tweens.localMoveY(back->transform(), 0.0f, 0.05f).onComplete([last, startWalk] {
+                        if (last) startWalk();
+                    });
+                });
         }
-        if (*i == n - 1) {
+        if (i == n - 1) {
             for (const eng::Ref<Node>& r : walker->waypoints) {
                 if (Node* t = r.get()) {
-                    if (eng::GameObject* body = t->child.get()) tweens.localMoveY(body->transform(), 0.0f, 0.05f);
+                    if (eng::GameObject* body = t->child.get())
+                        tweens.localMoveY(body->transform(), 0.0f, 0.05f);
                 }
             }
         }
         co_await eng::seconds(0.1);
-        *i += 1;
     }
 }
 

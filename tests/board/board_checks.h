@@ -25,7 +25,8 @@ inline Square squareOf(const BoardScene& b, const game::Node* n) {
     return {-1, -1};
 }
 
-inline std::vector<Square> squaresOf(const BoardScene& b, const std::vector<eng::Ref<game::Node>>& nodes) {
+inline std::vector<Square> squaresOf(const BoardScene& b,
+                                     const std::vector<eng::Ref<game::Node>>& nodes) {
     std::vector<Square> out;
     for (const auto& n : nodes) out.push_back(squareOf(b, n.get()));
     return out;
@@ -49,7 +50,8 @@ inline const eng::MaterialPtr& materialOf(const BoardScene& b, Square s) {
 // The enterable orthogonal neighbours of a square on the fixture board.
 inline std::vector<Square> enterableNeighbours(const BoardScene& b, Square s) {
     std::vector<Square> out;
-    const Square around[4] = {{s.row, s.col - 1}, {s.row, s.col + 1}, {s.row + 1, s.col}, {s.row - 1, s.col}};
+    const Square around[4] = {
+        {s.row, s.col - 1}, {s.row, s.col + 1}, {s.row + 1, s.col}, {s.row - 1, s.col}};
     for (const Square& n : around) {
         if (n.row < 0 || n.col < 0 || n.row >= b.spec.rows || n.col >= b.spec.cols) continue;
         if (b.tile(n).isObstacle) continue;
@@ -70,8 +72,8 @@ inline std::vector<Square> sorted(std::vector<Square> v) {
 // Steps frames until `done`, keeping each value of `read` that differs from the
 // one before: the course of a counter over a walk.
 template <class T>
-std::vector<T> courseOf(Headless& h, const std::function<T()>& read, const std::function<bool()>& done,
-                        int maxFrames = 1200) {
+std::vector<T> courseOf(Headless& h, const std::function<T()>& read,
+                        const std::function<bool()>& done, int maxFrames = 1200) {
     std::vector<T> out{read()};
     for (int i = 0; i < maxFrames && !done(); ++i) {
         h.frame();

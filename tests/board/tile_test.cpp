@@ -24,7 +24,8 @@ TEST(BoardStartUp, TilesAreNumberedByTheirPlaceInTheRowsNotByWhereTheyStand) {
         // The scene lists the rows far side first: row 0 of the list stands
         // where the fixture put row 3.
         std::reverse(b.gm->Row_Col.begin(), b.gm->Row_Col.end());
-        b.tile(2, 4).text = &s.createObject("Label", &b.tile(2, 4).gameObject()).addComponent<eng::Text>("2,4");
+        b.tile(2, 4).text =
+            &s.createObject("Label", &b.tile(2, 4).gameObject()).addComponent<eng::Text>("2,4");
     });
     h.frame();
     for (int r = 0; r < 4; ++r) {
@@ -53,7 +54,8 @@ class BoardLaunch : public ::testing::TestWithParam<LaunchCase> {};
 TEST_P(BoardLaunch, StockShowsTheSavedCountsOrTheSceneValues) {
     const LaunchCase& p = GetParam();
     Headless h;
-    for (const auto& [key, value] : p.saved) h.scene.system<eng::KeyValueStore>().setInt(key, value);
+    for (const auto& [key, value] : p.saved)
+        h.scene.system<eng::KeyValueStore>().setInt(key, value);
     BoardScene b;
     BoardSpec spec;
     spec.stock = {{game::Item::Coin, 0}, {game::Item::Wood, 4}, {game::Item::Stone, 0}};
@@ -149,7 +151,8 @@ void expectDiscovered(const BoardScene& b) {
             const Square probed[4] = {{r, c - 1}, {r, c + 1}, {r + 1, c}, {r - 1, c}};
             for (size_t k = 0; k < 4; ++k) {
                 const Square& at = probed[k];
-                const bool offBoard = at.row < 0 || at.col < 0 || at.row >= b.spec.rows || at.col >= b.spec.cols;
+                const bool offBoard =
+                    at.row < 0 || at.col < 0 || at.row >= b.spec.rows || at.col >= b.spec.cols;
                 EXPECT_EQ(n.checkers[k]->activeSelf(), offBoard)
                     << "probe " << k << " of " << Square{r, c} << " over " << at;
             }
@@ -164,12 +167,15 @@ TEST(BoardTiles, DiscoveryLinksEnterableNeighboursAndSkipsObstacles) {
     spec.obstacles = {{1, 2}, {2, 2}};
     h.load([&](eng::Scene& s) { b.build(s, spec); });
     h.advance(0.5);
-    for (const auto& n : b.gm->nodes) EXPECT_TRUE(n->connections.empty()) << "discovery waits 0.8 s";
+    for (const auto& n : b.gm->nodes)
+        EXPECT_TRUE(n->connections.empty()) << "discovery waits 0.8 s";
     b.settle(h);
     expectDiscovered(b);
     // The obstacle links its enterable neighbours, but no tile links it.
-    EXPECT_EQ(sorted(squaresOf(b, b.tile(1, 2).connections)), (std::vector<Square>{{0, 2}, {1, 1}, {1, 3}}));
-    EXPECT_EQ(sorted(squaresOf(b, b.tile(1, 1).connections)), (std::vector<Square>{{0, 1}, {1, 0}, {2, 1}}));
+    EXPECT_EQ(sorted(squaresOf(b, b.tile(1, 2).connections)),
+              (std::vector<Square>{{0, 2}, {1, 1}, {1, 3}}));
+    EXPECT_EQ(sorted(squaresOf(b, b.tile(1, 1).connections)),
+              (std::vector<Square>{{0, 1}, {1, 0}, {2, 1}}));
 }
 
 TEST(BoardTiles, RediscoveryAfterAnUnlockRebuildsEveryListFromEmpty) {
@@ -232,7 +238,8 @@ TEST_P(TreeRegrowth, CountsDiceThrowsOnTheBarAndGrowsBack) {
         }
     }
     ASSERT_EQ(fills.size(), p.fillsBeforeRegrowth.size()) << "throws before the tree is back";
-    for (size_t i = 0; i < fills.size(); ++i) EXPECT_NEAR(fills[i], p.fillsBeforeRegrowth[i], 1e-5f);
+    for (size_t i = 0; i < fills.size(); ++i)
+        EXPECT_NEAR(fills[i], p.fillsBeforeRegrowth[i], 1e-5f);
 
     EXPECT_EQ(tile.tree.get(), t.tree);
     EXPECT_TRUE(tile.isSpecial);
@@ -251,9 +258,11 @@ TEST_P(TreeRegrowth, CountsDiceThrowsOnTheBarAndGrowsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TreeRegrowth,
-                         ::testing::Values(RegrowCase{3.0f, {1.0f / 3.0f, 2.0f / 3.0f}}, RegrowCase{0.0f, {}}),
+                         ::testing::Values(RegrowCase{3.0f, {1.0f / 3.0f, 2.0f / 3.0f}},
+                                           RegrowCase{0.0f, {}}),
                          [](const auto& info) {
-                             return "RegenTime" + std::to_string(static_cast<int>(info.param.regenTime));
+                             return "RegenTime" +
+                                    std::to_string(static_cast<int>(info.param.regenTime));
                          });
 
 }  // namespace

@@ -85,7 +85,7 @@ struct TreeParts {
 };
 
 class BoardScene {
-public:
+  public:
     // Height of a tile's body: walkers stand this far above the tile's foot.
     static constexpr float kBodyHeight = 1.0f;
 
@@ -167,12 +167,15 @@ public:
         walker->checkAvability();
     }
 
+    // A press and a release on a tile's spot on the screen, a frame each.
+    void tapTile(Headless& h, Square s) const { h.tap(screenPoint(s.row, s.col)); }
+
     // A harvestable on a tile, built like the island's: a trigger that finds
     // its tile, a label canvas with the blow count and the missing-weapon cross,
     // a work spot, and the tile's regrowth bar.
     TreeParts addTree(eng::Scene& s, Square at, int hits, game::WeaponName weapon) {
-        eng::GameObject& root = s.createObject("Tree " + std::to_string(at.row) + "," +
-                                               std::to_string(at.col));
+        eng::GameObject& root =
+            s.createObject("Tree " + std::to_string(at.row) + "," + std::to_string(at.col));
         root.setLayer(eng::Layer::Props);
         root.transform().setPosition(top(at.row, at.col));
         game::Tree& tree = root.addComponent<game::Tree>();
@@ -205,7 +208,7 @@ public:
         return {&tree, &spot};
     }
 
-private:
+  private:
     void buildCamera(eng::Scene& s) {
         eng::GameObject& cam = s.createObject("Main Camera");
         cam.setTag("MainCamera");
@@ -215,9 +218,10 @@ private:
         // Far enough above the board for the whole of it to be on the portrait
         // screen, tilted a little so that the aim is not straight down.
         const float across = static_cast<float>(std::max(spec.rows, spec.cols)) * spec.pitch;
-        const eng::vec3 centre = spec.origin + eng::vec3(static_cast<float>(spec.cols - 1) * 0.5f * spec.pitch,
-                                                         kBodyHeight,
-                                                         static_cast<float>(spec.rows - 1) * 0.5f * spec.pitch);
+        const eng::vec3 centre =
+            spec.origin + eng::vec3(static_cast<float>(spec.cols - 1) * 0.5f * spec.pitch,
+                                    kBodyHeight,
+                                    static_cast<float>(spec.rows - 1) * 0.5f * spec.pitch);
         const float height = across * 2.6f + 20.0f;
         cam.transform().setPosition(centre + eng::vec3(0.0f, height, -height * 0.2f));
         cam.transform().lookAt(centre);
@@ -240,6 +244,8 @@ private:
             auto& col = o.addComponent<eng::BoxCollider>(eng::vec3(2.0f));
             col.setTrigger(true);
             col.setCenter({0.0f, 1.0f, 0.0f});
+            // Opened for walking into once the defeat sequence is over.
+            col.setEnabled(false);
             game::Chest& chest = o.addComponent<game::Chest>();
             chest.col = &col;
             for (const auto& [item, count] : stockKinds) {
@@ -274,11 +280,13 @@ private:
         const eng::MeshPtr body = eng::shareMesh(eng::makeBox({size, kBodyHeight, size}));
         const eng::vec3 probeAt[4] = {{-pitch, 0, 0}, {pitch, 0, 0}, {0, 0, pitch}, {0, 0, -pitch}};
         eng::GameObject& root = s.createObject("Board");
-        tiles.assign(static_cast<size_t>(spec.rows), std::vector<game::Node*>(static_cast<size_t>(spec.cols)));
+        tiles.assign(static_cast<size_t>(spec.rows),
+                     std::vector<game::Node*>(static_cast<size_t>(spec.cols)));
         gm->Row_Col.resize(static_cast<size_t>(spec.rows));
         for (int r = 0; r < spec.rows; ++r) {
             for (int c = 0; c < spec.cols; ++c) {
-                eng::GameObject& t = s.createObject("Tile " + std::to_string(r) + "," + std::to_string(c), &root);
+                eng::GameObject& t =
+                    s.createObject("Tile " + std::to_string(r) + "," + std::to_string(c), &root);
                 t.setTag("Ground");
                 t.setLayer(eng::Layer::Ground);
                 t.transform().setPosition(top(r, c) - eng::vec3(0.0f, kBodyHeight, 0.0f));
@@ -295,7 +303,8 @@ private:
                 for (size_t k = 0; k < 4; ++k) {
                     eng::GameObject& probe = s.createObject("Probe", &t);
                     probe.setLayer(eng::Layer::IgnoreRaycast);
-                    probe.transform().setLocalPosition(probeAt[k] + eng::vec3(0.0f, kBodyHeight * 0.5f, 0.0f));
+                    probe.transform().setLocalPosition(probeAt[k] +
+                                                       eng::vec3(0.0f, kBodyHeight * 0.5f, 0.0f));
                     probe.addComponent<eng::BoxCollider>(eng::vec3(0.8f)).setTrigger(true);
                     probe.addComponent<game::Connect>().node = &node;
                     probe.setActive(false);
@@ -376,7 +385,8 @@ private:
         // Still poses: the tests read the "Player" value, not the motion.
         eng::ControllerBuilder controller("player");
         controller.parameter("Player");
-        for (int v : {0, 1, 2, 4, 5, 6, 7}) controller.state("S" + std::to_string(v), nullptr).when("Player", v);
+        for (int v : {0, 1, 2, 4, 5, 6, 7})
+            controller.state("S" + std::to_string(v), nullptr).when("Player", v);
         animator = &player->addComponent<eng::Animator>(controller.build());
         walker->anim = animator;
         eng::GameObject& panel = s.createObject("WeaponNeeded");
@@ -392,7 +402,8 @@ private:
             game::WeaponStats w;
             w.type = type;
             w.boughtVal = owned;
-            eng::GameObject& model = s.createObject("Weapon" + std::to_string(static_cast<int>(type)), player);
+            eng::GameObject& model =
+                s.createObject("Weapon" + std::to_string(static_cast<int>(type)), player);
             model.setActive(false);
             w.weaponObj = &model;
             smith->weaponsStat.push_back(w);
