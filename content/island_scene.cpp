@@ -479,9 +479,10 @@ eng::Scene::Builder islandScene(IslandData data) {
         IslandContext ctx{s, data, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         ctx.landMat = eng::makeMaterial("land", vec4(1.0f));
         ctx.lockedMat = eng::makeMaterial("locked", vec4(0.62f, 0.66f, 0.62f, 1.0f));
-        ctx.greenLight = eng::makeMaterial("reachable", vec4(0.55f, 1.0f, 0.45f, 1.0f));
-        ctx.yellow = eng::makeMaterial("reachable-special", vec4(1.0f, 0.92f, 0.35f, 1.0f));
-        ctx.red = eng::makeMaterial("own-tile", vec4(1.0f, 0.45f, 0.40f, 1.0f));
+        // Highlights multiply the grass colours, so they are tuned against green.
+        ctx.greenLight = eng::makeMaterial("reachable", vec4(1.15f, 1.3f, 0.9f, 1.0f));
+        ctx.yellow = eng::makeMaterial("reachable-special", vec4(2.3f, 1.2f, 0.5f, 1.0f));
+        ctx.red = eng::makeMaterial("own-tile", vec4(2.3f, 0.42f, 0.6f, 1.0f));
 
         // The event system first, so its pointer state is fresh for every
         // component that reads it in the same frame.
