@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/models.h"
+#include "content/scene_kit.h"
 #include "engine/view/mesh_builders.h"
 #include "engine/motion/particle_effect.h"
 #include "engine/physics/box_collider.h"
@@ -45,40 +46,6 @@ using eng::vec3;
 using eng::vec4;
 
 namespace {
-
-GameObject& meshObject(eng::Scene& s, const std::string& name, GameObject* parent, eng::MeshPtr mesh,
-                       eng::MaterialPtr mat, int layer = Layer::Default) {
-    GameObject& o = s.createObject(name, parent);
-    o.setLayer(layer);
-    o.addComponent<eng::MeshFilter>(std::move(mesh));
-    o.addComponent<eng::MeshRenderer>(std::move(mat));
-    return o;
-}
-
-GameObject& uiObject(eng::Scene& s, const std::string& name, GameObject& parent, vec2 anchor, vec2 pos,
-                     vec2 size) {
-    GameObject& o = s.createObject(name, &parent);
-    o.setLayer(Layer::UI);
-    eng::RectTransform& r = o.addComponent<eng::RectTransform>();
-    r.setAnchors(anchor, anchor, vec2(0.5f));
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return o;
-}
-
-eng::Text& label(eng::Scene& s, const std::string& name, GameObject& parent, vec2 anchor, vec2 pos,
-                 vec2 size, const std::string& text, float fontSize, vec4 color,
-                 eng::TextAnchor align = eng::TextAnchor::MiddleCenter) {
-    GameObject& o = uiObject(s, name, parent, anchor, pos, size);
-    eng::Text& t = o.addComponent<eng::Text>(text);
-    t.fontSize = fontSize;
-    t.setColor(color);
-    t.alignment = align;
-    t.bold = true;
-    t.wrap = false;
-    t.raycastTarget = false;
-    return t;
-}
 
 // A small canvas floating in the world (labels over trees, bars over tiles).
 GameObject& worldCanvas(eng::Scene& s, const std::string& name, GameObject& parent, vec3 localPos,
@@ -254,14 +221,14 @@ void buildHud(IslandContext& ctx) {
         sup.itemObj = unitTemplate(row.item);
         sup.UiImg = sprites.icon(iconOf(row.item));
 
-        GameObject& line = uiObject(s, std::string(game::itemName(row.item)) + "Row", hud, {0.0f, 1.0f}, {170.0f, y}, {300.0f, 96.0f});
+        GameObject& line = uiElement(s, std::string(game::itemName(row.item)) + "Row", hud, {0.0f, 1.0f}, {170.0f, y}, {300.0f, 96.0f});
         eng::Image& plate = line.addComponent<eng::Image>(sprites.roundedRect());
         plate.type = eng::Image::Type::Sliced;
         plate.setColor({0.0f, 0.0f, 0.0f, 0.35f});
         plate.raycastTarget = false;
-        GameObject& icon = uiObject(s, "Icon", line, {0.0f, 0.5f}, {52.0f, 0.0f}, {76.0f, 76.0f});
+        GameObject& icon = uiElement(s, "Icon", line, {0.0f, 0.5f}, {52.0f, 0.0f}, {76.0f, 76.0f});
         icon.addComponent<eng::Image>(sup.UiImg).raycastTarget = false;
-        eng::Text& count = label(s, "Count", line, {0.0f, 0.5f}, {180.0f, 0.0f}, {180.0f, 80.0f},
+        eng::Text& count = uiLabel(s, "Count", line, {0.0f, 0.5f}, {180.0f, 0.0f}, {180.0f, 80.0f},
                                  std::to_string(row.count), 56.0f, vec4(1.0f), eng::TextAnchor::MiddleLeft);
         sup.mainText = &count;
         ctx.gm->MainResource.push_back(sup);
@@ -422,11 +389,11 @@ void buildHarvestables(IslandContext& ctx) {
 
         GameObject& canvas = worldCanvas(s, "Label", root, {0.0f, 6.5f, 0.0f}, {220.0f, 110.0f});
         tree.CanvasObj = &canvas;
-        GameObject& plate = uiObject(s, "Plate", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 100.0f});
+        GameObject& plate = uiElement(s, "Plate", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 100.0f});
         eng::Image& bg = plate.addComponent<eng::Image>(sprites.roundedRect());
         bg.type = eng::Image::Type::Sliced;
         bg.setColor({0.0f, 0.0f, 0.0f, 0.45f});
-        GameObject& countObj = uiObject(s, "Count", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 100.0f});
+        GameObject& countObj = uiElement(s, "Count", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 100.0f});
         eng::Text& count = countObj.addComponent<eng::Text>(std::to_string(p.hits));
         count.fontSize = 70.0f;
         count.alignment = eng::TextAnchor::MiddleCenter;
@@ -434,7 +401,7 @@ void buildHarvestables(IslandContext& ctx) {
         count.bold = true;
         tree.hitText = &count;
         tree.textObj = &countObj;
-        GameObject& cross = uiObject(s, "Cross", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {90.0f, 90.0f});
+        GameObject& cross = uiElement(s, "Cross", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {90.0f, 90.0f});
         eng::Text& x = cross.addComponent<eng::Text>("X");
         x.fontSize = 90.0f;
         x.alignment = eng::TextAnchor::MiddleCenter;
@@ -446,9 +413,9 @@ void buildHarvestables(IslandContext& ctx) {
         // The tile's regrowth bar, shown while a used-up tree grows back.
         game::Node* node = ctx.tile(p.at);
         GameObject& barCanvas = worldCanvas(s, "RegrowBar", node->gameObject(), {0.0f, kColumnHeight + 2.0f, 0.0f}, {240.0f, 40.0f});
-        GameObject& back = uiObject(s, "Back", barCanvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {240.0f, 40.0f});
+        GameObject& back = uiElement(s, "Back", barCanvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {240.0f, 40.0f});
         back.addComponent<eng::Image>(sprites.bar()).setColor({0.1f, 0.1f, 0.1f, 0.6f});
-        GameObject& fill = uiObject(s, "Fill", barCanvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {232.0f, 32.0f});
+        GameObject& fill = uiElement(s, "Fill", barCanvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {232.0f, 32.0f});
         eng::Image& img = fill.addComponent<eng::Image>(sprites.bar());
         img.setColor({0.4f, 0.9f, 0.3f, 1.0f});
         img.type = eng::Image::Type::Filled;

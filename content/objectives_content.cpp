@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/island_scene.h"
+#include "content/scene_kit.h"
 #include "content/models.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/animation_clip.h"
@@ -38,20 +39,9 @@ constexpr vec4 kBarFill{0.45f, 0.88f, 0.32f, 1.0f};
 // Above the board's own views (normal 10, overview 20, menus 30).
 constexpr int kPlaceViewPriority = 40;
 
-GameObject& uiObject(eng::Scene& s, const std::string& name, GameObject& parent, vec2 anchor,
-                     vec2 pos, vec2 size) {
-    GameObject& o = s.createObject(name, &parent);
-    o.setLayer(Layer::UI);
-    eng::RectTransform& r = o.addComponent<eng::RectTransform>();
-    r.setAnchors(anchor, anchor, vec2(0.5f));
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return o;
-}
-
 eng::Text& textObject(eng::Scene& s, const std::string& name, GameObject& parent, vec2 pos,
                       vec2 size, float fontSize, eng::TextAnchor align) {
-    GameObject& o = uiObject(s, name, parent, {0.5f, 0.5f}, pos, size);
+    GameObject& o = uiElement(s, name, parent, {0.5f, 0.5f}, pos, size);
     eng::Text& t = o.addComponent<eng::Text>();
     t.fontSize = fontSize;
     t.alignment = align;
@@ -63,7 +53,7 @@ eng::Text& textObject(eng::Scene& s, const std::string& name, GameObject& parent
 
 eng::Image& imageObject(eng::Scene& s, const std::string& name, GameObject& parent, vec2 pos,
                         vec2 size, eng::SpritePtr sprite, vec4 color) {
-    GameObject& o = uiObject(s, name, parent, {0.5f, 0.5f}, pos, size);
+    GameObject& o = uiElement(s, name, parent, {0.5f, 0.5f}, pos, size);
     eng::Image& img = o.addComponent<eng::Image>(std::move(sprite));
     img.setColor(color);
     img.raycastTarget = false;
@@ -72,7 +62,7 @@ eng::Image& imageObject(eng::Scene& s, const std::string& name, GameObject& pare
 
 // The magnifier: a lens and a handle, with a pulse played when it is pressed.
 GameObject& magnifier(eng::Scene& s, GameObject& panel, const eng::SpriteFactory& sprites) {
-    GameObject& m = uiObject(s, "Magnifier", panel, {1.0f, 0.5f}, {-78.0f, 0.0f}, {124.0f, 124.0f});
+    GameObject& m = uiElement(s, "Magnifier", panel, {1.0f, 0.5f}, {-78.0f, 0.0f}, {124.0f, 124.0f});
     eng::Image& back = m.addComponent<eng::Image>(sprites.circle());
     back.setColor({1.0f, 0.84f, 0.26f, 1.0f});
     imageObject(s, "Lens", m, {-9.0f, 9.0f}, {66.0f, 66.0f}, sprites.ring(),
@@ -167,7 +157,7 @@ void buildObjectives(IslandContext& ctx) {
     // Right of the stock rows down the left edge, under the coin total and
     // the reward coins that pop beneath it.
     GameObject& panel =
-        uiObject(s, "ObjectivePanel", root, {1.0f, 1.0f},
+        uiElement(s, "ObjectivePanel", root, {1.0f, 1.0f},
                  {-20.0f - kPanelSize.x * 0.5f, -245.0f - kPanelSize.y * 0.5f}, kPanelSize);
     eng::Image& plate = panel.addComponent<eng::Image>(sprites.roundedRect());
     plate.type = eng::Image::Type::Sliced;

@@ -4,6 +4,7 @@
 
 #include "content/island_scene.h"
 #include "content/models.h"
+#include "content/scene_kit.h"
 #include "engine/motion/animation_clip.h"
 #include "engine/motion/animator.h"
 #include "engine/motion/animator_controller.h"
@@ -45,16 +46,6 @@ GameObject& part(eng::Scene& s, const std::string& name, GameObject& parent, eng
     o.transform().setLocalPosition(at);
     o.addComponent<eng::MeshFilter>(std::move(mesh));
     o.addComponent<eng::MeshRenderer>(mat);
-    return o;
-}
-
-GameObject& ui(eng::Scene& s, const std::string& name, GameObject& parent, vec2 anchor, vec2 pos, vec2 size) {
-    GameObject& o = s.createObject(name, &parent);
-    o.setLayer(Layer::UI);
-    auto& r = o.addComponent<eng::RectTransform>();
-    r.setAnchors(anchor, anchor, vec2(0.5f));
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
     return o;
 }
 
@@ -187,8 +178,8 @@ void buildPlayer(IslandContext& ctx) {
     barCanvas.renderMode = eng::CanvasRenderMode::WorldSpace;
     bar.addComponent<eng::RectTransform>().sizeDelta = {200.0f, 34.0f};
     bar.addComponent<game::CanvaLook>();
-    ui(s, "Back", bar, {0.5f, 0.5f}, {0, 0}, {200.0f, 34.0f}).addComponent<eng::Image>(sprites.bar()).setColor({0.1f, 0.1f, 0.1f, 0.7f});
-    eng::Image& fill = ui(s, "Fill", bar, {0.5f, 0.5f}, {0, 0}, {192.0f, 26.0f}).addComponent<eng::Image>(sprites.bar());
+    uiElement(s, "Back", bar, {0.5f, 0.5f}, {0, 0}, {200.0f, 34.0f}).addComponent<eng::Image>(sprites.bar()).setColor({0.1f, 0.1f, 0.1f, 0.7f});
+    eng::Image& fill = uiElement(s, "Fill", bar, {0.5f, 0.5f}, {0, 0}, {192.0f, 26.0f}).addComponent<eng::Image>(sprites.bar());
     fill.setColor({0.95f, 0.25f, 0.25f, 1.0f});
     fill.type = eng::Image::Type::Filled;
     walker.healthBarGO = &bar;
@@ -197,13 +188,13 @@ void buildPlayer(IslandContext& ctx) {
 
     // The weapon-needed panel on the screen.
     if (ctx.hud) {
-        GameObject& panel = ui(s, "WeaponNeeded", *ctx.hud, {0.5f, 0.5f}, {0.0f, 260.0f}, {760.0f, 200.0f});
+        GameObject& panel = uiElement(s, "WeaponNeeded", *ctx.hud, {0.5f, 0.5f}, {0.0f, 260.0f}, {760.0f, 200.0f});
         eng::Image& bg = panel.addComponent<eng::Image>(sprites.roundedRect());
         bg.type = eng::Image::Type::Sliced;
         bg.setColor({0.15f, 0.12f, 0.2f, 0.85f});
         bg.raycastTarget = false;
         auto text = [&](const std::string& name, const std::string& words) -> GameObject& {
-            GameObject& o = ui(s, name, panel, {0.5f, 0.5f}, {0, 0}, {720.0f, 160.0f});
+            GameObject& o = uiElement(s, name, panel, {0.5f, 0.5f}, {0, 0}, {720.0f, 160.0f});
             eng::Text& t = o.addComponent<eng::Text>(words);
             t.fontSize = 58.0f;
             t.alignment = eng::TextAnchor::MiddleCenter;
@@ -262,10 +253,10 @@ void buildPlayer(IslandContext& ctx) {
     ctx.cameraMover = &cm;
     ctx.gm->camMoveScript = &cm;
     if (ctx.hud) {
-        GameObject& recentre = ui(s, "Recentre", *ctx.hud, {1.0f, 0.0f}, {-110.0f, 330.0f}, {150.0f, 150.0f});
+        GameObject& recentre = uiElement(s, "Recentre", *ctx.hud, {1.0f, 0.0f}, {-110.0f, 330.0f}, {150.0f, 150.0f});
         eng::Image& img = recentre.addComponent<eng::Image>(sprites.circle());
         img.setColor({1.0f, 1.0f, 1.0f, 0.9f});
-        GameObject& mark = ui(s, "Mark", recentre, {0.5f, 0.5f}, {0, 0}, {90.0f, 90.0f});
+        GameObject& mark = uiElement(s, "Mark", recentre, {0.5f, 0.5f}, {0, 0}, {90.0f, 90.0f});
         mark.addComponent<eng::Image>(sprites.ring()).setColor({0.2f, 0.45f, 0.9f, 1.0f});
         mark.getComponent<eng::Image>()->raycastTarget = false;
         eng::Button& b = recentre.addComponent<eng::Button>();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/island_scene.h"
+#include "content/scene_kit.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/animation_clip.h"
 #include "engine/services/audio_clip.h"
@@ -46,17 +47,6 @@ constexpr vec4 kGold{1.0f, 0.80f, 0.25f, 1.0f};
 constexpr vec4 kPanel{0.16f, 0.14f, 0.24f, 0.94f};
 constexpr vec4 kOn{0.30f, 0.78f, 0.38f, 1.0f};
 constexpr vec4 kOff{0.55f, 0.55f, 0.60f, 1.0f};
-
-GameObject& element(eng::Scene& s, const std::string& name, GameObject& parent, vec2 anchor,
-                    vec2 pos, vec2 size) {
-    GameObject& o = s.createObject(name, &parent);
-    o.setLayer(Layer::UI);
-    eng::RectTransform& r = o.addComponent<eng::RectTransform>();
-    r.setAnchors(anchor, anchor, vec2(0.5f));
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return o;
-}
 
 GameObject& fullScreen(eng::Scene& s, const std::string& name, GameObject& parent) {
     GameObject& o = s.createObject(name, &parent);
@@ -197,18 +187,18 @@ game::PlayCanvas& buildPlayScreen(IslandContext& ctx, const std::vector<eng::Aud
     play.canvasThis = screen.getComponent<eng::Canvas>();
 
     GameObject& pop =
-        element(s, "CountdownPop", screen, {0.5f, 0.5f}, {0.0f, 200.0f}, {400.0f, 400.0f});
+        uiElement(s, "CountdownPop", screen, {0.5f, 0.5f}, {0.0f, 200.0f}, {400.0f, 400.0f});
     pop.transform().setLocalScale(vec3(0.0f));
-    words(element(s, "Number", pop, {0.5f, 0.5f}, {0, 0}, {400.0f, 400.0f}), "", 300.0f, kWhite);
+    words(uiElement(s, "Number", pop, {0.5f, 0.5f}, {0, 0}, {400.0f, 400.0f}), "", 300.0f, kWhite);
     play.scaleTxtAnims.push_back(
         &pop.addComponent<eng::Animation>(std::vector<eng::AnimationClipPtr>{popClip()}));
 
     // The coin row pops over the shell coin total.
     const int n = static_cast<int>(coins.size());
-    GameObject& row = element(s, "CoinRow", screen, {0.0f, 0.0f}, {190.0f, 360.0f},
+    GameObject& row = uiElement(s, "CoinRow", screen, {0.0f, 0.0f}, {190.0f, 360.0f},
                               {90.0f * static_cast<float>(n), 90.0f});
     for (int i = 0; i < n; ++i) {
-        GameObject& c = element(s, "Coin" + std::to_string(i), row, {0.0f, 0.5f},
+        GameObject& c = uiElement(s, "Coin" + std::to_string(i), row, {0.0f, 0.5f},
                                 {45.0f + 90.0f * static_cast<float>(i), 0.0f}, {80.0f, 80.0f});
         c.addComponent<eng::Image>(sprites.icon(eng::ResourceIcon::Coin)).raycastTarget = false;
         c.transform().setLocalScale(vec3(0.0f));
@@ -219,8 +209,8 @@ game::PlayCanvas& buildPlayScreen(IslandContext& ctx, const std::vector<eng::Aud
     for (eng::AudioSource* a : coins) coinSounds.audios.push_back(a);
 
     // The finger marker of recordings; hidden unless `isVideo` is switched on.
-    GameObject& handle = element(s, "Handle", screen, {0.0f, 0.0f}, {0, 0}, {150.0f, 150.0f});
-    GameObject& hand = element(s, "Hand", handle, {0.5f, 0.5f}, {30.0f, -40.0f}, {150.0f, 150.0f});
+    GameObject& handle = uiElement(s, "Handle", screen, {0.0f, 0.0f}, {0, 0}, {150.0f, 150.0f});
+    GameObject& hand = uiElement(s, "Hand", handle, {0.5f, 0.5f}, {30.0f, -40.0f}, {150.0f, 150.0f});
     eng::Image& handImg = hand.addComponent<eng::Image>(sprites.hand());
     handImg.raycastTarget = false;
     handImg.setColor({1.0f, 1.0f, 1.0f, 0.0f});
@@ -241,17 +231,17 @@ struct Toggle {
 
 Toggle toggleRow(eng::Scene& s, GameObject& panel, const eng::SpriteFactory& sprites,
                  const std::string& name, float y) {
-    GameObject& row = element(s, name + "Row", panel, {0.5f, 0.5f}, {0.0f, y}, {640.0f, 140.0f});
+    GameObject& row = uiElement(s, name + "Row", panel, {0.5f, 0.5f}, {0.0f, y}, {640.0f, 140.0f});
     eng::Text& label =
-        words(element(s, "Label", row, {0.0f, 0.5f}, {160.0f, 0.0f}, {320.0f, 120.0f}), name, 64.0f,
+        words(uiElement(s, "Label", row, {0.0f, 0.5f}, {160.0f, 0.0f}, {320.0f, 120.0f}), name, 64.0f,
               kWhite);
     label.alignment = eng::TextAnchor::MiddleLeft;
     GameObject& sw =
-        element(s, name + "Toggle", row, {1.0f, 0.5f}, {-120.0f, 0.0f}, {220.0f, 110.0f});
+        uiElement(s, name + "Toggle", row, {1.0f, 0.5f}, {-120.0f, 0.0f}, {220.0f, 110.0f});
     Toggle t;
     t.back = &plate(sw, sprites, kOn);
     t.button = &sw.addComponent<eng::Button>();
-    t.state = &words(element(s, "State", sw, {0.5f, 0.5f}, {0, 0}, {220.0f, 110.0f}), "ON", 56.0f,
+    t.state = &words(uiElement(s, "State", sw, {0.5f, 0.5f}, {0, 0}, {220.0f, 110.0f}), "ON", 56.0f,
                      kWhite);
     return t;
 }
@@ -270,22 +260,22 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
     // The shell's coin total: a gold pill in the bottom-left corner, over the
     // settings button; the top of the screen belongs to the stock and objectives.
     GameObject& pill =
-        element(s, "ShellCoins", hud, {0.0f, 0.0f}, {190.0f, 250.0f}, {300.0f, 96.0f});
+        uiElement(s, "ShellCoins", hud, {0.0f, 0.0f}, {190.0f, 250.0f}, {300.0f, 96.0f});
     plate(pill, sprites, {0.0f, 0.0f, 0.0f, 0.35f}).raycastTarget = false;
-    words(element(s, "Star", pill, {0.0f, 0.5f}, {52.0f, 0.0f}, {80.0f, 80.0f}), "\u2605", 68.0f,
+    words(uiElement(s, "Star", pill, {0.0f, 0.5f}, {52.0f, 0.0f}, {80.0f, 80.0f}), "\u2605", 68.0f,
           kGold);
     eng::Text& total =
-        words(element(s, "Count", pill, {0.0f, 0.5f}, {180.0f, 0.0f}, {180.0f, 80.0f}), "0", 56.0f,
+        words(uiElement(s, "Count", pill, {0.0f, 0.5f}, {180.0f, 0.0f}, {180.0f, 80.0f}), "0", 56.0f,
               kGold);
     total.alignment = eng::TextAnchor::MiddleLeft;
     persistent.coinTxt = &total;
 
     // The settings button: three bars on a round plate.
     GameObject& open =
-        element(s, "SettingsButton", hud, {0.0f, 0.0f}, {95.0f, 110.0f}, {110.0f, 110.0f});
+        uiElement(s, "SettingsButton", hud, {0.0f, 0.0f}, {95.0f, 110.0f}, {110.0f, 110.0f});
     open.addComponent<eng::Image>(sprites.circle()).setColor({0.0f, 0.0f, 0.0f, 0.35f});
     for (int i = 0; i < 3; ++i) {
-        GameObject& bar = element(s, "Bar", open, {0.5f, 0.5f},
+        GameObject& bar = uiElement(s, "Bar", open, {0.5f, 0.5f},
                                   {0.0f, 22.0f - 22.0f * static_cast<float>(i)}, {56.0f, 12.0f});
         eng::Image& b = bar.addComponent<eng::Image>(sprites.bar());
         b.setColor(kWhite);
@@ -299,15 +289,15 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
     game::SettingScreen& screen = settings.addComponent<game::SettingScreen>();
     fullScreen(s, "Dim", settings).addComponent<eng::Image>().setColor({0.0f, 0.0f, 0.0f, 0.45f});
     GameObject& panel =
-        element(s, "Panel", settings, {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 700.0f});
+        uiElement(s, "Panel", settings, {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 700.0f});
     plate(panel, sprites, kPanel);
-    words(element(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -100.0f}, {600.0f, 120.0f}), "Settings",
+    words(uiElement(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -100.0f}, {600.0f, 120.0f}), "Settings",
           84.0f, kWhite);
     const Toggle sound = toggleRow(s, panel, sprites, "Sound", 90.0f);
     const Toggle haptic = toggleRow(s, panel, sprites, "Vibration", -70.0f);
-    GameObject& close = element(s, "Close", panel, {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 120.0f});
+    GameObject& close = uiElement(s, "Close", panel, {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 120.0f});
     plate(close, sprites, kGold);
-    words(element(s, "Label", close, {0.5f, 0.5f}, {0, 0}, {360.0f, 120.0f}), "Close", 60.0f,
+    words(uiElement(s, "Label", close, {0.5f, 0.5f}, {0, 0}, {360.0f, 120.0f}), "Close", 60.0f,
           {0.25f, 0.18f, 0.05f, 1.0f});
     eng::Button& closeButton = close.addComponent<eng::Button>();
 
@@ -363,13 +353,13 @@ game::HomeCanvas& buildHome(IslandContext& ctx) {
     game::HomeCanvas& canvas = home.addComponent<game::HomeCanvas>();
     GameObject& cover = fullScreen(s, "Cover", home);
     cover.addComponent<eng::Image>().setColor({0.22f, 0.60f, 0.86f, 1.0f});
-    words(element(s, "Title", cover, {0.5f, 0.5f}, {0.0f, 330.0f}, {1000.0f, 200.0f}), "Stepstone",
+    words(uiElement(s, "Title", cover, {0.5f, 0.5f}, {0.0f, 330.0f}, {1000.0f, 200.0f}), "Stepstone",
           150.0f, kWhite);
-    element(s, "Die", cover, {0.5f, 0.5f}, {0.0f, 20.0f}, {260.0f, 260.0f})
+    uiElement(s, "Die", cover, {0.5f, 0.5f}, {0.0f, 20.0f}, {260.0f, 260.0f})
         .addComponent<eng::Image>(sprites.diceFace(5))
         .raycastTarget = false;
     canvas.levelTxt =
-        &words(element(s, "Level", cover, {0.5f, 0.5f}, {0.0f, -260.0f}, {800.0f, 140.0f}),
+        &words(uiElement(s, "Level", cover, {0.5f, 0.5f}, {0.0f, -260.0f}, {800.0f, 140.0f}),
                "Level 01", 96.0f, kGold);
     canvas.blockingImg = &cover;
     return canvas;

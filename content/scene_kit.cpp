@@ -1,0 +1,44 @@
+#include "content/scene_kit.h"
+
+#include "engine/ui/rect_transform.h"
+#include "engine/view/layers.h"
+#include "engine/view/mesh_filter.h"
+#include "engine/view/mesh_renderer.h"
+
+namespace content {
+
+eng::GameObject& meshObject(eng::Scene& s, const std::string& name, eng::GameObject* parent,
+                            eng::MeshPtr mesh, eng::MaterialPtr material, int layer) {
+    eng::GameObject& o = s.createObject(name, parent);
+    o.setLayer(layer);
+    o.addComponent<eng::MeshFilter>(std::move(mesh));
+    o.addComponent<eng::MeshRenderer>(std::move(material));
+    return o;
+}
+
+eng::GameObject& uiElement(eng::Scene& s, const std::string& name, eng::GameObject& parent,
+                           eng::vec2 anchor, eng::vec2 pos, eng::vec2 size) {
+    eng::GameObject& o = s.createObject(name, &parent);
+    o.setLayer(eng::Layer::UI);
+    eng::RectTransform& r = o.addComponent<eng::RectTransform>();
+    r.setAnchors(anchor, anchor, eng::vec2(0.5f));
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+    return o;
+}
+
+eng::Text& uiLabel(eng::Scene& s, const std::string& name, eng::GameObject& parent,
+                   eng::vec2 anchor, eng::vec2 pos, eng::vec2 size, const std::string& text,
+                   float fontSize, eng::vec4 color, eng::TextAnchor align) {
+    eng::GameObject& o = uiElement(s, name, parent, anchor, pos, size);
+    eng::Text& t = o.addComponent<eng::Text>(text);
+    t.fontSize = fontSize;
+    t.setColor(color);
+    t.alignment = align;
+    t.bold = true;
+    t.wrap = false;
+    t.raycastTarget = false;
+    return t;
+}
+
+}  // namespace content

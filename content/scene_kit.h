@@ -1,0 +1,30 @@
+#pragma once
+
+// Small builders every part of the island scene uses: a mesh object, an
+// interface element placed by one anchor, a plain label.
+
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/ui/text.h"
+#include "engine/view/material.h"
+#include "engine/view/mesh.h"
+
+namespace content {
+
+// An object drawing `mesh` with `material` on `layer`.
+eng::GameObject& meshObject(eng::Scene& s, const std::string& name, eng::GameObject* parent,
+                            eng::MeshPtr mesh, eng::MaterialPtr material, int layer = 0);
+
+// An interface element on the UI layer, its pivot centred, pinned to one
+// anchor of its parent (both anchors equal) at `pos` with `size`.
+eng::GameObject& uiElement(eng::Scene& s, const std::string& name, eng::GameObject& parent,
+                           eng::vec2 anchor, eng::vec2 pos, eng::vec2 size);
+
+// One line of bold text that takes no pointer.
+eng::Text& uiLabel(eng::Scene& s, const std::string& name, eng::GameObject& parent,
+                   eng::vec2 anchor, eng::vec2 pos, eng::vec2 size, const std::string& text,
+                   float fontSize, eng::vec4 color,
+                   eng::TextAnchor align = eng::TextAnchor::MiddleCenter);
+
+}  // namespace content
