@@ -1,11 +1,12 @@
 #pragma once
 
-#include <cstddef>  // engine/core/handle.h uses size_t without it
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/scene.h"
+#include "engine/view/virtual_camera.h"
 #include "engine/view/camera_pose.h"
 
 namespace eng {
