@@ -17,6 +17,7 @@
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
+#include "game/combat/enemy_behaviour.h"
 #include "game/dice/dice_manager.h"
 #include "game/shell/ui_manager.h"
 
@@ -69,6 +70,9 @@ bool AutoPlayer::pickTile(eng::Scene& scene) {
         if (n && n->isClickable) lit.push_back(n.get());
     }
     std::shuffle(lit.begin(), lit.end(), rng_);
+    // A tile an enemy holds starts a fight instead of a walk: this player
+    // fights only when nothing else is in reach.
+    std::stable_partition(lit.begin(), lit.end(), [](const game::Node* n) { return !n->enemy; });
     const eng::vec2 screen = scene.input().screenSize();
     for (game::Node* n : lit) {
         eng::GameObject* spot = n->Tpoint.get();
@@ -86,6 +90,8 @@ bool AutoPlayer::pickTile(eng::Scene& scene) {
         point_ = eng::vec2(p);
         targetRow_ = n->rowIndex;
         targetCol_ = n->colIndex;
+        fight_ = bool(n->enemy);
+        defeated_ = false;
         return true;
     }
     return false;
@@ -152,6 +158,9 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
             phase_ = Phase::WaitWalk;
             break;
         case Phase::WaitWalk:
+            if (game::GameManager* gm = game::GameManager::Instance) {
+                if (game::Follower* w = gm->playerScript.get(); w && w->p != 0) defeated_ = true;
+            }
             if (!readyForTurn()) break;
             if (game::GameManager* gm = game::GameManager::Instance) {
                 game::Follower* walker = gm->playerScript.get();
@@ -161,7 +170,8 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
                      << ", " << targetCol_ << "), steps left " << (walker ? walker->RemainMoves : 0)
                      << "\n";
                 game::Node* at = gm->PSnode.get();
-                if (!at || at->rowIndex != targetRow_ || at->colIndex != targetCol_) {
+                const bool offTarget = !at || at->rowIndex != targetRow_ || at->colIndex != targetCol_;
+                if (offTarget && !fight_ && !defeated_) {
                     fail("the player stands on (" + std::to_string(at ? at->rowIndex : -1) + ", " +
                          std::to_string(at ? at->colIndex : -1) + "), not on the tapped tile");
                     return false;

@@ -17,7 +17,8 @@ namespace app {
 // The built-in player: plays whole turns through the same pointer input a
 // person uses. Each frame it looks at the board and, when it is its move,
 // pushes a press or a release: on the dice button, then on a lit tile once the
-// view has settled, then it waits for the dice button to come back.
+// view has settled, then it waits for the dice button to come back. A turn
+// must end with the player on the tapped tile, unless a fight stopped him.
 class AutoPlayer {
   public:
     AutoPlayer(int turns, uint64_t seed, std::ostream& out);
@@ -55,9 +56,14 @@ class AutoPlayer {
     Phase phase_ = Phase::WaitDice;
     eng::vec2 point_{0.0f};
     int targetRow_ = -1, targetCol_ = -1;
+    // The tapped tile held an enemy, or an enemy defeated the player: the turn
+    // may end off the tapped tile.
+    bool fight_ = false;
+    bool defeated_ = false;
     int roll_ = 0;
     int settleFrames_ = 0;
     int blockedFrames_ = 0;
+    bool fought_ = false;
     double turnStart_ = 0.0;
     long stepsRolled_ = 0;
     std::string failure_;
