@@ -253,6 +253,22 @@ IslandData parseIsland(const json& doc, const std::string& source) {
             p.name = uniqueName(b.at("name"));
             if (b.has("stepName")) p.stepName = b.at("stepName").asString();
             if (b.has("upgradeStepName")) p.upgradeStepName = b.at("upgradeStepName").asString();
+            if (b.has("price")) {
+                const Cursor price = b.at("price");
+                for (size_t k = 0; k < price.size(); ++k) {
+                    // Nothing owed would never count as paid: every amount starts above 0.
+                    StockRow row{readItem(price[k].at("item")), price[k].at("count").asInt(1, 1000000)};
+                    const std::string kind(game::itemName(row.item));
+                    for (const StockRow& seen : p.price) {
+                        if (seen.item == row.item) price[k].at("item").fail("lists " + kind + " twice");
+                    }
+                    bool stocked = false;
+                    for (const StockRow& st : d.stock) stocked = stocked || st.item == row.item;
+                    if (!stocked) price[k].at("item").fail("the stock keeps no " + kind + ", so it could never be paid");
+                    p.price.push_back(row);
+                }
+                if (p.price.empty()) price.fail("a price needs at least one good; leave it out for an open building");
+            }
             d.buildings.push_back(p);
         }
     }
@@ -327,7 +343,24 @@ IslandData parseIsland(const json& doc, const std::string& source) {
             w.cost = list[i].at("cost").asInt(0, 1000000);
             w.bought = list[i].at("bought").asInt(0, 1);
             if (list[i].has("stepName")) w.stepName = list[i].at("stepName").asString();
+            if (list[i].has("incVal")) w.incVal = list[i].at("incVal").asInt(0, 1000);
+            if (list[i].has("costInc")) w.costInc = list[i].at("costInc").asInt(0, 1000000);
             d.weapons.push_back(w);
+        }
+    }
+    if (top.has("market")) {
+        const Cursor rates = top.at("market").at("rates");
+        std::set<game::Item> seen;
+        for (size_t i = 0; i < rates.size(); ++i) {
+            MarketRate r;
+            r.item = readItem(rates[i].at("item"));
+            if (r.item == game::Item::Coin) rates[i].at("item").fail("coins are what the market pays");
+            if (!seen.insert(r.item).second) {
+                rates[i].at("item").fail("'" + std::string(game::itemName(r.item)) + "' has a row already");
+            }
+            r.give = rates[i].at("give").asInt(1, 1000);
+            r.take = rates[i].at("take").asInt(0, 1000000);
+            d.marketRates.push_back(r);
         }
     }
     if (doc.contains("objectives")) d.objectives = parseObjectives(doc.at("objectives"), d, "objectives");

@@ -53,6 +53,7 @@ struct Placement {
     game::WeaponName weapon = game::WeaponName::Axe;
     std::string stepName;         // buildings: objective reached when it first appears
     std::string upgradeStepName;  // workshops: objective reached by an upgrade at the town hall
+    std::vector<StockRow> price;  // buildings: goods paid at its site before it opens; none: open
 };
 
 struct AreaSpec {
@@ -70,12 +71,21 @@ struct DiceSpec {
     std::vector<int> faceCosts;   // six entries
 };
 
+// One row of the market: `give` items of a kind buy `take` coins.
+struct MarketRate {
+    game::Item item = game::Item::Wood;
+    int give = 1;
+    int take = 1;
+};
+
 struct WeaponSpec {
     game::WeaponName type = game::WeaponName::Axe;
     int damage = 1;
     int cost = 0;
     int bought = 0;
     std::string stepName;
+    int incVal = 1;   // damage gained per upgrade
+    int costInc = 0;  // price rise per purchase
 };
 
 // One objective of the guided chain. A bar objective counts `total` units of
@@ -112,6 +122,7 @@ struct IslandData {
     int addDiceCoin = 100;
     int faceLevels = 9;           // number pictures: the highest face value
     std::vector<WeaponSpec> weapons;
+    std::vector<MarketRate> marketRates;    // the market's menu rows, in order
     std::vector<ObjectiveSpec> objectives;  // the chain, in order
 
     eng::vec3 tileCentre(GridPos p) const {

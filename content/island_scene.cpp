@@ -484,8 +484,12 @@ eng::Scene::Builder islandScene(IslandData data) {
         buildPlayer(ctx);
         buildHarvestables(ctx);
         buildBuildings(ctx);
+        buildMarket(ctx);
+        buildWeaponSmith(ctx);
+        buildUnlocks(ctx);
         buildDice(ctx);
         buildObjectives(ctx);
+        buildEnemies(ctx);
     };
 }
 

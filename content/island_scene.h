@@ -57,11 +57,21 @@ void buildShell(IslandContext& ctx);
 void buildPlayer(IslandContext& ctx);
 void buildHarvestables(IslandContext& ctx);
 void buildBuildings(IslandContext& ctx);
+// The weapon smith's shop on its building, with its menu.
+void buildWeaponSmith(IslandContext& ctx);
 // The dice templates, the shore walls that keep thrown dice on land, the dice
 // panel and button, the moves counter and the sum display.
 void buildDice(IslandContext& ctx);
+// The market's trigger and stand spot on its building, and its sale menu.
+void buildMarket(IslandContext& ctx);
 void registerBoardTemplates(IslandContext& ctx);
 void buildObjectives(IslandContext& ctx);
+// The enemy template and the spawner; after the objectives, whose place view
+// of the first enemy becomes the view that follows it.
+void buildEnemies(IslandContext& ctx);
+// The coin sites of the locked areas and the resource sites of the buildings
+// that are paid for; after the buildings.
+void buildUnlocks(IslandContext& ctx);
 
 // The whole island as a scene builder; the data is copied into it.
 eng::Scene::Builder islandScene(IslandData data);

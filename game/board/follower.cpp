@@ -16,6 +16,7 @@
 #include "game/board/grid.h"
 #include "game/board/node.h"
 #include "game/combat/enemy_behaviour.h"
+#include "game/combat/enemy_tutorial.h"
 #include "game/dice/dice_manager.h"
 #include "game/economy/chest.h"
 #include "game/economy/hit.h"
@@ -338,7 +339,11 @@ void Follower::revive() {
                                       [](const eng::Ref<EnemyBehaviour>& e) { return bool(e); });
     if (anyEnemy) {
         if (enemyStep) {
-            if (EnemyBehaviour* first = gm->Enemies.front().get()) first->setEnabled(false);
+            if (EnemyBehaviour* first = gm->Enemies.front().get()) {
+                if (EnemyTutorial* spawner = EnemyTutorial::Instance)
+                    first->transform().setPosition(spawner->transform().position());
+                first->setEnabled(false);
+            }
             enemy.reset();
         } else {
             for (const eng::Ref<EnemyBehaviour>& e : gm->Enemies) {

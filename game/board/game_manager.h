@@ -81,6 +81,8 @@ public:
 
     void AddCubeData();
     void findConnection();
+    // Shows the next area site in `Areas`, if any is left (for scene controls).
+    void UnlockNewArea();
     void OnPlayerDie();
 
     // Stock and HUD.

@@ -7,6 +7,7 @@
 
 namespace eng {
 class Animator;
+class Collider;
 class GameObject;
 class Image;
 }  // namespace eng
@@ -16,11 +17,11 @@ namespace game {
 class Follower;
 class Node;
 
-// An enemy on the board. What is here: its record and the turn offer the
-// walker makes at the end of a move (who takes a turn, and the path toward the
-// player's target tile).
+// An enemy on the board. It takes a turn after the player's moves and fights:
+// a roll of 1 to 5 pays for the tiles it walks toward the player and then for
+// its strikes; it dies when the player's strikes bring its health below 1.
 class EnemyBehaviour : public eng::Component {
-public:
+  public:
     float radius = 30.0f;
     float damage = 10.0f;
     float health = 100.0f;
@@ -38,11 +39,50 @@ public:
     bool canFight = false;
     bool turn = false;
     bool isFlipped = false;
+    // Height above a tile's object where the enemy stands: the tile's column.
+    float standHeight = 7.0f;
+
+    void start() override;
+    void update() override;
+    void onTriggerEnter(eng::Collider& other) override;
 
     void CheckForPlayer();
     void moveToPlayer();
+    void ThrowDice();
+    // The whole turn offer: the range check, then a roll and a walk when in range.
+    void offerTurn();
 
     void setPlayerState(int value);
+    int playerState() const;
+
+    // True while the enemy walks or still has strikes to deal in its turn.
+    bool busy() const;
+    // The strike sequence (or the walk after a player's fight) has ended: once
+    // no enemy is busy any more and the player is idle, the dice come back.
+    void turnOver();
+    // Shows the dice panel again when no enemy is busy or owed it and the
+    // player is idle; the throw that the strikes broke off is dropped.
+    static void bringBackDiceIfIdle();
+
+    static constexpr float kFightRange = 5.0f;
+    static constexpr float kWalkSpeed = 10.0f;
+    static constexpr float kTurnSpeed = 20.0f;
+    static constexpr float kBarShownBelow = 74.0f;
+    static constexpr float kVanishDelay = 1.5f;
+    // Rolls are whole numbers in [kRollMin, kRollEnd).
+    static constexpr int kRollMin = 1;
+    static constexpr int kRollEnd = 6;
+
+    // Owed the dice panel when its turn is over: set when the enemy hid the
+    // panel for its walk or its strikes, or was sent walking after a fight.
+    bool owesDice = false;
+
+  private:
+    void holdDice();
+    void walkStep();
+    void endWalk();
+    void die();
+    bool dead_ = false;
 };
 
 }  // namespace game

@@ -8,6 +8,9 @@
 #include "engine/ui/text.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
+#include "engine/view/mesh_renderer.h"
+#include "game/board/node.h"
+#include "game/combat/enemy_behaviour.h"
 #include "game/dice/dice_manager.h"
 #include "game/economy/ds_jump.h"
 #include "game/economy/tree.h"
@@ -35,6 +38,11 @@ void vibrate() {
 bool Hit::onMessage(std::string_view name) {
     if (name == "hit") {
         hit();
+        // The player has one strike clip for work and fights alike; each
+        // operation keeps to its own case.
+        if (!isEnemy && !isWorker) fight();
+    } else if (name == "fight") {
+        fight();
     } else if (name == "ShakeTree") {
         ShakeTree();
     } else if (name == "JustShake") {
@@ -84,6 +92,67 @@ void Hit::JustShake() {
         a->rewind();
         a->play();
     }
+}
+
+void Hit::fight() {
+    Follower* w = walker();
+    if (isEnemy) {
+        EnemyBehaviour* e = enemyScript.get();
+        if (!e || !w) return;
+        e->moves -= 1;
+        w->health -= e->damage;
+        if (e->moves >= 0) return;
+        e->turn = false;
+        e->setPlayerState(0);
+        if (w->RemainMoves <= 0) {
+            if (DiceManager* dm = DiceManager::Instance) {
+                if (eng::Text* t = dm->ShowMovesText.get()) t->gameObject().setActive(false);
+            }
+        }
+        return;
+    }
+    if (isWorker || !w || !w->isFighting) return;
+    EnemyBehaviour* foe = w->enemy.get();
+    if (foe) {
+        w->transform().setRotation(
+            eng::lookRotationHorizontal(w->transform().position(), foe->transform().position()));
+    }
+    w->RemainMoves -= 1;
+    showMoves(w->RemainMoves);
+    if (foe) foe->health -= w->damage;
+    if (w->RemainMoves > 0) return;
+
+    GameManager* gm = GameManager::Instance;
+    if (gm) gm->resetNode();
+    w->waypoints.clear();
+    w->index = 0;
+    if (Node* target = w->targetNode.get(); gm && target) gm->changeColor(target->orgMat, target->meshR.get());
+    w->enemy.reset();
+    if (DiceManager* dm = DiceManager::Instance) {
+        if (eng::Text* t = dm->ShowMovesText.get()) t->gameObject().setActive(false);
+    }
+    w->setPlayerState(0);
+    w->isFighting = false;
+    if (!gm) return;
+    if (gm->Enemies.empty()) {
+        if (DiceManager* dm = DiceManager::Instance) {
+            if (eng::GameObject* panel = dm->diceCanvaObj.get()) panel->setActive(true);
+        }
+        return;
+    }
+    const std::vector<eng::Ref<EnemyBehaviour>> enemies = gm->Enemies;
+    for (const eng::Ref<EnemyBehaviour>& r : enemies) {
+        EnemyBehaviour* e = r.get();
+        // The opponent that this very strike finished takes no turn: it dies
+        // in its next frame.
+        if (!e || e->health < 1.0f) continue;
+        e->offerTurn();
+        // The player's fight hid the dice; whoever walks now brings them back
+        // when its turn is over.
+        if (e->startMoving) e->owesDice = true;
+    }
+    // When nobody set off, the dice come back now.
+    EnemyBehaviour::bringBackDiceIfIdle();
 }
 
 eng::vec3 Hit::randomPos(eng::vec3 pos) {

@@ -12,7 +12,8 @@ class SavingPet;
 class Tree;
 
 // Strike events of a character's animations: each blow of the player on a tree
-// or rock arrives here as a named clip event.
+// or rock, and each strike of the player or an enemy in a fight, arrives here
+// as a named clip event.
 class Hit : public eng::Component {
 public:
     eng::Ref<EnemyBehaviour> enemyScript;
@@ -24,6 +25,9 @@ public:
     void hit();
     void ShakeTree();
     void JustShake();
+    // One strike in a fight: on an enemy it hurts the player and spends a point
+    // of the enemy's roll; on the player it hurts the opponent and spends a step.
+    void fight();
 
     bool onMessage(std::string_view name) override;
 

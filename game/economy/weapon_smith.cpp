@@ -2,19 +2,201 @@
 
 #include <string>
 
+#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
 #include "engine/services/key_value_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/view/mesh_filter.h"
+#include "engine/view/virtual_camera.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
+#include "game/board/grid.h"
+#include "game/board/node.h"
+#include "game/board/supplies.h"
+#include "game/economy/unlock_shops.h"
+#include "game/objectives/tutorial_manager.h"
 
 namespace game {
 
+namespace {
+
+void show(const eng::Ref<eng::GameObject>& o, bool on) {
+    if (eng::GameObject* g = o.get()) g->setActive(on);
+}
+
+void showNumber(const eng::Ref<eng::Text>& text, int value) {
+    if (eng::Text* t = text.get()) t->setText(std::to_string(value));
+}
+
+Supplies* coins() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || gm->MainResource.empty()) return nullptr;
+    return &gm->MainResource[0];
+}
+
+void showMenuCam(bool on) {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    if (eng::VirtualCamera* cam = gm->menuCam.get()) cam->gameObject().setActive(on);
+}
+
+void showObjectivePanel(bool on) {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    if (TutorialManager* t = gm->tutManager.get()) show(t->bg, on);
+}
+
+std::string keyOf(const WeaponStats& w, const char* suffix) {
+    return std::string(weaponNameOf(w.type)) + suffix;
+}
+
+}  // namespace
+
 void WeaponSmith::start() {
+    checkCoins();
+    checkActive();
+}
+
+void WeaponSmith::checkCoins() {
+    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    const Supplies* coin = coins();
+    const int have = coin ? coin->TotalItems : 0;
+    for (WeaponStats& w : weaponsStat) {
+        // Affordability is judged on the price held before the saved one is
+        // read: a refresh after a purchase that changed the price lags by one.
+        const bool affordable = have >= w.cost;
+        if (eng::Text* t = w.costText.get())
+            t->setColor({0.0f, 0.0f, 0.0f, affordable ? 1.0f : 0.5f});
+        if (eng::Button* b = w.button.get()) b->setInteractable(affordable);
+        w.damage = kv.getInt(keyOf(w, "_damage"), w.damage);
+        showNumber(w.currDamage, w.damage);
+        showNumber(w.TobeDamage, w.damage + w.incVal);
+        w.cost = kv.getInt(keyOf(w, "_cost"), w.cost);
+        showNumber(w.costText, w.cost);
+    }
+}
+
+void WeaponSmith::checkActive() {
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     for (WeaponStats& w : weaponsStat) {
-        const std::string name(weaponNameOf(w.type));
-        w.damage = kv.getInt(name + "_damage", w.damage);
-        w.cost = kv.getInt(name + "_cost", w.cost);
-        w.boughtVal = kv.getInt(name + "_bought", w.boughtVal);
+        w.boughtVal = kv.getInt(keyOf(w, "_bought"), w.boughtVal);
+        const bool bought = w.boughtVal == 1;
+        show(w.upgradeObj, bought);
+        show(w.unlockObj, !bought);
+        if (eng::Image* img = w.mainImg.get()) img->setColor(bought ? eng::vec4(1.0f) : green);
     }
+}
+
+void WeaponSmith::UpgradeButton(int indexVal) {
+    Supplies* coin = coins();
+    const bool valid = indexVal >= 0 && indexVal < static_cast<int>(weaponsStat.size());
+    if (coin && valid && coin->TotalItems >= weaponsStat[static_cast<size_t>(indexVal)].cost) {
+        WeaponStats& chosen = weaponsStat[static_cast<size_t>(indexVal)];
+        setSupplyCount(scene(), *coin, coin->TotalItems - chosen.cost);
+        for (size_t i = 0; i < weaponsStat.size(); ++i) {
+            const bool isChosen = static_cast<int>(i) == indexVal;
+            show(weaponsStat[i].weaponObj, isChosen);
+            if (!isChosen) continue;
+            eng::GameObject* model = weaponsStat[i].weaponObj.get();
+            if (model && !starPar.empty() && scene().hasTemplate(starPar)) {
+                scene().instantiate(starPar,
+                                    model->transform().position() + eng::vec3(1.0f, 1.0f, 0.0f),
+                                    eng::identityQuat());
+            }
+        }
+        eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+        if (chosen.boughtVal == 1) {
+            chosen.cost += chosen.costInc;
+            kv.setInt(keyOf(chosen, "_cost"), chosen.cost);
+            chosen.damage += chosen.incVal;
+            kv.setInt(keyOf(chosen, "_damage"), chosen.damage);
+        } else {
+            // Buying unlocks the weapon; only upgrades make it stronger.
+            chosen.boughtVal = 1;
+            kv.setInt(keyOf(chosen, "_bought"), 1);
+            chosen.cost += chosen.costInc;
+            kv.setInt(keyOf(chosen, "_cost"), chosen.cost);
+        }
+        if (!chosen.stepName.empty()) {
+            GameManager* gm = GameManager::Instance;
+            const TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
+            if (gm) gm->StepComplete(chosen.stepName, t ? t->nextStepTime : 1.0f);
+        }
+    }
+    checkCoins();
+    checkActive();
+}
+
+void WeaponSmith::lookToUser() {
+    GameManager* gm = GameManager::Instance;
+    if (Follower* walker = gm ? gm->playerScript.get() : nullptr) {
+        walker->transform().setEulerAngles({0.0f, kLookYaw, 0.0f});
+    }
+}
+
+void WeaponSmith::closeMenu() {
+    show(UpgradePopUp, false);
+    showMenuCam(false);
+    showObjectivePanel(true);
+}
+
+bool WeaponSmith::siteLocked() const {
+    const UnlockShops* site = lockCanvas.get();
+    return site && site->gameObject().activeInHierarchy();
+}
+
+void WeaponSmith::landOn(Node& tile) {
+    currArea = &tile;
+    tile.isSpecial = true;
+    if (Grid* g = Grid::Instance) g->StoreSpecialObjects();
+    if (eng::MeshFilter* body = tile.meshFilter.get()) transform().setParent(&body->transform());
+    tile.Tpoint = Tpoint;
+}
+
+void WeaponSmith::openMenu() {
+    show(UpgradePopUp, true);
+    showMenuCam(true);
+    eng::Ref<WeaponSmith> self(this);
+    invoke(kLookDelay, [self] {
+        if (WeaponSmith* s = self.get()) s->lookToUser();
+    });
+}
+
+void WeaponSmith::onTriggerEnter(eng::Collider& other) {
+    eng::GameObject& o = other.gameObject();
+    if (o.compareTag("Ground")) {
+        if (Node* tile = Node::of(other)) landOn(*tile);
+        return;
+    }
+    if (!o.compareTag("Player") || siteLocked()) return;
+    GameManager* gm = GameManager::Instance;
+    const Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    if (!walker || !currArea || walker->targetNode.get() != currArea.get()) return;
+    show(UpgradePopUp, true);
+    checkCoins();
+    checkActive();
+    showMenuCam(true);
+    showObjectivePanel(false);
+    eng::Ref<WeaponSmith> self(this);
+    invoke(kLookDelay, [self] {
+        if (WeaponSmith* s = self.get()) s->lookToUser();
+    });
+}
+
+void WeaponSmith::onTriggerStay(eng::Collider& other) {
+    if (currArea || !other.gameObject().compareTag("Ground")) return;
+    if (Node* tile = Node::of(other)) currArea = tile;
+}
+
+void WeaponSmith::update() {
+    Node* tile = currArea.get();
+    if (!tile || !tile->openMenu) return;
+    openMenu();
+    tile->openMenu = false;
 }
 
 }  // namespace game

@@ -1,20 +1,59 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "game/economy/weapon_stats.h"
+
+namespace eng {
+class GameObject;
+}
 
 namespace game {
 
-// The weapon smith's records; the walker reads them to arm the player. Buying
-// and upgrading arrive with the smith's shop.
-class WeaponSmith : public eng::Component {
-public:
-    std::vector<WeaponStats> weaponsStat;
+class Node;
+class UnlockShops;
 
-    // The saved damage and ownership of each weapon (defaults: the scene values).
+// The weapon smith: buys each weapon once and upgrades it after. Its records
+// are read by the walker to arm the player; its menu is the pop-up that opens
+// when the player walks onto the smith's tile.
+class WeaponSmith : public eng::Component {
+  public:
+    std::string starPar;                        // effect template spawned at a purchase
+    eng::vec4 green{0.45f, 0.8f, 0.45f, 1.0f};  // tint of a weapon not yet bought
+    std::vector<WeaponStats> weaponsStat;
+    eng::Ref<Node> currArea;
+    eng::Ref<eng::GameObject> Tpoint;  // where the walker stands at the smith
+    eng::Ref<eng::GameObject> UpgradePopUp;
+    eng::Ref<UnlockShops> lockCanvas;  // optional: while its site shows, the smith is shut
+
+    // Each purchase raises the price by the row's step; every purchase after
+    // the first raises the damage by the row's step.
+    void UpgradeButton(int indexVal);
+    // Affordability, damage and price of every row, from the saved progress.
+    void checkCoins();
+    // The bought state of every row, from the saved progress.
+    void checkActive();
+    // Turns the player to face the camera of the menu.
+    void lookToUser();
+    // Hides the pop-up and the menu camera, and gives the objective panel back.
+    void closeMenu();
+
     void start() override;
+    void update() override;
+    void onTriggerEnter(eng::Collider& other) override;
+    void onTriggerStay(eng::Collider& other) override;
+
+    static constexpr float kLookDelay = 0.5f;
+    static constexpr float kLookYaw = 100.0f;
+
+  private:
+    bool siteLocked() const;
+    void landOn(Node& tile);
+    void openMenu();
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/board/game_manager.h"
 #include "game/board/supplies.h"
+#include "game/combat/enemy_tutorial.h"
 #include "game/feedback/game_analytics_manager.h"
 #include "game/util/extensions.h"
 
@@ -238,8 +239,8 @@ void TutorialManager::enemyExtraSteps() {
         changeQuote("Enemy", "On Loss your resource will be stolen by Enemy", false);
         Extensions::Wait(*this, 2.5f, [this] {
             reachStep("Enemy", nextStepTime);
-            // Random enemies are switched on here once the enemy spawner's
-            // tutorial driver exists.
+            // The first fight is over: from now on enemies come on their own.
+            if (EnemyTutorial* spawner = EnemyTutorial::Instance) spawner->startSpawn = true;
         });
     });
 }

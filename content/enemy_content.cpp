@@ -1,0 +1,245 @@
+// The enemy template, its pointer, and the spawner that places the first enemy
+// of the objectives and later keeps the board populated.
+
+#include <string>
+
+#include "content/island_scene.h"
+#include "content/models.h"
+#include "content/scene_kit.h"
+#include "engine/motion/animation_clip.h"
+#include "engine/motion/animator.h"
+#include "engine/motion/animator_controller.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_assets.h"
+#include "engine/view/layers.h"
+#include "engine/view/mesh_builders.h"
+#include "engine/view/virtual_camera.h"
+#include "game/board/canva_look.h"
+#include "game/board/game_manager.h"
+#include "game/combat/enemy_behaviour.h"
+#include "game/combat/enemy_tutorial.h"
+#include "game/economy/hit.h"
+#include "game/objectives/tutorial_manager.h"
+
+namespace content {
+
+using eng::GameObject;
+using eng::Layer;
+using eng::vec2;
+using eng::vec3;
+using eng::vec4;
+
+namespace {
+
+constexpr const char* kEnemyTemplate = "enemy";
+constexpr const char* kArrowTemplate = "enemy-arrow";
+
+// Tuning of the island's enemies.
+constexpr float kTurnRadius = 30.0f;  // five tiles
+constexpr float kStrikeDamage = 10.0f;
+constexpr float kStartHealth = 100.0f;
+constexpr int kReward = 10;
+constexpr float kSpawnGap = 25.0f;
+
+// The objective's close view keeps this offset from the enemy it follows.
+const vec3 kShowOffset{0.0f, 30.0f, -27.0f};
+
+// Idle, walk, fight (a strike lands on each "fight" event), defeated, and
+// ducking while the player jumps over.
+eng::ControllerPtr enemyController() {
+    using eng::ClipBuilder;
+    const std::string armL = "Model/ArmL", armR = "Model/ArmR", legL = "Model/LegL",
+                      legR = "Model/LegR";
+    auto idle =
+        ClipBuilder("enemy-idle", 1.2f)
+            .loop()
+            .position("Model", {{0.0f, vec3(0)}, {0.6f, vec3(0, 0.08f, 0)}, {1.2f, vec3(0)}})
+            .rotationEuler("Model", {{0.0f, vec3(0)}})
+            .scale("Model", {{0.0f, vec3(1)}})
+            .rotationEuler(
+                armL,
+                {{0.0f, vec3(-20, 0, 10)}, {0.6f, vec3(-28, 0, 14)}, {1.2f, vec3(-20, 0, 10)}})
+            .rotationEuler(
+                armR,
+                {{0.0f, vec3(-40, 0, -10)}, {0.6f, vec3(-48, 0, -14)}, {1.2f, vec3(-40, 0, -10)}})
+            .rotationEuler(legL, {{0.0f, vec3(0)}})
+            .rotationEuler(legR, {{0.0f, vec3(0)}})
+            .build();
+    auto walk =
+        ClipBuilder("enemy-walk", 0.45f)
+            .loop()
+            .position("Model", {{0.0f, vec3(0)},
+                                {0.11f, vec3(0, 0.14f, 0)},
+                                {0.22f, vec3(0)},
+                                {0.34f, vec3(0, 0.14f, 0)},
+                                {0.45f, vec3(0)}})
+            .rotationEuler("Model", {{0.0f, vec3(0)}})
+            .scale("Model", {{0.0f, vec3(1)}})
+            .rotationEuler(
+                legL, {{0.0f, vec3(35, 0, 0)}, {0.22f, vec3(-35, 0, 0)}, {0.45f, vec3(35, 0, 0)}})
+            .rotationEuler(
+                legR, {{0.0f, vec3(-35, 0, 0)}, {0.22f, vec3(35, 0, 0)}, {0.45f, vec3(-35, 0, 0)}})
+            .rotationEuler(
+                armL, {{0.0f, vec3(-30, 0, 0)}, {0.22f, vec3(30, 0, 0)}, {0.45f, vec3(-30, 0, 0)}})
+            .rotationEuler(armR, {{0.0f, vec3(-60, 0, 0)}})
+            .build();
+    auto fight =
+        ClipBuilder("enemy-fight", 0.8f)
+            .loop()
+            .position("Model", {{0.0f, vec3(0)}})
+            .rotationEuler("Model", {{0.0f, vec3(0)}, {0.5f, vec3(8, 0, 0)}, {0.8f, vec3(0)}})
+            .scale("Model", {{0.0f, vec3(1)}})
+            .rotationEuler(armR, {{0.0f, vec3(-150, 0, 0)},
+                                  {0.4f, vec3(-165, 0, 0)},
+                                  {0.55f, vec3(10, 0, 0)},
+                                  {0.8f, vec3(-150, 0, 0)}})
+            .rotationEuler(armL, {{0.0f, vec3(-30, 0, 15)}})
+            .rotationEuler(legL, {{0.0f, vec3(15, 0, 0)}})
+            .rotationEuler(legR, {{0.0f, vec3(-15, 0, 0)}})
+            .event(0.55f, "fight")
+            .build();
+    auto defeated = ClipBuilder("enemy-defeated", 0.6f)
+                        .position("Model", {{0.0f, vec3(0)}, {0.6f, vec3(0, 0.3f, -0.4f)}})
+                        .rotationEuler("Model", {{0.0f, vec3(0)}, {0.6f, vec3(-88, 0, 0)}})
+                        .scale("Model", {{0.0f, vec3(1)}})
+                        .rotationEuler(armL, {{0.0f, vec3(0)}, {0.6f, vec3(-170, 0, 0)}})
+                        .rotationEuler(armR, {{0.0f, vec3(0)}, {0.6f, vec3(-170, 0, 0)}})
+                        .build();
+    auto duck = ClipBuilder("enemy-duck", 0.3f)
+                    .position("Model", {{0.0f, vec3(0)}})
+                    .rotationEuler("Model", {{0.0f, vec3(0)}, {0.3f, vec3(25, 0, 0)}})
+                    .scale("Model", {{0.0f, vec3(1)}, {0.3f, vec3(1.1f, 0.7f, 1.1f)}})
+                    .rotationEuler(armL, {{0.0f, vec3(0)}, {0.3f, vec3(-150, 0, 20)}})
+                    .rotationEuler(armR, {{0.0f, vec3(0)}, {0.3f, vec3(-150, 0, -20)}})
+                    .build();
+    return eng::ControllerBuilder("enemy")
+        .parameter("Player")
+        .state("Idle", idle)
+        .when("Player", 0)
+        .state("Walk", walk)
+        .when("Player", 1)
+        .state("Fight", fight)
+        .when("Player", 2)
+        .state("Defeated", defeated)
+        .when("Player", 6)
+        .state("Duck", duck)
+        .when("Player", 8)
+        .build();
+}
+
+GameObject& part(eng::Scene& s, const std::string& name, GameObject& parent, eng::MeshPtr mesh,
+                 const eng::MaterialPtr& mat, vec3 at) {
+    GameObject& o = meshObject(s, name, &parent, std::move(mesh), mat, Layer::Characters);
+    o.transform().setLocalPosition(at);
+    return o;
+}
+
+GameObject& buildEnemy(eng::Scene& s, const eng::ControllerPtr& controller,
+                       const eng::MaterialPtr& mat) {
+    GameObject& root = s.createObject("Enemy");
+    root.setTag("Enemy");
+    root.setLayer(Layer::Characters);
+    // Meets the tiles' "Ground" triggers, so the enemy knows its tile and the
+    // tile knows its enemy.
+    auto& col = root.addComponent<eng::CapsuleCollider>(0.8f, 3.2f);
+    col.setTrigger(true);
+    col.setCenter({0.0f, 1.6f, 0.0f});
+
+    GameObject& model = s.createObject("Model", &root);
+    const FigureParts f = enemyFigure();
+    part(s, "LegL", model, f.legLeft, mat, {-0.28f, 0.95f, 0.0f});
+    part(s, "LegR", model, f.legRight, mat, {0.28f, 0.95f, 0.0f});
+    part(s, "Body", model, f.body, mat, {0.0f, 0.9f, 0.0f});
+    part(s, "Head", model, f.head, mat, {0.0f, 2.2f, 0.0f});
+    part(s, "ArmL", model, f.armLeft, mat, {-0.72f, 2.05f, 0.0f});
+    GameObject& armR = part(s, "ArmR", model, f.armRight, mat, {0.72f, 2.05f, 0.0f});
+    part(s, "Club", armR, weaponModel(0), mat, {0.0f, -1.0f, 0.15f})
+        .transform()
+        .setLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    // A little bigger than the player, so it reads as a threat from afar.
+    model.transform().setLocalScale(vec3(1.15f));
+
+    game::EnemyBehaviour& e = root.addComponent<game::EnemyBehaviour>();
+    e.radius = kTurnRadius;
+    e.damage = kStrikeDamage;
+    e.health = kStartHealth;
+    e.RewardCoin = kReward;
+    e.standHeight = kColumnHeight;
+    e.anim = &root.addComponent<eng::Animator>(controller);
+    game::Hit& hit = root.addComponent<game::Hit>();
+    hit.isEnemy = true;
+    hit.enemyScript = &e;
+
+    const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
+    GameObject& bar = s.createObject("HealthBar", &root);
+    bar.setLayer(Layer::UI);
+    bar.transform().setLocalPosition({0.0f, 4.6f, 0.0f});
+    auto& canvas = bar.addComponent<eng::Canvas>();
+    canvas.renderMode = eng::CanvasRenderMode::WorldSpace;
+    bar.addComponent<eng::RectTransform>().sizeDelta = {200.0f, 34.0f};
+    bar.addComponent<game::CanvaLook>();
+    uiElement(s, "Back", bar, {0.5f, 0.5f}, {0, 0}, {200.0f, 34.0f})
+        .addComponent<eng::Image>(sprites.bar())
+        .setColor({0.1f, 0.1f, 0.1f, 0.7f});
+    eng::Image& fill = uiElement(s, "Fill", bar, {0.5f, 0.5f}, {0, 0}, {192.0f, 26.0f})
+                           .addComponent<eng::Image>(sprites.bar());
+    fill.setColor({0.98f, 0.62f, 0.12f, 1.0f});
+    fill.type = eng::Image::Type::Filled;
+    bar.setActive(false);
+    e.healthBarGo = &bar;
+    e.fillbAR = &fill;
+    return root;
+}
+
+// A gold arrow pointing down at the objective's enemy.
+eng::MeshPtr arrowModel() {
+    eng::ModelBuilder m("enemy-arrow");
+    m.add(eng::makeCone(1.0f, 1.8f, 10),
+          eng::PartPose{.position = {0.0f, 1.8f, 0.0f}, .eulerDegrees = {180.0f, 0.0f, 0.0f}},
+          palette::kGold);
+    m.add(eng::makeCylinder(0.4f, 2.0f, 10), eng::PartPose{.position = {0.0f, 2.8f, 0.0f}},
+          palette::kGold);
+    return m.share();
+}
+
+}  // namespace
+
+void buildEnemies(IslandContext& ctx) {
+    eng::Scene& s = ctx.scene;
+    const eng::ControllerPtr controller = enemyController();
+    const eng::MaterialPtr mat = eng::makeMaterial("enemies", vec4(1.0f));
+    s.addTemplate(kEnemyTemplate, [controller, mat](eng::Scene& sc) -> GameObject& {
+        return buildEnemy(sc, controller, mat);
+    });
+    const eng::MeshPtr arrow = arrowModel();
+    s.addTemplate(kArrowTemplate, [arrow, mat](eng::Scene& sc) -> GameObject& {
+        GameObject& o = meshObject(sc, "EnemyArrow", nullptr, arrow, mat, Layer::Props);
+        o.setActive(false);
+        return o;
+    });
+
+    if (!ctx.data.enemySpawner) return;
+    GameObject& spawnerObj = s.createObject("EnemySpawner");
+    spawnerObj.transform().setPosition(ctx.top(*ctx.data.enemySpawner));
+    game::EnemyTutorial& spawner = spawnerObj.addComponent<game::EnemyTutorial>();
+    spawner.enemy = kEnemyTemplate;
+    spawner.arrow = kArrowTemplate;
+    spawner.tGap = kSpawnGap;
+    // The objective's place view turns into the view that follows its enemy.
+    if (game::TutorialManager* t = ctx.gm ? ctx.gm->tutManager.get() : nullptr) {
+        for (const game::Tutorial& step : t->tutorial) {
+            if (step.stepName != "Enemy") continue;
+            GameObject* view = step.showCam.get();
+            if (eng::VirtualCamera* cam =
+                    view ? view->getComponent<eng::VirtualCamera>() : nullptr) {
+                cam->followOffset = kShowOffset;
+                spawner.showCam = cam;
+            }
+        }
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,196 @@
+// The weapon smith on its building: the shop's component with the weapon
+// records, the trigger that finds its tile and meets the player, the spot the
+// walker stands on, and the pop-up menu with one row per weapon.
+
+#include <memory>
+#include <string>
+
+#include "content/island_scene.h"
+#include "content/scene_kit.h"
+#include "engine/physics/box_collider.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_assets.h"
+#include "engine/view/layers.h"
+#include "game/board/game_manager.h"
+#include "game/economy/weapon_smith.h"
+
+namespace content {
+
+using eng::GameObject;
+using eng::vec2;
+using eng::vec3;
+using eng::vec4;
+
+namespace {
+
+constexpr vec4 kPanel{0.16f, 0.14f, 0.24f, 0.94f};
+constexpr vec4 kRow{1.0f, 1.0f, 1.0f, 0.12f};
+constexpr vec4 kGold{1.0f, 0.80f, 0.25f, 1.0f};
+constexpr vec4 kInk{0.25f, 0.18f, 0.05f, 1.0f};
+constexpr vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+// Not-yet-bought pictures are washed green.
+constexpr vec4 kNotBought{0.45f, 0.85f, 0.45f, 0.55f};
+
+const char* titleOf(game::WeaponName w) {
+    switch (w) {
+        case game::WeaponName::Axe:
+            return "Axe";
+        case game::WeaponName::PickAxe:
+            return "Pickaxe";
+        case game::WeaponName::Sword:
+            return "Sword";
+        case game::WeaponName::Vacuum:
+            return "Shaker";
+    }
+    return "Weapon";
+}
+
+// What the weapon works, under its name.
+const char* useOf(game::WeaponName w) {
+    switch (w) {
+        case game::WeaponName::Axe:
+            return "cuts trees";
+        case game::WeaponName::PickAxe:
+            return "breaks rocks and ore";
+        case game::WeaponName::Sword:
+            return "for fights";
+        case game::WeaponName::Vacuum:
+            return "shakes apple trees";
+    }
+    return "";
+}
+
+eng::Image& plate(GameObject& o, const eng::SpriteFactory& sprites, vec4 color) {
+    eng::Image& img = o.addComponent<eng::Image>(sprites.roundedRect());
+    img.type = eng::Image::Type::Sliced;
+    img.setColor(color);
+    return img;
+}
+
+// One row of the menu: the picture, the name, the damage now and after an
+// upgrade, and the button with the price and its label (buy or upgrade).
+void buildRow(eng::Scene& s, const eng::SpriteFactory& sprites, GameObject& panel, float y,
+              int index, game::WeaponStats& w, game::WeaponSmith& smith) {
+    const std::string name(game::weaponNameOf(w.type));
+    GameObject& row = uiElement(s, name + "Row", panel, {0.5f, 1.0f}, {0.0f, y}, {860.0f, 230.0f});
+    plate(row, sprites, kRow).raycastTarget = false;
+
+    GameObject& pic = uiElement(s, "Picture", row, {0.0f, 0.5f}, {115.0f, 0.0f}, {170.0f, 170.0f});
+    w.mainImg = &pic.addComponent<eng::Image>(sprites.circle());
+    w.mainImg->raycastTarget = false;
+    uiLabel(s, "Letter", pic, {0.5f, 0.5f}, {0, 0}, {170.0f, 170.0f},
+            std::string(1, titleOf(w.type)[0]), 100.0f, kInk);
+
+    uiLabel(s, "Name", row, {0.0f, 1.0f}, {400.0f, -55.0f}, {340.0f, 70.0f}, titleOf(w.type), 58.0f,
+            kWhite, eng::TextAnchor::MiddleLeft);
+    uiLabel(s, "Use", row, {0.0f, 1.0f}, {400.0f, -110.0f}, {340.0f, 50.0f}, useOf(w.type), 34.0f,
+            {1.0f, 1.0f, 1.0f, 0.7f}, eng::TextAnchor::MiddleLeft);
+    // The damage line: now, and after the next upgrade.
+    uiLabel(s, "DamageLabel", row, {0.0f, 0.0f}, {330.0f, 55.0f}, {200.0f, 60.0f}, "Yield", 40.0f,
+            kGold, eng::TextAnchor::MiddleLeft);
+    w.currDamage = &uiLabel(s, "Damage", row, {0.0f, 0.0f}, {430.0f, 55.0f}, {80.0f, 60.0f}, "",
+                            48.0f, kWhite);
+    uiLabel(s, "Arrow", row, {0.0f, 0.0f}, {490.0f, 55.0f}, {60.0f, 60.0f}, ">", 44.0f, kGold);
+    w.TobeDamage = &uiLabel(s, "NextDamage", row, {0.0f, 0.0f}, {550.0f, 55.0f}, {80.0f, 60.0f}, "",
+                            48.0f, {0.55f, 1.0f, 0.55f, 1.0f});
+
+    GameObject& buy = uiElement(s, "Button", row, {1.0f, 0.5f}, {-130.0f, 0.0f}, {220.0f, 170.0f});
+    plate(buy, sprites, kGold);
+    w.button = &buy.addComponent<eng::Button>();
+    w.unlockObj =
+        &uiLabel(s, "Buy", buy, {0.5f, 1.0f}, {0.0f, -45.0f}, {200.0f, 60.0f}, "BUY", 48.0f, kInk)
+             .gameObject();
+    w.upgradeObj = &uiLabel(s, "Upgrade", buy, {0.5f, 1.0f}, {0.0f, -45.0f}, {210.0f, 60.0f},
+                            "UPGRADE", 40.0f, kInk)
+                        .gameObject();
+    GameObject& coin = uiElement(s, "Coin", buy, {0.5f, 0.0f}, {-60.0f, 52.0f}, {56.0f, 56.0f});
+    coin.addComponent<eng::Image>(sprites.icon(eng::ResourceIcon::Coin)).raycastTarget = false;
+    w.costText = &uiLabel(s, "Cost", buy, {0.5f, 0.0f}, {25.0f, 52.0f}, {130.0f, 60.0f}, "", 46.0f,
+                          {0.0f, 0.0f, 0.0f, 1.0f});
+
+    eng::Ref<game::WeaponSmith> ref(&smith);
+    w.button->onClick.add([ref, index] {
+        if (game::WeaponSmith* sm = ref.get()) sm->UpgradeButton(index);
+    });
+}
+
+}  // namespace
+
+void buildWeaponSmith(IslandContext& ctx) {
+    eng::Scene& s = ctx.scene;
+    const Placement* place = nullptr;
+    for (const Placement& p : ctx.data.buildings) {
+        if (p.kind == "weaponSmith") place = &p;
+    }
+    if (!place) return;
+    GameObject* building = s.find(place->name);
+    if (!building) return;
+
+    // The shop lives on its building, so that the building's trigger reaches
+    // it. The records made with the managers carry the weapons in the player's
+    // hand already; they move here, and the managers' copy stays switched off.
+    game::WeaponSmith* first = ctx.gm->weaponSmith.get();
+    game::WeaponSmith& smith = building->addComponent<game::WeaponSmith>();
+    if (first && first != &smith) {
+        smith.weaponsStat = std::move(first->weaponsStat);
+        first->weaponsStat.clear();
+        first->setEnabled(false);
+    }
+    for (game::WeaponStats& w : smith.weaponsStat) {
+        for (const WeaponSpec& spec : ctx.data.weapons) {
+            if (spec.type != w.type) continue;
+            w.incVal = spec.incVal;
+            w.costInc = spec.costInc;
+        }
+    }
+    smith.green = kNotBought;
+    smith.starPar = "spark";
+    ctx.gm->weaponSmith = &smith;
+
+    // Most of the tile, stand spot included, and none of its neighbours: the
+    // player is inside it wherever he stops on the tile.
+    auto& trigger = building->addComponent<eng::BoxCollider>(vec3(5.0f, 4.0f, 5.4f));
+    trigger.setTrigger(true);
+    trigger.setCenter({0.0f, 1.0f, 0.0f});
+    // The walker stands in front of the door, on the camera's side.
+    GameObject& spot = s.createObject("SmithSpot");
+    spot.transform().setPosition(ctx.top(place->at) + vec3(0.0f, 0.0f, -2.2f));
+    spot.transform().setParent(&building->transform());
+    smith.Tpoint = &spot;
+
+    // The menu.
+    const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
+    GameObject& popup = s.createObject("WeaponSmithMenu");
+    popup.setLayer(eng::Layer::UI);
+    popup.addComponent<eng::RectTransform>();
+    popup.addComponent<eng::Canvas>().sortOrder = 30;
+    const size_t rows = smith.weaponsStat.size();
+    const float height = 330.0f + 250.0f * static_cast<float>(rows) + 170.0f;
+    GameObject& panel =
+        uiElement(s, "Panel", popup, {0.5f, 0.5f}, {0.0f, -80.0f}, {920.0f, height});
+    plate(panel, sprites, kPanel);
+    uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -90.0f}, {800.0f, 110.0f}, "Weapon Smith",
+            80.0f, kGold);
+    uiLabel(s, "Hint", panel, {0.5f, 1.0f}, {0.0f, -175.0f}, {800.0f, 60.0f},
+            "Buy once, then upgrade: more per blow", 36.0f, {1.0f, 1.0f, 1.0f, 0.75f});
+    for (size_t i = 0; i < rows; ++i) {
+        buildRow(s, sprites, panel, -350.0f - 250.0f * static_cast<float>(i), static_cast<int>(i),
+                 smith.weaponsStat[i], smith);
+    }
+    GameObject& close =
+        uiElement(s, "Close", panel, {0.5f, 0.0f}, {0.0f, 100.0f}, {360.0f, 120.0f});
+    plate(close, sprites, kGold);
+    uiLabel(s, "Label", close, {0.5f, 0.5f}, {0, 0}, {360.0f, 120.0f}, "Close", 60.0f, kInk);
+    eng::Ref<game::WeaponSmith> ref(&smith);
+    close.addComponent<eng::Button>().onClick.add([ref] {
+        if (game::WeaponSmith* sm = ref.get()) sm->closeMenu();
+    });
+    popup.setActive(false);
+    smith.UpgradePopUp = &popup;
+}
+
+}  // namespace content

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "game/board/item.h"
+#include "game/economy/market_menu.h"
+
+namespace eng {
+class Button;
+class GameObject;
+}  // namespace eng
+
+namespace game {
+
+class Node;
+class UnlockShops;
+struct Supplies;
+
+// The market: its menu sells goods for coins row by row, and its sale routine
+// is shared with the in-world converters. Goods fly from the player to the
+// building and leave the stock as they land; the payment then bursts out of the
+// building and joins the stock piece by piece.
+class Market : public eng::Component {
+  public:
+    static Market* Instance;
+
+    // More empty rows than this and there is nothing left to sell.
+    static constexpr int kEmptyRowsForNothingToSell = 7;
+    // Pieces that fly one by one; the rest of a sale or payment is settled at once.
+    static constexpr int kMaxFlying = 50;
+    static constexpr float kLaunchGap = 0.01f;
+    static constexpr float kItemJumpPower = 7.0f;
+    static constexpr float kItemJumpTime = 1.0f;
+
+    std::vector<MarketMenu> storeMenu;
+    eng::Ref<eng::Button> sellAllBt;
+    eng::Ref<eng::GameObject> noResTxt;
+    // The building's unlock site; while its object is active the market does nothing.
+    eng::Ref<UnlockShops> unlockShop;
+    eng::Ref<Node> currArea;
+    eng::Ref<eng::GameObject> popup;
+    eng::Ref<eng::GameObject> Tpoint;
+
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+    void onTriggerEnter(eng::Collider& other) override;
+    void onTriggerStay(eng::Collider& other) override;
+    void onTriggerExit(eng::Collider& other) override;
+
+    void loadContent();
+    void SliderValue(int value);
+    void sellButton(int value);
+    void SellAll();
+    void SellItems(eng::vec3 SpawnPos, eng::vec3 shopPos, int inCount, int outCount,
+                   Supplies* supply, Supplies* take);
+
+    eng::Routine sellWood(eng::vec3 SpawnPos, eng::vec3 shopPos, int inCount, int outCount,
+                          Supplies* supply, Supplies* takeSupply);
+    eng::Routine giveCoin(eng::vec3 SpawnPos, eng::vec3 Jumptarget, int index, Supplies* supply);
+
+    // Items of a kind launched towards a building that have not landed yet:
+    // the stock still counts them, a new sale must not.
+    int inFlight(Item item) const;
+
+  private:
+    bool siteLocked() const;
+    static bool choosingTile();
+    void openMenu();
+    void closeMenu();
+    void refreshNothingLeft(bool nothingLeft);
+    eng::vec3 playerPos() const;
+    void itemLanded(Supplies* supply);
+
+    std::vector<int> inFlight_ = std::vector<int>(9, 0);
+};
+
+}  // namespace game

@@ -1,0 +1,107 @@
+// Plays the island headless with the objectives done up to the enemy, and
+// writes pictures: the objective's enemy under its arrow, enemies walking up
+// to the player, a fight. Not a test: run it by hand.
+//
+//     combat_preview out_prefix [seed]
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/frame_gather.h"
+#include "content/island_data.h"
+#include "content/island_scene.h"
+#include "engine/core/scene.h"
+#include "engine/platform/offscreen_renderer.h"
+#include "engine/platform/pixel_image.h"
+#include "engine/services/key_value_store.h"
+#include "engine/view/virtual_camera.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
+#include "game/board/node.h"
+#include "game/combat/enemy_behaviour.h"
+#include "game/combat/enemy_tutorial.h"
+#include "game/shell/ui_manager.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: combat_preview out_prefix [seed]\n");
+        return 2;
+    }
+    const std::string prefix = argv[1];
+    const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+    eng::OffscreenRenderer offscreen;
+    eng::Scene scene(seed);
+    scene.log().setQuiet(true);
+    scene.input().setScreenSize({540.0f, 960.0f});
+    const content::IslandData data =
+        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+    eng::KeyValueStore& kv = scene.system<eng::KeyValueStore>();
+    for (const auto& o : data.objectives) {
+        if (o.step == "Enemy") break;
+        kv.setString(o.step, "isDone");
+    }
+    scene.load(content::islandScene(data));
+    const float dt = 1.0f / 60.0f;
+    auto shot = [&](const std::string& name) {
+        eng::RenderFrame frame;
+        app::gatherFrame(scene, frame);
+        eng::writePng(prefix + name + ".png", offscreen.render(frame));
+    };
+    auto run = [&](double seconds) {
+        const double end = scene.time().time + seconds;
+        while (scene.time().time < end) scene.tick(dt);
+    };
+    for (int i = 0; i < 600 && !game::UiManager::IsPlaying(); ++i) scene.tick(dt);
+    run(0.5);
+    game::EnemyTutorial* spawner = game::EnemyTutorial::Instance;
+    game::GameManager* gm = game::GameManager::Instance;
+    if (!spawner || !gm || !gm->playerScript) return 1;
+    std::printf("objective enemy: %s\n", spawner->objectiveEnemy ? "yes" : "no");
+    // The spawner's view of it, as the objective brings it up.
+    if (eng::VirtualCamera* cam = spawner->showCam.get()) {
+        cam->priority = 1000;
+        // The objective's own timed showing may switch it off meanwhile.
+        for (int i = 0; i < 90; ++i) {
+            cam->gameObject().setActive(true);
+            scene.tick(dt);
+        }
+    }
+    shot("0-objective");
+    if (eng::VirtualCamera* cam = spawner->showCam.get()) cam->gameObject().setActive(false);
+
+    // Two enemies near the player, then their turn toward him.
+    game::Follower* w = gm->playerScript.get();
+    game::Node* own = gm->PSnode.get();
+    if (!own) return 1;
+    const eng::vec3 at = own->transform().position();
+    for (const eng::vec3 off : {eng::vec3(18, 7, 0), eng::vec3(-12, 7, 6)}) {
+        eng::GameObject& e = scene.instantiate(spawner->enemy);
+        e.transform().setPosition(at + off);
+    }
+    run(0.3);
+    w->targetNode = own;
+    for (const auto& r : gm->Enemies) {
+        if (game::EnemyBehaviour* e = r.get(); e && e != spawner->objectiveEnemy.get()) {
+            e->health = 60.0f;
+            e->turn = true;
+            e->moves = 4;
+            e->moveToPlayer();
+        }
+    }
+    run(0.6);
+    for (const auto& r : gm->Enemies) {
+        if (game::EnemyBehaviour* e = r.get()) {
+            const eng::vec3 p = e->transform().position();
+            std::printf("enemy at %.1f %.1f %.1f active %d\n", p.x, p.y, p.z,
+                        e->gameObject().activeInHierarchy());
+        }
+    }
+    const eng::vec3 wp = w->transform().position();
+    std::printf("player at %.1f %.1f %.1f\n", wp.x, wp.y, wp.z);
+    shot("1-walking");
+    run(1.6);
+    shot("2-striking");
+    std::printf("player health %.0f\n", w->health);
+    return 0;
+}

@@ -1,0 +1,130 @@
+// Fights: the player's strikes against the enemy on his target tile, the end
+// of a fight by death or by running out of steps, and the enemy's strike that
+// defeats the player.
+
+#include <gtest/gtest.h>
+
+#include "tests/combat/combat_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct FightCase {
+    const char* name;
+    int steps;
+    float playerDamage;
+    float enemyHealth;
+    float enemyRadius;
+    int strikes;
+    float healthAfter;
+    bool dies;
+    bool walksOn;  // a step was left when the opponent died
+};
+
+class PlayerFight : public CombatBoard, public ::testing::WithParamInterface<FightCase> {
+  protected:
+    // The player on (0,0) taps the enemy's tile (0,1) and engages on the way.
+    game::EnemyBehaviour& engage(const FightCase& p) {
+        build();
+        game::EnemyBehaviour& e = addEnemy({0, 1}, p.enemyHealth);
+        e.radius = p.enemyRadius;
+        b.walker->damage = p.playerDamage;
+        b.throwDice(p.steps);
+        b.tapTile(h, {0, 1});
+        EXPECT_TRUE(h.runUntil([&] { return b.walker->isFighting; }, 300));
+        return e;
+    }
+
+    // Strike events of the player's clip until the fight is over.
+    int strikeUntilOver() {
+        int strikes = 0;
+        for (; strikes < 10 && b.walker->isFighting; ++strikes) {
+            b.walker->animScript->onMessage("hit");
+            h.frames(20);
+        }
+        return strikes;
+    }
+};
+
+TEST_P(PlayerFight, IsARaceOfStrikesAndHealth) {
+    const FightCase& p = GetParam();
+    game::EnemyBehaviour& e = engage(p);
+    EXPECT_EQ(b.walker->enemy.get(), &e);
+    EXPECT_EQ(b.walker->RemainMoves, p.steps) << "the walk into reach cost nothing";
+    EXPECT_FALSE(b.diceButton->activeSelf());
+
+    EXPECT_EQ(strikeUntilOver(), p.strikes);
+    EXPECT_FLOAT_EQ(e.health, p.healthAfter);
+    EXPECT_EQ(b.walker->RemainMoves, p.steps - p.strikes) << "one step a strike";
+    EXPECT_EQ(b.walker->enemy.get(), nullptr);
+
+    if (p.dies) {
+        EXPECT_FALSE(e.enabled());
+        EXPECT_TRUE(b.gm->Enemies.empty());
+        ASSERT_TRUE(
+            h.runUntil([&] { return !b.walker->StartMoving && b.walker->waypoints.empty(); }, 600));
+        EXPECT_EQ(b.gm->PSnode.get() == &b.tile(0, 1), p.walksOn)
+            << "with a step left the player walks on to the tile it stood on";
+        h.advance(2.0);
+        EXPECT_EQ(coinsMade, e.RewardCoin);
+    } else {
+        EXPECT_TRUE(e.enabled());
+        EXPECT_TRUE(b.walker->waypoints.empty());
+        EXPECT_EQ(b.walker->playerState(), 0);
+        EXPECT_FALSE(b.movesText->gameObject().activeSelf());
+        // The enemies in range take their turns; this one strikes back.
+        const bool inRange = p.enemyRadius > 5.0f;
+        h.runUntil([&] { return !e.busy() && !e.turn; }, 1200);
+        EXPECT_EQ(b.walker->health < 100.0f, inRange);
+    }
+    h.frame();
+    EXPECT_TRUE(b.diceButton->activeSelf()) << "the dice come back once the turns are over";
+    EXPECT_FALSE(b.walker->isFighting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayerFight,
+    ::testing::Values(
+        // -5 after the third strike: the fourth step is not spent on it.
+        FightCase{"WonWithAStepToSpare", 4, 15.0f, 40.0f, 30.0f, 3, -5.0f, true, true},
+        FightCase{"StepsRunOut", 2, 10.0f, 40.0f, 30.0f, 2, 20.0f, false, false},
+        FightCase{"StepsRunOutNobodyInRange", 2, 10.0f, 40.0f, 4.0f, 2, 20.0f, false, false},
+        FightCase{"LastStepFinishesIt", 3, 15.0f, 40.0f, 30.0f, 3, -5.0f, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using EnemyStrike = CombatBoard;
+
+TEST_F(EnemyStrike, OneThatLeavesThePlayerAtZeroDefeatsHim) {
+    build();
+    game::EnemyBehaviour& e = addEnemy({0, 1});
+    const eng::Ref<game::EnemyBehaviour> enemyRef(&e);
+    b.walker->health = 10.0f;
+    target({0, 0});
+    e.turn = true;
+    e.moves = 1;  // the own tile's point, then in reach with nothing left: one strike
+    e.moveToPlayer();
+    ASSERT_TRUE(h.runUntil([&] { return !e.turn; }, 600));
+    EXPECT_FLOAT_EQ(b.walker->health, 0.0f);
+    h.frame();
+    EXPECT_EQ(b.walker->p, 1) << "the defeat has begun";
+    EXPECT_EQ(b.walker->playerState(), 6);
+    EXPECT_EQ(e.playerState(), 0);
+    h.advance(2.5);
+    EXPECT_FLOAT_EQ(b.walker->health, 100.0f) << "revived";
+    EXPECT_TRUE(b.gm->Enemies.empty());
+    EXPECT_FALSE(enemyRef) << "the enemies are cleared off the board";
+    EXPECT_TRUE(b.diceButton->activeSelf());
+}
+
+TEST_F(EnemyStrike, AStrikeEventOnThePlayerOutsideAFightDoesNothing) {
+    build();
+    game::EnemyBehaviour& e = addEnemy({0, 1}, 50.0f);
+    b.walker->enemy = &e;
+    b.walker->RemainMoves = 3;
+    b.walker->animScript->fight();
+    EXPECT_FLOAT_EQ(e.health, 50.0f);
+    EXPECT_EQ(b.walker->RemainMoves, 3);
+}
+
+}  // namespace
