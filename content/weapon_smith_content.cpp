@@ -141,10 +141,10 @@ void buildWeaponSmith(IslandContext& ctx) {
         first->setEnabled(false);
     }
     for (game::WeaponStats& w : smith.weaponsStat) {
-        for (const WeaponSpec& spec : ctx.data.weapons) {
-            if (spec.type != w.type) continue;
-            w.incVal = spec.incVal;
-            w.costInc = spec.costInc;
+        for (const WeaponSpec& plan : ctx.data.weapons) {
+            if (plan.type != w.type) continue;
+            w.incVal = plan.incVal;
+            w.costInc = plan.costInc;
         }
     }
     smith.green = kNotBought;

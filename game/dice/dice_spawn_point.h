@@ -11,18 +11,35 @@ class GameObject;
 namespace game {
 
 // Keeps the point the dice are thrown from beside the player, offset in world
-// axes: the dice then always come down on the same side of the player, in
-// view of the camera, whichever way the player is facing.
+// axes, so that the dice come down on the same side of the player whichever
+// way he faces. The dice come to rest along a line on the board's z axis; near
+// the shore the point slides along that axis, or to the player's other side,
+// until the whole line lies over tiles, so that the dice neither pile up
+// against the shore walls nor wedge against each other there.
 class DiceSpawnPoint : public eng::Component {
 public:
     eng::Ref<eng::GameObject> target;
     eng::vec3 offset{0.0f};
+    // Where the dice come to rest, along z from the throw point, and how far
+    // to either side of its line.
+    float landingBack = 7.3f;
+    float landingAhead = 4.0f;
+    float landingHalfWidth = 0.9f;
+    float shiftStep = 1.5f;
+    int maxShifts = 4;
 
-    void start() override { follow(); }
-    void lateUpdate() override { follow(); }
+    void start() override;
+    void lateUpdate() override;
+
+    // The throw point for a player standing at `at`.
+    eng::vec3 placeFor(const eng::vec3& at) const;
+    // Tiles lie under the whole landing line of a throw from `from`.
+    bool landingOnTiles(const eng::vec3& from) const;
 
 private:
-    void follow();
+    eng::vec3 lastSeen_{0.0f};
+    eng::vec3 placedFor_{0.0f};
+    bool placed_ = false;
 };
 
 }  // namespace game

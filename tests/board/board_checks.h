@@ -17,8 +17,8 @@ inline std::ostream& operator<<(std::ostream& out, const Square& s) {
 }
 
 inline Square squareOf(const BoardScene& b, const game::Node* n) {
-    for (int r = 0; r < b.spec.rows; ++r) {
-        for (int c = 0; c < b.spec.cols; ++c) {
+    for (int r = 0; r < b.plan.rows; ++r) {
+        for (int c = 0; c < b.plan.cols; ++c) {
             if (&b.tile(r, c) == n) return {r, c};
         }
     }
@@ -35,8 +35,8 @@ inline std::vector<Square> squaresOf(const BoardScene& b,
 // Squares whose tile is lit and tappable, row by row.
 inline std::vector<Square> clickable(const BoardScene& b) {
     std::vector<Square> out;
-    for (int r = 0; r < b.spec.rows; ++r) {
-        for (int c = 0; c < b.spec.cols; ++c) {
+    for (int r = 0; r < b.plan.rows; ++r) {
+        for (int c = 0; c < b.plan.cols; ++c) {
             if (b.tile(r, c).isClickable) out.push_back({r, c});
         }
     }
@@ -53,7 +53,7 @@ inline std::vector<Square> enterableNeighbours(const BoardScene& b, Square s) {
     const Square around[4] = {
         {s.row, s.col - 1}, {s.row, s.col + 1}, {s.row + 1, s.col}, {s.row - 1, s.col}};
     for (const Square& n : around) {
-        if (n.row < 0 || n.col < 0 || n.row >= b.spec.rows || n.col >= b.spec.cols) continue;
+        if (n.row < 0 || n.col < 0 || n.row >= b.plan.rows || n.col >= b.plan.cols) continue;
         if (b.tile(n).isObstacle) continue;
         out.push_back(n);
     }

@@ -29,12 +29,12 @@ TEST_P(ThrowReach, LightsTheDiamondAroundThePlayerButNotObstacles) {
     const ReachCase& p = GetParam();
     Headless h;
     BoardScene b;
-    BoardSpec spec;
-    spec.rows = p.rows;
-    spec.cols = p.cols;
-    spec.player = p.player;
-    spec.obstacles = p.obstacles;
-    h.load([&](eng::Scene& s) { b.build(s, spec); });
+    BoardSpec plan;
+    plan.rows = p.rows;
+    plan.cols = p.cols;
+    plan.player = p.player;
+    plan.obstacles = p.obstacles;
+    h.load([&](eng::Scene& s) { b.build(s, plan); });
     b.settle(h);
     b.throwDice(p.steps);
 
@@ -106,10 +106,10 @@ TEST(LitTiles, TreesInReachShowWhetherTheirWeaponIsOwned) {
 TEST(LitTiles, APlayerOnASpecialTileKeepsItYellowAndCanTapItToStay) {
     Headless h;
     BoardScene b;
-    BoardSpec spec;
-    spec.player = {1, 1};
+    BoardSpec plan;
+    plan.player = {1, 1};
     h.load([&](eng::Scene& s) {
-        b.build(s, spec);
+        b.build(s, plan);
         b.tile(1, 1).isSpecial = true;  // a building stands here
     });
     b.settle(h);
@@ -149,10 +149,10 @@ TEST(LitTiles, TapOnALitTileDimsTheRestButKeepsTargetAndOwnTileAndLockedLooks) {
     Headless h;
     BoardScene b;
     const eng::MaterialPtr locked = eng::makeMaterial("locked", eng::vec4(0.5f));
-    BoardSpec spec;
-    spec.obstacles = {{0, 2}};  // a locked area's tile
+    BoardSpec plan;
+    plan.obstacles = {{0, 2}};  // a locked area's tile
     h.load([&](eng::Scene& s) {
-        b.build(s, spec);
+        b.build(s, plan);
         b.tile(0, 2).isLocked = true;
         b.tile(0, 2).meshR->material = locked;
     });

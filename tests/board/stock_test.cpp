@@ -18,8 +18,8 @@ namespace {
 
 class Stock : public ::testing::Test {
   protected:
-    void build(BoardSpec spec) {
-        h.load([&](eng::Scene& s) { b.build(s, spec); });
+    void build(BoardSpec plan) {
+        h.load([&](eng::Scene& s) { b.build(s, plan); });
         b.settle(h);
     }
     eng::KeyValueStore& store() { return h.scene.system<eng::KeyValueStore>(); }
@@ -75,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(Gains, HudIcons,
                          });
 
 BoardSpec defeatBoard(int coins, int wood) {
-    BoardSpec spec;
-    spec.player = {1, 1};
-    spec.stock = {{Item::Coin, coins}, {Item::Wood, wood}, {Item::Stone, 0}};
-    return spec;
+    BoardSpec plan;
+    plan.player = {1, 1};
+    plan.stock = {{Item::Coin, coins}, {Item::Wood, wood}, {Item::Stone, 0}};
+    return plan;
 }
 
 TEST_F(Stock, DefeatDropsTheCarriedGoodsIntoAChestOnThePlayersTile) {

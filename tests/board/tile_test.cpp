@@ -57,9 +57,9 @@ TEST_P(BoardLaunch, StockShowsTheSavedCountsOrTheSceneValues) {
     for (const auto& [key, value] : p.saved)
         h.scene.system<eng::KeyValueStore>().setInt(key, value);
     BoardScene b;
-    BoardSpec spec;
-    spec.stock = {{game::Item::Coin, 0}, {game::Item::Wood, 4}, {game::Item::Stone, 0}};
-    h.load([&](eng::Scene& s) { b.build(s, spec); });
+    BoardSpec plan;
+    plan.stock = {{game::Item::Coin, 0}, {game::Item::Wood, 4}, {game::Item::Stone, 0}};
+    h.load([&](eng::Scene& s) { b.build(s, plan); });
     h.frame();
     for (size_t i = 0; i < 3; ++i) {
         const game::Supplies& s = b.gm->MainResource[i];
@@ -143,8 +143,8 @@ TEST(BoardTiles, EdgeAndCornerTilesTakeTheirMeshesAndRestingLook) {
 // After discovery every tile lists exactly its enterable orthogonal
 // neighbours, each once, and every probe that met a tile has switched off.
 void expectDiscovered(const BoardScene& b) {
-    for (int r = 0; r < b.spec.rows; ++r) {
-        for (int c = 0; c < b.spec.cols; ++c) {
+    for (int r = 0; r < b.plan.rows; ++r) {
+        for (int c = 0; c < b.plan.cols; ++c) {
             const game::Node& n = b.tile(r, c);
             EXPECT_EQ(sorted(squaresOf(b, n.connections)), sorted(enterableNeighbours(b, {r, c})))
                 << "connections of " << Square{r, c};
@@ -152,7 +152,7 @@ void expectDiscovered(const BoardScene& b) {
             for (size_t k = 0; k < 4; ++k) {
                 const Square& at = probed[k];
                 const bool offBoard =
-                    at.row < 0 || at.col < 0 || at.row >= b.spec.rows || at.col >= b.spec.cols;
+                    at.row < 0 || at.col < 0 || at.row >= b.plan.rows || at.col >= b.plan.cols;
                 EXPECT_EQ(n.checkers[k]->activeSelf(), offBoard)
                     << "probe " << k << " of " << Square{r, c} << " over " << at;
             }
@@ -163,9 +163,9 @@ void expectDiscovered(const BoardScene& b) {
 TEST(BoardTiles, DiscoveryLinksEnterableNeighboursAndSkipsObstacles) {
     Headless h;
     BoardScene b;
-    BoardSpec spec;
-    spec.obstacles = {{1, 2}, {2, 2}};
-    h.load([&](eng::Scene& s) { b.build(s, spec); });
+    BoardSpec plan;
+    plan.obstacles = {{1, 2}, {2, 2}};
+    h.load([&](eng::Scene& s) { b.build(s, plan); });
     h.advance(0.5);
     for (const auto& n : b.gm->nodes)
         EXPECT_TRUE(n->connections.empty()) << "discovery waits 0.8 s";
@@ -181,9 +181,9 @@ TEST(BoardTiles, DiscoveryLinksEnterableNeighboursAndSkipsObstacles) {
 TEST(BoardTiles, RediscoveryAfterAnUnlockRebuildsEveryListFromEmpty) {
     Headless h;
     BoardScene b;
-    BoardSpec spec;
-    spec.obstacles = {{1, 2}};
-    h.load([&](eng::Scene& s) { b.build(s, spec); });
+    BoardSpec plan;
+    plan.obstacles = {{1, 2}};
+    h.load([&](eng::Scene& s) { b.build(s, plan); });
     b.settle(h);
     // The area opens; a stale link left on a tile must not survive either.
     b.tile(1, 2).isObstacle = false;

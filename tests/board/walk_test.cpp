@@ -18,8 +18,8 @@ namespace {
 
 class BoardPaths : public ::testing::Test {
   protected:
-    void build(BoardSpec spec = {}) {
-        h.load([&](eng::Scene& s) { b.build(s, spec); });
+    void build(BoardSpec plan = {}) {
+        h.load([&](eng::Scene& s) { b.build(s, plan); });
         b.settle(h);
     }
     std::vector<Square> path(Square from, Square to) {
@@ -66,9 +66,9 @@ class OneTilePath : public BoardPaths, public ::testing::WithParamInterface<OneT
 // unless the throw was a single step.
 TEST_P(OneTilePath, StandsTwiceInTheWaypointsUnlessTheThrowWasOne) {
     const OneTileCase& p = GetParam();
-    BoardSpec spec;
-    spec.obstacles = {{0, 4}, {1, 5}};  // (0,5) is walled in
-    build(spec);
+    BoardSpec plan;
+    plan.obstacles = {{0, 4}, {1, 5}};  // (0,5) is walled in
+    build(plan);
     b.gm->stepsTomove = p.steps;
     std::vector<eng::Ref<game::Node>> waypoints;
     b.gm->ShortestPath(&b.tile(0, 0), &b.tile(p.end), waypoints);
@@ -141,9 +141,9 @@ class WalkSteps : public BoardWalk, public ::testing::WithParamInterface<WalkCas
 
 TEST_P(WalkSteps, EachTileEnteredCostsAStepAndArrivalEndsTheTurn) {
     const WalkCase& p = GetParam();
-    BoardSpec spec;
-    spec.obstacles = p.obstacles;
-    build(spec);
+    BoardSpec plan;
+    plan.obstacles = p.obstacles;
+    build(plan);
     b.throwDice(p.steps);
     b.tapTile(h, p.target);
     ASSERT_EQ(b.walker->waypoints.size(), p.pathTiles);

@@ -78,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathCut,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemyTurn, AShortRollWalksItsTilesAndDoesNotStrikeFromAfar) {
-    BoardSpec spec;
-    spec.cols = 8;
-    build(spec);
+    BoardSpec plan;
+    plan.cols = 8;
+    build(plan);
     game::EnemyBehaviour& e = addEnemy({0, 7});  // six tiles past its own to the player
     target({0, 0});
     e.turn = true;

@@ -18,9 +18,9 @@ class Spawner : public CombatBoard {
 
     // A spawner on `at`; with `objective` a chain whose current step is the
     // enemy objective comes first.
-    void buildSpawner(Square at, bool objective, BoardSpec spec = {},
+    void buildSpawner(Square at, bool objective, BoardSpec plan = {},
                       std::function<void(eng::Scene&)> board = {}) {
-        build(spec, [this, at, objective, board](eng::Scene& s) {
+        build(plan, [this, at, objective, board](eng::Scene& s) {
             if (board) board(s);
             if (objective) {
                 eng::GameObject& chain = s.createObject("Objectives");
@@ -69,9 +69,9 @@ TEST_F(Spawner, PublishesItselfAndSpawnsAtRandomOutsideTheObjective) {
 }
 
 TEST_F(Spawner, RandomEnemiesAvoidTakenTilesStopAtSevenAndWaitTheGap) {
-    BoardSpec spec;
-    spec.obstacles = {{1, 1}, {1, 2}, {2, 4}};
-    buildSpawner({3, 5}, false, spec, [this](eng::Scene& s) {
+    BoardSpec plan;
+    plan.obstacles = {{1, 1}, {1, 2}, {2, 4}};
+    buildSpawner({3, 5}, false, plan, [this](eng::Scene& s) {
         b.tile(0, 3).isSpecial = true;  // a tree or a building stands there
         b.tile(2, 2).chest = &s.createObject("Chest").addComponent<game::Chest>();
     });

@@ -97,10 +97,10 @@ class MarketTest : public ::testing::Test {
     // Wood sells 10 for 5 coins; every other row 1 for 1.
     void build(std::vector<std::pair<Item, int>> stock, int sellTarget = 1000,
                const std::function<void(eng::Scene&)>& more = {}) {
-        BoardSpec spec;
-        spec.stock = std::move(stock);
+        BoardSpec plan;
+        plan.stock = std::move(stock);
         h.load([&, sellTarget](eng::Scene& s) {
-            b.build(s, spec);
+            b.build(s, plan);
             eng::GameObject& camObj = s.createObject("MenuCam");
             m.menuCam = &camObj.addComponent<eng::VirtualCamera>();
             camObj.setActive(false);

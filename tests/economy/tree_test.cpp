@@ -22,9 +22,9 @@ class Harvest : public ::testing::Test {
     // A board with one tree of `hits` blows on kTreeAt and the player beside it
     // with `steps` left. `shape` adds pieces to the tree before the scene starts.
     void build(int hits, int steps, const std::function<void(eng::Scene&, game::Tree&)>& shape = {},
-               BoardSpec spec = {}) {
+               BoardSpec plan = {}) {
         h.load([&](eng::Scene& s) {
-            b.build(s, spec);
+            b.build(s, plan);
             t = b.addTree(s, kTreeAt, hits, game::WeaponName::Axe);
             if (shape) shape(s, *t.tree);
         });

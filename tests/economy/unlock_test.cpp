@@ -35,10 +35,10 @@ struct AreaBoard {
     Square site{1, 1};
 
     void build(eng::Scene& s, int price, int coins) {
-        BoardSpec spec;
-        spec.stock = {{game::Item::Coin, coins}, {game::Item::Wood, 0}, {game::Item::Stone, 0}};
-        b.build(s, spec);
-        for (int c = 0; c < spec.cols; ++c) {
+        BoardSpec plan;
+        plan.stock = {{game::Item::Coin, coins}, {game::Item::Wood, 0}, {game::Item::Stone, 0}};
+        b.build(s, plan);
+        for (int c = 0; c < plan.cols; ++c) {
             game::Node& n = b.tile(3, c);
             n.isObstacle = true;
             n.isLocked = true;
@@ -61,7 +61,7 @@ struct AreaBoard {
         prop = &s.createObject("Bridge");
         prop->setActive(false);
         area->propsToUnlock.push_back(prop);
-        for (int c = 0; c < spec.cols; ++c) area->nodes.push_back(&b.tile(3, c));
+        for (int c = 0; c < plan.cols; ++c) area->nodes.push_back(&b.tile(3, c));
         b.gm->Areas.push_back(area);
     }
     game::Supplies& coins() const { return b.stock(game::Item::Coin); }
@@ -257,9 +257,9 @@ struct ShopBoard {
 
     void build(eng::Scene& s, std::vector<std::pair<game::Item, int>> stock,
                std::vector<std::pair<game::Item, int>> owed, bool withCam = true) {
-        BoardSpec spec;
-        spec.stock = std::move(stock);
-        b.build(s, spec);
+        BoardSpec plan;
+        plan.stock = std::move(stock);
+        b.build(s, plan);
         eng::GameObject& root = s.createObject("Mill");
         root.transform().setPosition(b.top(at.row, at.col));
         model = &s.createObject("Model", &root);
@@ -471,18 +471,18 @@ TEST(IslandUnlocks, AreasAndPricedBuildingsHaveTheirSites) {
     ASSERT_NE(gm, nullptr);
     ASSERT_EQ(gm->Areas.size(), data.areas.size());
     for (size_t i = 0; i < data.areas.size(); ++i) {
-        const content::AreaSpec& spec = data.areas[i];
+        const content::AreaSpec& plan = data.areas[i];
         game::UnlockArea& area = *gm->Areas[i];
-        EXPECT_EQ(area.gameObject().name(), spec.name);
-        EXPECT_EQ(area.maxAmount, spec.price);
-        EXPECT_EQ(area.landName, spec.landName);
+        EXPECT_EQ(area.gameObject().name(), plan.name);
+        EXPECT_EQ(area.maxAmount, plan.price);
+        EXPECT_EQ(area.landName, plan.landName);
         int tiles = 0;
         for (const auto& row : data.squares)
             tiles += static_cast<int>(std::count_if(
                 row.begin(), row.end(),
-                [&](const content::Square& s) { return s.land && s.area == spec.area; }));
-        EXPECT_EQ(static_cast<int>(area.nodes.size()), tiles) << spec.name;
-        for (const auto& n : area.nodes) EXPECT_TRUE(n->isLocked && n->isObstacle) << spec.name;
+                [&](const content::Square& s) { return s.land && s.area == plan.area; }));
+        EXPECT_EQ(static_cast<int>(area.nodes.size()), tiles) << plan.name;
+        for (const auto& n : area.nodes) EXPECT_TRUE(n->isLocked && n->isObstacle) << plan.name;
     }
     for (const content::Placement& p : data.buildings) {
         eng::GameObject* building = h.scene.find(p.name, true);

@@ -50,18 +50,18 @@ TEST(IslandSmith, StandsOnItsTileWithTheRecordsOfTheIslandData) {
     ASSERT_EQ(smith->weaponsStat.size(), data.weapons.size());
     for (size_t i = 0; i < data.weapons.size(); ++i) {
         const game::WeaponStats& w = smith->weaponsStat[i];
-        const content::WeaponSpec& spec = data.weapons[i];
-        SCOPED_TRACE(std::string(game::weaponNameOf(spec.type)));
-        EXPECT_EQ(w.type, spec.type);
-        EXPECT_EQ(w.cost, spec.cost);
-        EXPECT_EQ(w.costInc, spec.costInc);
-        EXPECT_EQ(w.incVal, spec.incVal);
-        EXPECT_EQ(w.boughtVal, spec.bought);
-        EXPECT_EQ(w.stepName, spec.stepName);
+        const content::WeaponSpec& plan = data.weapons[i];
+        SCOPED_TRACE(std::string(game::weaponNameOf(plan.type)));
+        EXPECT_EQ(w.type, plan.type);
+        EXPECT_EQ(w.cost, plan.cost);
+        EXPECT_EQ(w.costInc, plan.costInc);
+        EXPECT_EQ(w.incVal, plan.incVal);
+        EXPECT_EQ(w.boughtVal, plan.bought);
+        EXPECT_EQ(w.stepName, plan.stepName);
         EXPECT_TRUE(w.weaponObj && w.button && w.costText && w.currDamage && w.TobeDamage &&
                     w.mainImg && w.unlockObj && w.upgradeObj)
             << "every part of the row is wired";
-        EXPECT_EQ(w.costText->text(), std::to_string(spec.cost));
+        EXPECT_EQ(w.costText->text(), std::to_string(plan.cost));
     }
 
     const content::Placement* place = nullptr;

@@ -36,11 +36,11 @@ class Smith : public ::testing::Test {
   protected:
     void build(int coinCount, std::vector<Row> rows,
                const std::function<void(eng::Scene&)>& before = {}) {
-        BoardSpec spec;
-        spec.stock = {{game::Item::Coin, coinCount}, {game::Item::Wood, 0}};
+        BoardSpec plan;
+        plan.stock = {{game::Item::Coin, coinCount}, {game::Item::Wood, 0}};
         h.load([&](eng::Scene& s) {
             if (before) before(s);
-            b.build(s, spec);
+            b.build(s, plan);
             b.smith->setEnabled(false);
             eng::GameObject& building = s.createObject("WeaponSmith");
             building.transform().setPosition(b.top(kSmithAt.row, kSmithAt.col));

@@ -46,19 +46,19 @@ TEST_F(IslandChain, RecordsFollowTheIslandData) {
     game::TutorialManager& tm = load();
     ASSERT_EQ(tm.tutorial.size(), data.objectives.size());
     for (size_t i = 0; i < data.objectives.size(); ++i) {
-        const content::ObjectiveSpec& spec = data.objectives[i];
+        const content::ObjectiveSpec& plan = data.objectives[i];
         const game::Tutorial& t = tm.tutorial[i];
-        SCOPED_TRACE(spec.step);
-        EXPECT_EQ(t.stepName, spec.step);
+        SCOPED_TRACE(plan.step);
+        EXPECT_EQ(t.stepName, plan.step);
         EXPECT_EQ(t.stepNo, static_cast<int>(i));
-        EXPECT_EQ(static_cast<bool>(t.txtBar), spec.bar);
-        EXPECT_EQ(static_cast<bool>(t.txtNorm), !spec.bar);
-        EXPECT_EQ(static_cast<bool>(t.showObj), spec.pointer.has_value());
-        EXPECT_EQ(static_cast<bool>(t.showCam), spec.view.has_value());
-        EXPECT_EQ(t.notShowStart, !spec.viewAtStart);
-        if (spec.bar) {
-            EXPECT_EQ(t.TotalCount, spec.total);
-            EXPECT_EQ(t.isSell, spec.sell);
+        EXPECT_EQ(static_cast<bool>(t.txtBar), plan.bar);
+        EXPECT_EQ(static_cast<bool>(t.txtNorm), !plan.bar);
+        EXPECT_EQ(static_cast<bool>(t.showObj), plan.pointer.has_value());
+        EXPECT_EQ(static_cast<bool>(t.showCam), plan.view.has_value());
+        EXPECT_EQ(t.notShowStart, !plan.viewAtStart);
+        if (plan.bar) {
+            EXPECT_EQ(t.TotalCount, plan.total);
+            EXPECT_EQ(t.isSell, plan.sell);
         }
     }
     EXPECT_EQ(tm.currentStep(), "Roll");

@@ -10,7 +10,7 @@
 //
 //   testing_support::Headless h;
 //   testing_support::BoardScene board;
-//   h.load([&](eng::Scene& s) { board.build(s, spec); });
+//   h.load([&](eng::Scene& s) { board.build(s, plan); });
 //   board.settle(h);  // neighbours found, tables built
 
 #include <algorithm>
@@ -107,7 +107,7 @@ class BoardScene {
     eng::GameObject* hud = nullptr;
     std::vector<std::vector<game::Node*>> tiles;  // [row][col]
     eng::MaterialPtr land, side, green, yellow, red;
-    BoardSpec spec;
+    BoardSpec plan;
 
     game::Node& tile(int row, int col) const {
         return *tiles.at(static_cast<size_t>(row)).at(static_cast<size_t>(col));
@@ -115,8 +115,8 @@ class BoardScene {
     game::Node& tile(Square s) const { return tile(s.row, s.col); }
     // Where walkers stand on a tile.
     eng::vec3 top(int row, int col) const {
-        return spec.origin + eng::vec3(static_cast<float>(col) * spec.pitch, kBodyHeight,
-                                       static_cast<float>(row) * spec.pitch);
+        return plan.origin + eng::vec3(static_cast<float>(col) * plan.pitch, kBodyHeight,
+                                       static_cast<float>(row) * plan.pitch);
     }
     eng::vec2 screenPoint(int row, int col) const {
         return eng::vec2(camera->worldToScreenPoint(top(row, col)));
@@ -130,7 +130,7 @@ class BoardScene {
     }
 
     void build(eng::Scene& s, const BoardSpec& boardSpec) {
-        spec = boardSpec;
+        plan = boardSpec;
         land = eng::makeMaterial("land", eng::vec4(1.0f));
         side = eng::makeMaterial("side", eng::vec4(0.9f));
         green = eng::makeMaterial("green", eng::vec4(0.5f, 1.0f, 0.5f, 1.0f));
@@ -143,8 +143,8 @@ class BoardScene {
         gm->yellow = yellow;
         gm->red = red;
         grid = &managers.addComponent<game::Grid>();
-        grid->width = spec.rows;
-        grid->height = spec.cols;
+        grid->width = plan.rows;
+        grid->height = plan.cols;
         smith = &managers.addComponent<game::WeaponSmith>();
         gm->weaponSmith = smith;
 
@@ -217,18 +217,18 @@ class BoardScene {
         camera->farClip = 1000.0f;
         // Far enough above the board for the whole of it to be on the portrait
         // screen, tilted a little so that the aim is not straight down.
-        const float across = static_cast<float>(std::max(spec.rows, spec.cols)) * spec.pitch;
+        const float across = static_cast<float>(std::max(plan.rows, plan.cols)) * plan.pitch;
         const eng::vec3 centre =
-            spec.origin + eng::vec3(static_cast<float>(spec.cols - 1) * 0.5f * spec.pitch,
+            plan.origin + eng::vec3(static_cast<float>(plan.cols - 1) * 0.5f * plan.pitch,
                                     kBodyHeight,
-                                    static_cast<float>(spec.rows - 1) * 0.5f * spec.pitch);
+                                    static_cast<float>(plan.rows - 1) * 0.5f * plan.pitch);
         const float height = across * 2.6f + 20.0f;
         cam.transform().setPosition(centre + eng::vec3(0.0f, height, -height * 0.2f));
         cam.transform().lookAt(centre);
     }
 
     void registerTemplates(eng::Scene& s) {
-        for (const auto& [item, count] : spec.stock) {
+        for (const auto& [item, count] : plan.stock) {
             (void)count;
             s.addTemplate(unitTemplate(item), [](eng::Scene& sc) -> eng::GameObject& {
                 eng::GameObject& o = sc.createObject("unit");
@@ -237,7 +237,7 @@ class BoardScene {
                 return o;
             });
         }
-        const std::vector<std::pair<game::Item, int>> stockKinds = spec.stock;
+        const std::vector<std::pair<game::Item, int>> stockKinds = plan.stock;
         s.addTemplate("chest", [stockKinds](eng::Scene& sc) -> eng::GameObject& {
             eng::GameObject& o = sc.createObject("Chest");
             o.setLayer(eng::Layer::Props);
@@ -275,16 +275,16 @@ class BoardScene {
     }
 
     void buildTiles(eng::Scene& s) {
-        const float pitch = spec.pitch;
+        const float pitch = plan.pitch;
         const float size = pitch * 0.97f;
         const eng::MeshPtr body = eng::shareMesh(eng::makeBox({size, kBodyHeight, size}));
         const eng::vec3 probeAt[4] = {{-pitch, 0, 0}, {pitch, 0, 0}, {0, 0, pitch}, {0, 0, -pitch}};
         eng::GameObject& root = s.createObject("Board");
-        tiles.assign(static_cast<size_t>(spec.rows),
-                     std::vector<game::Node*>(static_cast<size_t>(spec.cols)));
-        gm->Row_Col.resize(static_cast<size_t>(spec.rows));
-        for (int r = 0; r < spec.rows; ++r) {
-            for (int c = 0; c < spec.cols; ++c) {
+        tiles.assign(static_cast<size_t>(plan.rows),
+                     std::vector<game::Node*>(static_cast<size_t>(plan.cols)));
+        gm->Row_Col.resize(static_cast<size_t>(plan.rows));
+        for (int r = 0; r < plan.rows; ++r) {
+            for (int c = 0; c < plan.cols; ++c) {
                 eng::GameObject& t =
                     s.createObject("Tile " + std::to_string(r) + "," + std::to_string(c), &root);
                 t.setTag("Ground");
@@ -321,7 +321,7 @@ class BoardScene {
                 node.child = &b;
                 node.sideMat = land;
                 node.orgMat = land;
-                for (const Square& o : spec.obstacles) {
+                for (const Square& o : plan.obstacles) {
                     if (o.row == r && o.col == c) node.isObstacle = true;
                 }
                 tiles[static_cast<size_t>(r)][static_cast<size_t>(c)] = &node;
@@ -336,7 +336,7 @@ class BoardScene {
         hud->addComponent<eng::Canvas>();
         gm->persistCanva = &hud->addComponent<eng::RectTransform>();
         float y = 1800.0f;
-        for (const auto& [item, count] : spec.stock) {
+        for (const auto& [item, count] : plan.stock) {
             game::Supplies sup;
             sup.itemName = item;
             sup.TotalItems = count;
@@ -372,7 +372,7 @@ class BoardScene {
         player = &s.createObject("Player", walkers);
         player->setTag("Player");
         player->setLayer(eng::Layer::Characters);
-        const eng::vec3 start = top(spec.player.row, spec.player.col);
+        const eng::vec3 start = top(plan.player.row, plan.player.col);
         player->transform().setPosition(start);
         auto& col = player->addComponent<eng::CapsuleCollider>(0.7f, 3.0f);
         col.setTrigger(true);
@@ -398,7 +398,7 @@ class BoardScene {
         walker->Fillbar = &s.createObject("Fill", &bar).addComponent<eng::Image>();
         bar.setActive(false);
         walker->healthBarGO = &bar;
-        for (const auto& [type, owned] : spec.weapons) {
+        for (const auto& [type, owned] : plan.weapons) {
             game::WeaponStats w;
             w.type = type;
             w.boughtVal = owned;
@@ -413,7 +413,7 @@ class BoardScene {
 
     void buildMover(eng::Scene& s) {
         focus = &s.createObject("CameraFocus");
-        focus->transform().setPosition(top(spec.player.row, spec.player.col));
+        focus->transform().setPosition(top(plan.player.row, plan.player.col));
         eng::GameObject& over = s.createObject("OverviewCam");
         overview = &over.addComponent<eng::CameraOffset>();
         over.setActive(false);
