@@ -3,8 +3,10 @@
 // display, the tap burst, the landing dust and the coin pickup.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "content/dice_content.h"
 #include "content/island_scene.h"
 #include "content/models.h"
 #include "engine/motion/animation.h"
@@ -43,26 +45,35 @@ using eng::vec4;
 
 namespace {
 
-// A die's edge, and how it is thrown. Each die is spawned higher than the one
-// before (the manager stacks them 3.5 apart), so the same push carries the
-// higher ones further before they land: they come down in a line, one after
-// the other, instead of on top of each other. The throw is downward so that
-// even the highest die is down and still well before it is read at 1.8 s.
-constexpr float kDieSize = 1.5f;
+// How the dice are thrown. A die that lands on an edge balances there for
+// seconds under the angular drag it gets at 0.8 s, so the dice fall square
+// and barely turn: each copy of a template starts in a random one of the
+// square-on poses (any face up, any heading), which is what makes the throw
+// fair, and lands flat. The manager stacks the dice 3.5 apart; each kind has
+// its own push along the board so that every die comes down clear of the
+// ones already lying there: the first in place, the second behind it, the
+// third ahead, the fourth behind the second.
 constexpr float kDieMass = 1.0f;
-constexpr float kThrowForward = 260.0f;  // 5.2 m/s on a 1 kg die
-constexpr float kThrowUp = -420.0f;      // 8.4 m/s down
-constexpr float kSpin = 70.0f;
-// Where the dice leave from, beside the player and a little toward the camera.
-constexpr vec3 kSpawnOffset{2.3f, 2.0f, -1.6f};
+constexpr float kThrowUp = -318.0f;  // 6.4 m/s down on a 1 kg die
+constexpr float kSpin = 1.0f;
+constexpr float kFlightAngularDrag = 7.8f;
+constexpr eng::PhysicMaterial kDieSurface{0.43f, 0.0f};
+
+float forwardPush(game::DiceType type) {
+    switch (type) {
+        case game::DiceType::Red: return -15.0f;
+        case game::DiceType::Blue: return -293.0f;
+        case game::DiceType::Violet: return 188.0f;
+        case game::DiceType::Orange: return -308.0f;
+    }
+    return 0.0f;
+}
+
 // The invisible walls along the shore.
 constexpr float kBorderHeight = 24.0f;
-constexpr float kBorderThickness = 0.5f;
-
-struct DieLook {
-    game::DiceType type;
-    vec4 color;
-};
+// Above the tiles' triggers; a lying die is taller than the opening below.
+constexpr float kBorderBase = 0.6f;
+constexpr float kBorderThickness = 0.1f;  // a tile gap is 0.18
 
 vec4 colourOf(game::DiceType type) {
     switch (type) {
@@ -74,7 +85,6 @@ vec4 colourOf(game::DiceType type) {
     return {1.0f, 1.0f, 1.0f, 1.0f};
 }
 
-std::string templateName(game::DiceType type) { return "die-" + std::string(game::diceTypeName(type)); }
 
 // Face markers and pip faces: marker k sits under the face that shows k when
 // the die has its local axis up. Opposite faces add up to seven.
@@ -110,8 +120,8 @@ void addDigit(eng::ModelBuilder& m, int digit, vec2 at, float h, float depth) {
     }
 }
 
-// The mark on a face of level `level`: level + 1 pips on a 3 x 3 grid up to
-// nine, the number itself beyond. It lies in the x-y plane facing +z, centred.
+}  // namespace
+
 eng::MeshPtr dieFaceMark(int level, float size) {
     static const int kLayouts[9][9] = {
         {0, 0, 0, 0, 1, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
@@ -141,14 +151,22 @@ eng::MeshPtr dieFaceMark(int level, float size) {
     return m.share();
 }
 
+namespace {
+
 void registerDieTemplate(IslandContext& ctx, const DiceSpec& spec, const eng::MaterialPtr& mat,
                          const std::vector<eng::MeshPtr>& marks) {
     const game::DiceType type = spec.type;
     const eng::MeshPtr body = dieBody(kDieSize, colourOf(type));
     const std::vector<int> levels = spec.faceLevels;
-    ctx.scene.addTemplate(templateName(type), [=](eng::Scene& s) -> GameObject& {
-        GameObject& root = s.createObject(templateName(type));
+    ctx.scene.addTemplate(dieTemplateName(type), [=](eng::Scene& s) -> GameObject& {
+        GameObject& root = s.createObject(dieTemplateName(type));
         root.setLayer(Layer::Dice);
+        // Any face up, any heading.
+        static const vec3 kFaceUp[6] = {{0, 0, 0}, {90, 0, 0}, {-90, 0, 0}, {180, 0, 0}, {0, 0, 90}, {0, 0, -90}};
+        eng::Random& r = s.random();
+        const eng::quat face = eng::fromEuler(kFaceUp[r.range(0, 6)]);
+        const eng::quat heading = eng::fromEuler({0.0f, r.range(0.0f, 360.0f), 0.0f});
+        root.transform().setRotation(heading * face);
         root.addComponent<eng::MeshFilter>(body);
         root.addComponent<eng::MeshRenderer>(mat);
         eng::Rigidbody& rb = root.addComponent<eng::Rigidbody>();
@@ -156,7 +174,7 @@ void registerDieTemplate(IslandContext& ctx, const DiceSpec& spec, const eng::Ma
         rb.setKinematic(true);  // still until it is thrown, so a die on show stays put
         game::DiceDrop& drop = root.addComponent<game::DiceDrop>();
         drop.type = type;
-        drop.zForce = kThrowForward;
+        drop.zForce = forwardPush(type);
         drop.yForce = kThrowUp;
         drop.rotForce = kSpin;
         drop.rb = &rb;
@@ -165,7 +183,8 @@ void registerDieTemplate(IslandContext& ctx, const DiceSpec& spec, const eng::Ma
         GameObject& landing = s.createObject("Landing", &root);
         landing.setLayer(Layer::Dice);
         auto& box = landing.addComponent<eng::BoxCollider>(vec3(kDieSize));
-        box.setMaterial(eng::PhysicMaterial{0.6f, 0.3f});
+        box.setMaterial(kDieSurface);
+        rb.setAngularDrag(kFlightAngularDrag);
         landing.addComponent<game::DiceChild>().rb = &rb;
 
         GameObject& reading = s.createObject("ReadPoint", &root);
@@ -198,33 +217,50 @@ void registerDieTemplate(IslandContext& ctx, const DiceSpec& spec, const eng::Ma
 }
 
 // Tall invisible walls along every edge between land and water, so that a die
-// thrown near the shore bounces back onto the tiles.
+// thrown near the shore bounces back onto the tiles. One wall per straight run
+// of shore; thin, in the middle of the gap at the tile's edge and above the
+// tiles' triggers, which would otherwise report them every physics step.
 void buildBorders(IslandContext& ctx) {
     eng::Scene& s = ctx.scene;
     const IslandData& d = ctx.data;
     GameObject& root = s.createObject("DiceBorders");
     auto land = [&](int r, int c) { return r >= 0 && c >= 0 && r < d.rows && c < d.cols && d.square({r, c}).land; };
-    const float half = d.pitch * 0.5f;
-    struct Side {
+    // A wall runs from the edge of tile `first` to the edge of tile `last`,
+    // on their `normal` side.
+    auto wall = [&](GridPos first, GridPos last, vec3 normal) {
+        const vec3 a = d.tileCentre(first), b = d.tileCentre(last);
+        const vec3 across = glm::abs(normal);
+        const vec3 along = vec3(1.0f, 0.0f, 1.0f) - across;
+        const vec3 size = across * kBorderThickness + along * (glm::length(b - a) + d.pitch) + vec3(0.0f, kBorderHeight, 0.0f);
+        GameObject& o = s.createObject("Border", &root);
+        o.setTag("border");
+        o.setLayer(Layer::Dice);
+        o.transform().setPosition((a + b) * 0.5f + normal * (d.pitch * 0.5f) +
+                                  vec3(0.0f, kBorderBase + kBorderHeight * 0.5f, 0.0f));
+        o.addComponent<eng::BoxCollider>(size);
+    };
+    // Every land square's four sides, merged into runs along the rows and
+    // along the columns.
+    const struct {
         int dr, dc;
-        vec3 offset, size;
-    };
-    const Side sides[4] = {
-        {1, 0, {0, 0, half}, {d.pitch + kBorderThickness, kBorderHeight, kBorderThickness}},
-        {-1, 0, {0, 0, -half}, {d.pitch + kBorderThickness, kBorderHeight, kBorderThickness}},
-        {0, 1, {half, 0, 0}, {kBorderThickness, kBorderHeight, d.pitch + kBorderThickness}},
-        {0, -1, {-half, 0, 0}, {kBorderThickness, kBorderHeight, d.pitch + kBorderThickness}},
-    };
-    for (int r = 0; r < d.rows; ++r) {
-        for (int c = 0; c < d.cols; ++c) {
-            if (!land(r, c)) continue;
-            for (const Side& side : sides) {
-                if (land(r + side.dr, c + side.dc)) continue;
-                GameObject& wall = s.createObject("Border", &root);
-                wall.setTag("border");
-                wall.setLayer(Layer::Dice);
-                wall.transform().setPosition(ctx.top({r, c}) + side.offset + vec3(0.0f, kBorderHeight * 0.5f, 0.0f));
-                wall.addComponent<eng::BoxCollider>(side.size);
+        vec3 normal;
+        bool alongRows;  // the run goes on in the next column (else the next row)
+    } sides[4] = {{1, 0, {0, 0, 1}, true}, {-1, 0, {0, 0, -1}, true}, {0, 1, {1, 0, 0}, false}, {0, -1, {-1, 0, 0}, false}};
+    for (const auto& side : sides) {
+        const int lines = side.alongRows ? d.rows : d.cols;
+        const int steps = side.alongRows ? d.cols : d.rows;
+        for (int line = 0; line < lines; ++line) {
+            int start = -1;
+            for (int k = 0; k <= steps; ++k) {
+                const int r = side.alongRows ? line : k, c = side.alongRows ? k : line;
+                const bool shore = k < steps && land(r, c) && !land(r + side.dr, c + side.dc);
+                if (shore && start < 0) start = k;
+                if (!shore && start >= 0) {
+                    const GridPos first = side.alongRows ? GridPos{line, start} : GridPos{start, line};
+                    const GridPos last = side.alongRows ? GridPos{line, k - 1} : GridPos{k - 1, line};
+                    wall(first, last, side.normal);
+                    start = -1;
+                }
             }
         }
     }
@@ -282,7 +318,7 @@ void buildDice(IslandContext& ctx) {
     auto diceMat = eng::makeMaterial("dice", vec4(1.0f));
     for (const DiceSpec& spec : d.dice) {
         registerDieTemplate(ctx, spec, diceMat, marks);
-        dm.AllDice.push_back(templateName(spec.type));
+        dm.AllDice.push_back(dieTemplateName(spec.type));
         game::DiceUps kind;
         kind.type = spec.type;
         for (size_t f = 0; f < spec.faceLevels.size(); ++f) {
@@ -298,10 +334,10 @@ void buildDice(IslandContext& ctx) {
     // The throw point stays beside the player, in world axes.
     GameObject& spawn = s.createObject("DiceSpawn");
     if (ctx.player) {
-        spawn.transform().setPosition(ctx.player->transform().position() + kSpawnOffset);
+        spawn.transform().setPosition(ctx.player->transform().position() + kDiceSpawnOffset);
         game::DiceSpawnPoint& follow = spawn.addComponent<game::DiceSpawnPoint>();
         follow.target = ctx.player;
-        follow.offset = kSpawnOffset;
+        follow.offset = kDiceSpawnOffset;
     }
     dm.spawnPos = &spawn;
 
@@ -380,14 +416,24 @@ void buildDice(IslandContext& ctx) {
     hand.setActive(false);
     dm.tapHandObj = &hand;
 
-    // The moves counter, where the button was.
-    eng::Text& moves = uiText(s, "MovesCounter", *screen, {0.0f, 0.0f}, {300.0f, 200.0f}, "0", 150.0f, vec4(1.0f));
-    moves.gameObject().getComponent<eng::RectTransform>()->setAnchors({0.5f, 0.0f}, {0.5f, 0.0f}, vec2(0.5f));
-    moves.gameObject().getComponent<eng::RectTransform>()->anchoredPosition = {0.0f, 260.0f};
-    uiText(s, "Caption", moves.gameObject(), {0.0f, -105.0f}, {300.0f, 60.0f}, "MOVES", 44.0f, vec4(1.0f, 1.0f, 1.0f, 0.9f));
-    eng::Animation& pop = moves.gameObject().addComponent<eng::Animation>();
+    // The moves counter, where the button was: a dark plate under the number
+    // keeps it readable over grass and water alike.
+    GameObject& counter = uiNode(s, "MovesCounter", *screen, {0.5f, 0.0f}, {0.0f, 250.0f}, {280.0f, 270.0f});
+    eng::Image& counterPlate = counter.addComponent<eng::Image>(sprites.roundedRect());
+    counterPlate.type = eng::Image::Type::Sliced;
+    counterPlate.setColor({0.0f, 0.0f, 0.0f, 0.35f});
+    counterPlate.raycastTarget = false;
+    eng::Text& moves = counter.addComponent<eng::Text>("0");
+    moves.fontSize = 150.0f;
+    moves.alignment = eng::TextAnchor::MiddleCenter;
+    moves.bold = true;
+    moves.wrap = false;
+    moves.raycastTarget = false;
+    moves.setColor(vec4(1.0f));
+    uiText(s, "Caption", counter, {0.0f, -100.0f}, {280.0f, 60.0f}, "MOVES", 44.0f, vec4(1.0f, 1.0f, 1.0f, 0.9f));
+    eng::Animation& pop = counter.addComponent<eng::Animation>();
     pop.addClip(eng::ClipBuilder("pop", 0.3f).scale("", {{0.0f, vec3(1.5f)}, {0.3f, vec3(1.0f)}}).build());
-    moves.gameObject().setActive(false);
+    counter.setActive(false);
     dm.ShowMovesText = &moves;
     dm.countTextAnim = &pop;
 

@@ -34,30 +34,43 @@ void DiceSpawnPoint::lateUpdate() {
 }
 
 eng::vec3 DiceSpawnPoint::placeFor(const eng::vec3& at) const {
-    for (int k = 0; k <= 2 * maxShifts; ++k) {
-        // 0, +1, -1, +2, -2, ... steps along z; this side first, then the other.
-        const float shift = shiftStep * static_cast<float>((k + 1) / 2) * (k % 2 == 1 ? 1.0f : -1.0f);
-        for (float side : {1.0f, -1.0f}) {
-            const eng::vec3 from = at + eng::vec3(offset.x * side, offset.y, offset.z + shift);
-            if (landingOnTiles(from)) return from;
+    const int all = landingSamples();
+    eng::vec3 best = at + offset;
+    int bestCount = -1;
+    for (float side : {offset.x, -offset.x, farSide, -farSide}) {
+        for (int k = 0; k <= 2 * maxShifts; ++k) {
+            // 0, +1, -1, +2, -2, ... steps along z.
+            const float shift = shiftStep * static_cast<float>((k + 1) / 2) * (k % 2 == 1 ? 1.0f : -1.0f);
+            const eng::vec3 from = at + eng::vec3(side, offset.y, offset.z + shift);
+            const int count = landingOnTiles(from);
+            if (count == all) return from;
+            if (count > bestCount) {
+                bestCount = count;
+                best = from;
+            }
         }
     }
-    return at + offset;
+    return best;
 }
 
-bool DiceSpawnPoint::landingOnTiles(const eng::vec3& from) const {
+int DiceSpawnPoint::landingSamples() const {
+    return 2 * (static_cast<int>(std::ceil(landingBack + landingAhead)) + 1);
+}
+
+int DiceSpawnPoint::landingOnTiles(const eng::vec3& from) const {
     const eng::PhysicsWorld& world = scene().system<eng::PhysicsWorld>();
     const int ground = eng::layerMask(eng::Layer::Ground);
-    const int samples = static_cast<int>(std::ceil(landingBack + landingAhead)) + 1;
-    for (int i = 0; i < samples; ++i) {
-        const float z = from.z - landingBack + (landingBack + landingAhead) * static_cast<float>(i) / static_cast<float>(samples - 1);
+    const int along = landingSamples() / 2;
+    int onTiles = 0;
+    for (int i = 0; i < along; ++i) {
+        const float z = from.z - landingBack + (landingBack + landingAhead) * static_cast<float>(i) / static_cast<float>(along - 1);
         for (float x : {from.x - landingHalfWidth, from.x + landingHalfWidth}) {
             const eng::Ray down{{x, from.y + 3.0f, z}, -eng::kUp};
             const auto hit = world.raycast(down, 6.0f + from.y, ground, false);
-            if (!hit || !hit->collider || !hit->collider->gameObject().compareTag("Ground")) return false;
+            if (hit && hit->collider && hit->collider->gameObject().compareTag("Ground")) ++onTiles;
         }
     }
-    return true;
+    return onTiles;
 }
 
 }  // namespace game

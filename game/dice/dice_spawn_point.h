@@ -13,9 +13,10 @@ namespace game {
 // Keeps the point the dice are thrown from beside the player, offset in world
 // axes, so that the dice come down on the same side of the player whichever
 // way he faces. The dice come to rest along a line on the board's z axis; near
-// the shore the point slides along that axis, or to the player's other side,
-// until the whole line lies over tiles, so that the dice neither pile up
-// against the shore walls nor wedge against each other there.
+// the shore the point slides along that axis, to the player's other side or
+// into the next column, until the whole line lies over tiles, so that the
+// dice neither pile up against the shore walls nor wedge against each other
+// there. Where no line fits, the one with the most tile under it is taken.
 class DiceSpawnPoint : public eng::Component {
 public:
     eng::Ref<eng::GameObject> target;
@@ -27,14 +28,18 @@ public:
     float landingHalfWidth = 0.9f;
     float shiftStep = 1.5f;
     int maxShifts = 4;
+    // Beside the player first, then a column over.
+    float farSide = 4.5f;
 
     void start() override;
     void lateUpdate() override;
 
     // The throw point for a player standing at `at`.
     eng::vec3 placeFor(const eng::vec3& at) const;
-    // Tiles lie under the whole landing line of a throw from `from`.
-    bool landingOnTiles(const eng::vec3& from) const;
+    // How many sample points of the landing line of a throw from `from` lie
+    // over a tile, out of landingSamples().
+    int landingOnTiles(const eng::vec3& from) const;
+    int landingSamples() const;
 
 private:
     eng::vec3 lastSeen_{0.0f};

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/board/node.h"
+#include "game/economy/coin_obj.h"
+#include "game/economy/tree.h"
+#include "tests/dice/dice_fixture.h"
+
+namespace {
+
+using dice_testing::DiceWorld;
+
+std::vector<game::DiceDrop*> diceOnBoard(eng::Scene& s) { return s.findObjectsOfType<game::DiceDrop>(); }
+
+std::vector<std::string> eventNames(eng::Scene& s) {
+    std::vector<std::string> names;
+    for (const eng::AnalyticsEvent& e : s.system<eng::Analytics>().events()) names.push_back(e.name);
+    return names;
+}
+
+TEST(DiceTap, ReportsTheFirstFiveTapsAndThenEveryFifth) {
+    DiceWorld w;
+    w.scene().system<eng::Analytics>().clearEvents();
+    for (int i = 0; i < 20; ++i) w.dm->OnTap();
+    const std::vector<std::string> expected = {"DiceRoll_1", "DiceRoll_2",  "DiceRoll_3",  "DiceRoll_4",
+                                               "DiceRoll_5", "DiceRoll_10", "DiceRoll_15", "DiceRoll_20"};
+    EXPECT_EQ(eventNames(w.scene()), expected);
+    EXPECT_EQ(w.store().getInt(game::DiceManager::kDicePressKey), 20);
+}
+
+TEST(DiceTap, CountsOnFromTheSavedTaps) {
+    DiceWorld w(0, 1.0f / 60.0f, [](eng::Scene& s) { s.system<eng::KeyValueStore>().setInt("DicePress", 9); });
+    EXPECT_EQ(w.dm->DiceTap, 9);
+    w.scene().system<eng::Analytics>().clearEvents();
+    w.dm->OnTap();
+    EXPECT_EQ(eventNames(w.scene()), std::vector<std::string>{"DiceRoll_10"});
+}
+
+TEST(DiceThrow, EveryDieLeavesOnTheReleaseStackedAboveTheSpawnPoint) {
+    DiceWorld w(0, 1.0f / 60.0f, [](eng::Scene& s) { s.system<eng::KeyValueStore>().setInt("TotalDice", 3); });
+    ASSERT_EQ(w.dm->totalDice.size(), 4u);
+    w.dm->OnTap();
+    EXPECT_TRUE(w.dm->isTap);
+    EXPECT_FALSE(w.panel->activeSelf());
+    w.h.frames(3);
+    EXPECT_TRUE(diceOnBoard(w.scene()).empty()) << "the dice wait for the pointer to be released";
+
+    w.h.press({10.0f, 10.0f});
+    w.h.frame();
+    w.h.release({10.0f, 10.0f});
+    w.h.frame();
+    std::vector<float> heights;
+    for (game::DiceDrop* d : diceOnBoard(w.scene())) {
+        const eng::vec3 p = d->transform().position();
+        EXPECT_FLOAT_EQ(p.x, 0.0f);
+        EXPECT_FLOAT_EQ(p.z, 0.0f);
+        heights.push_back(p.y);
+    }
+    EXPECT_EQ(heights, (std::vector<float>{5.0f, 8.5f, 12.0f, 15.5f}));
+    EXPECT_FALSE(w.dm->isTap);
+
+    w.h.press({10.0f, 10.0f});
+    w.h.frame();
+    w.h.release({10.0f, 10.0f});
+    w.h.frame();
+    EXPECT_EQ(diceOnBoard(w.scene()).size(), 4u) << "one tap throws once";
+}
+
+TEST(DiceThrow, ATapOutsidePlayThrowsAtTheFirstReleaseInPlay) {
+    DiceWorld w;
+    w.ui->setStateOfGame(game::GameState::BeforePlay);
+    w.dm->OnTap();
+    w.h.tap({10.0f, 10.0f});
+    EXPECT_TRUE(diceOnBoard(w.scene()).empty());
+    w.ui->setStateOfGame(game::GameState::Play);
+    w.h.frames(2);
+    EXPECT_TRUE(diceOnBoard(w.scene()).empty());
+    w.h.tap({10.0f, 10.0f});
+    EXPECT_EQ(diceOnBoard(w.scene()).size(), 1u);
+}
+
+TEST(DiceThrow, TheButtonCannotBeTappedAgainWhileTheDiceRoll) {
+    DiceWorld w;
+    const eng::vec2 at = w.buttonPoint();
+    w.h.tap(at);
+    EXPECT_EQ(w.dm->DiceTap, 1);
+    ASSERT_EQ(diceOnBoard(w.scene()).size(), 1u) << "the tap's own release throws";
+
+    // A rolling die keeps the panel hidden, even against someone showing it.
+    w.panel->setActive(true);
+    w.h.frame();
+    EXPECT_FALSE(w.panel->activeSelf());
+    w.h.tap(at);
+    w.h.frames(10);
+    EXPECT_EQ(w.dm->DiceTap, 1);
+    EXPECT_EQ(diceOnBoard(w.scene()).size(), 1u);
+}
+
+TEST(DiceReset, GivesTheButtonBack) {
+    DiceWorld w;
+    w.dm->OnTap();
+    EXPECT_FALSE(w.beat->enabled());
+    w.gm->stepsTomove = 5;
+    w.dm->ShowMovesText->gameObject().setActive(true);
+    w.scene().system<eng::Vibration>().clearCalls();
+
+    w.dm->ResetDice();
+    EXPECT_EQ(w.gm->stepsTomove, 0);
+    EXPECT_FALSE(w.dm->isTap);
+    EXPECT_TRUE(w.panel->activeSelf());
+    EXPECT_TRUE(w.beat->enabled());
+    EXPECT_FALSE(w.dm->ShowMovesText->gameObject().activeSelf());
+    ASSERT_EQ(w.vibrations().size(), 1u);
+    EXPECT_EQ(w.vibrations()[0].milliseconds, 10);
+}
+
+TEST(DiceReset, TheMovesCounterHidesOnceNoStepsAreLeft) {
+    DiceWorld w;
+    w.walker->RemainMoves = 2;
+    w.dm->ShowMovesText->gameObject().setActive(true);
+    w.h.frame();
+    EXPECT_TRUE(w.dm->ShowMovesText->gameObject().activeSelf());
+    w.walker->RemainMoves = 0;
+    w.h.frame();
+    EXPECT_FALSE(w.dm->ShowMovesText->gameObject().activeSelf());
+}
+
+struct HandCase {
+    int stepsDone;
+    bool shown;
+};
+
+class IdleHand : public ::testing::TestWithParam<HandCase> {};
+
+TEST_P(IdleHand, ShowsAfterFiveIdleSecondsEarlyInTheObjectives) {
+    DiceWorld w;
+    w.tut->TutCount = GetParam().stepsDone;
+    // Late in the objectives even a hand left from before goes at once.
+    if (!GetParam().shown) w.hand->setActive(true);
+    w.dm->ResetDice();
+    EXPECT_FALSE(w.hand->activeSelf());
+    w.h.advance(4.9);
+    EXPECT_FALSE(w.hand->activeSelf());
+    w.h.advance(0.3);
+    EXPECT_EQ(w.hand->activeSelf(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, IdleHand,
+                         ::testing::Values(HandCase{0, true}, HandCase{7, true}, HandCase{8, false},
+                                           HandCase{12, false}));
+
+TEST(IdleHandTimer, ATapStopsIt) {
+    DiceWorld w;
+    w.dm->ResetDice();
+    w.h.advance(3.0);
+    w.dm->OnTap();
+    w.h.advance(4.0);
+    EXPECT_FALSE(w.hand->activeSelf());
+    EXPECT_EQ(w.dm->timer, 0);
+}
+
+TEST(CoinFlight, CoinsLeaveAFiftiethOfASecondApartAndOnlyTheLastIsMarked) {
+    DiceWorld w;
+    w.scene().addTemplate("coin", [](eng::Scene& s) -> eng::GameObject& {
+        eng::GameObject& o = s.createObject("Coin");
+        o.addComponent<game::CoinObj>();
+        return o;
+    });
+    const eng::vec3 from{3.0f, 2.0f, -4.0f};
+    w.dm->addCoins("coin", from, 3);
+    std::vector<double> born;
+    std::vector<game::CoinObj*> coins;
+    for (int i = 0; i < 30; ++i) {
+        for (game::CoinObj* c : w.scene().findObjectsOfType<game::CoinObj>()) {
+            if (std::find(coins.begin(), coins.end(), c) == coins.end()) {
+                coins.push_back(c);
+                born.push_back(w.scene().time().time);
+            }
+        }
+        w.h.frame();
+    }
+    ASSERT_EQ(coins.size(), 3u);
+    const double frame = w.h.frameTime;
+    for (size_t k = 1; k < born.size(); ++k) {
+        EXPECT_GE(born[k] - born[k - 1], 0.05 - 1e-6);
+        EXPECT_LT(born[k] - born[k - 1], 0.05 + frame);
+    }
+    EXPECT_FALSE(coins[0]->isLast);
+    EXPECT_FALSE(coins[1]->isLast);
+    EXPECT_TRUE(coins[2]->isLast);
+    for (game::CoinObj* c : coins) {
+        EXPECT_EQ(c->target.y, 0.0f);
+        EXPECT_LE(std::abs(c->target.x - from.x), 8.0f);
+        EXPECT_LE(std::abs(c->target.z - from.z), 8.0f);
+    }
+
+    w.dm->addCoins("coin", from, 0);
+    w.h.frames(5);
+    EXPECT_EQ(w.scene().findObjectsOfType<game::CoinObj>().size(), 3u);
+}
+
+TEST(CoinPickup, HopsOutThenChasesThePlayerAndAddsOneCoin) {
+    DiceWorld w(4);
+    eng::GameObject& o = w.scene().createObject("Coin");
+    o.transform().setPosition({0.0f, 1.0f, 0.0f});
+    game::CoinObj& coin = o.addComponent<game::CoinObj>();
+    coin.target = {6.0f, 0.0f, 0.0f};
+    coin.isLast = true;
+    w.walker->transform().setPosition({6.0f, 0.0f, 30.0f});
+
+    w.h.advance(0.5 + 1.5 / 60.0);
+    EXPECT_TRUE(coin.move);
+    EXPECT_TRUE(w.tut->isCheck);
+    EXPECT_NEAR(o.transform().position().x, 6.0f, 0.4f);
+    // The player walks off; the coin follows where he is now, at 20 a second.
+    w.walker->transform().setPosition({-10.0f, 0.0f, 30.0f});
+    w.h.advance(0.5);
+    EXPECT_TRUE(o.activeSelf());
+    EXPECT_EQ(w.gm->MainResource[0].TotalItems, 4);
+    w.h.advance(1.5);
+    EXPECT_EQ(w.gm->MainResource[0].TotalItems, 5);
+    EXPECT_EQ(w.store().getInt("Coin"), 5);
+}
+
+TEST(RegrowthSweep, ATreeThatGrewBackLeavesTheListAndAGrowingOneStays) {
+    DiceWorld w;
+    auto tile = [&](float regenTime) {
+        eng::GameObject& t = w.scene().createObject("Tile");
+        game::Node& n = t.addComponent<game::Node>();
+        n.regenTime = regenTime;
+        eng::GameObject& stump = w.scene().createObject("Tree", &t);
+        game::Tree& tree = stump.addComponent<game::Tree>();
+        tree.node = &n;
+        n.storeTree = &tree;
+        w.gm->regenTrees.push_back(&tree);
+        return &tree;
+    };
+    game::Tree* regrows = tile(1.0f);
+    game::Tree* growing = tile(3.0f);
+    w.h.frame();
+    w.dm->OnTap();
+    ASSERT_EQ(w.gm->regenTrees.size(), 1u);
+    EXPECT_EQ(w.gm->regenTrees[0].get(), growing);
+    EXPECT_EQ(regrows->node->tree.get(), regrows);
+    EXPECT_TRUE(w.dm->tempTrees.empty());
+}
+
+}  // namespace

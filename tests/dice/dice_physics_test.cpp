@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "content/dice_content.h"
+#include "content/island_data.h"
+#include "content/island_scene.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/board/game_manager.h"
+#include "game/dice/dice_child.h"
+#include "game/dice/dice_drop.h"
+#include "game/dice/dice_manager.h"
+#include "game/shell/ui_manager.h"
+#include "tests/testing/headless.h"
+
+namespace {
+
+class Landing : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Landing, OnGroundOrBorderDampsTheBounceOnceAndPuffsDust) {
+    const std::string tag = GetParam();
+    const bool counts = tag == "Ground" || tag == "border";
+    testing_support::Headless h;
+    int puffs = 0;
+    game::DiceChild* part = nullptr;
+    eng::Rigidbody* body = nullptr;
+    h.load([&](eng::Scene& s) {
+        game::GameManager& gm = s.createObject("Managers").addComponent<game::GameManager>();
+        gm.smokeVfx = "puff";
+        s.addTemplate("puff", [&puffs](eng::Scene& sc) -> eng::GameObject& {
+            ++puffs;
+            return sc.createObject("Puff");
+        });
+        eng::GameObject& ground = s.createObject("Floor");
+        ground.setTag(tag);
+        ground.transform().setPosition({0.0f, -0.5f, 0.0f});
+        ground.addComponent<eng::BoxCollider>(eng::vec3(20.0f, 1.0f, 20.0f));
+
+        eng::GameObject& die = s.createObject("Die");
+        die.transform().setPosition({0.0f, 3.0f, 0.0f});
+        body = &die.addComponent<eng::Rigidbody>();
+        eng::GameObject& landing = s.createObject("Landing", &die);
+        landing.addComponent<eng::BoxCollider>(eng::vec3(1.0f));
+        part = &landing.addComponent<game::DiceChild>();
+        part->rb = body;
+    });
+    const bool landed = h.runUntil([&] { return part->stop; }, 120);
+    EXPECT_EQ(landed, counts);
+    if (!counts) {
+        EXPECT_EQ(puffs, 0);
+        EXPECT_EQ(body->drag(), 0.0f);
+        return;
+    }
+    EXPECT_EQ(puffs, 1);
+    EXPECT_EQ(body->drag(), 10.0f);
+    EXPECT_EQ(body->mass(), 200.0f);
+    h.advance(0.12);
+    EXPECT_EQ(body->drag(), 0.0f);
+    // Bouncing and rolling on afterwards is not a second landing.
+    body->setVelocity({0.0f, 4.0f, 0.0f});
+    h.advance(1.0);
+    EXPECT_EQ(puffs, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, Landing, ::testing::Values("Ground", "border", "Untagged"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The board of the island with its dice, shore walls and managers, and a
+// stand-in player: the dice are thrown through the dice manager from beside any
+// tile of the board, as a tap there would throw them.
+struct IslandDice {
+    explicit IslandDice(uint64_t seed) : h(seed, 1.0f / 30.0f) {
+        data = content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+        h.load([this](eng::Scene& s) {
+            const eng::MaterialPtr mat = eng::makeMaterial("land", eng::vec4(1.0f));
+            content::IslandContext ctx{.scene = s, .data = data, .tiles = {}, .landMat = mat, .lockedMat = mat,
+                                       .greenLight = mat, .yellow = mat, .red = mat};
+            ctx.managers = &s.createObject("Managers");
+            ctx.gm = &ctx.managers->addComponent<game::GameManager>();
+            ui = &ctx.managers->addComponent<game::UiManager>();
+            player = &s.createObject("Player");
+            ctx.player = player;
+            content::buildBoard(ctx);
+            content::buildDice(ctx);
+        });
+        dm = game::DiceManager::Instance;
+        ui->setStateOfGame(game::GameState::Play);
+        h.frame();
+        for (int r = 0; r < data.rows; ++r) {
+            for (int c = 0; c < data.cols; ++c) {
+                if (data.square({r, c}).land) land.push_back({r, c});
+            }
+        }
+    }
+
+    // Every kind of die, thrown by a player standing on `tile`.
+    void throwFrom(content::GridPos tile) {
+        dm->totalDice.clear();
+        for (const content::DiceSpec& k : data.dice) dm->totalDice.push_back(content::dieTemplateName(k.type));
+        player->transform().setPosition(data.tileCentre(tile));
+        h.frames(2);  // the throw point finds room once the player stands still
+        dm->isTap = true;
+        h.tap({1.0f, 1.0f});
+    }
+
+    testing_support::Headless h;
+    content::IslandData data;
+    game::UiManager* ui = nullptr;
+    game::DiceManager* dm = nullptr;
+    eng::GameObject* player = nullptr;
+    std::vector<content::GridPos> land;
+};
+
+// The face that points up: face k's marker sits on the die's local axis as the
+// templates lay them out (1 up, 2 forward, 3 right, 4 left, 5 back, 6 down).
+struct UpFace {
+    int face;
+    float alignment;  // cosine between that face's normal and straight up
+};
+
+UpFace upFace(const eng::Transform& die) {
+    const eng::vec3 normals[6] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, {0, -1, 0}};
+    UpFace best{0, -2.0f};
+    for (int k = 0; k < 6; ++k) {
+        const float a = glm::dot(die.rotation() * normals[k], eng::kUp);
+        if (a > best.alignment) best = {k + 1, a};
+    }
+    return best;
+}
+
+// Seconds after the throw at which the die last moved more than a centimetre
+// or a degree away from where it lies now.
+struct Track {
+    struct Pose {
+        double t;
+        eng::vec3 p;
+        eng::quat q;
+    };
+    std::vector<Pose> poses;
+    double stillSince(const eng::Transform& now) const {
+        double last = 0.0;
+        for (const Pose& ps : poses) {
+            const float angle = 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(ps.q, now.rotation()))));
+            if (glm::length(ps.p - now.position()) > 0.01f || angle > 0.02f) last = ps.t;
+        }
+        return last;
+    }
+};
+
+TEST(IslandThrows, EveryDieSettlesOnTheGroundAndReadsTheFaceThatIsUp) {
+    IslandDice island(2024);
+    std::mt19937 pick(99);
+    constexpr int kThrows = 200;
+    double latestSettle = 0.0;
+    int dice = 0;
+    int faces[7] = {};
+    for (int t = 0; t < kThrows; ++t) {
+        const content::GridPos from = island.land[pick() % island.land.size()];
+        island.throwFrom(from);
+        const std::vector<game::DiceDrop*> rolling = island.h.scene.findObjectsOfType<game::DiceDrop>();
+        ASSERT_EQ(rolling.size(), 4u);
+        const double thrown = island.h.scene.time().time;
+        std::vector<Track> tracks(rolling.size());
+        std::vector<bool> read(rolling.size(), false);
+        int before = game::GameManager::Instance->stepsTomove;
+        while (std::find(read.begin(), read.end(), false) != read.end()) {
+            ASSERT_LT(island.h.scene.time().time - thrown, 3.0) << "throw " << t;
+            island.h.frame();
+            const double now = island.h.scene.time().time - thrown;
+            int expected = 0;
+            for (size_t i = 0; i < rolling.size(); ++i) {
+                if (read[i]) continue;
+                game::DiceDrop& d = *rolling[i];
+                tracks[i].poses.push_back({now, d.transform().position(), d.transform().rotation()});
+                if (d.checkIt || d.timer <= game::DiceDrop::kReadAfter) continue;
+                // Read in this frame: the pose now is the pose it was read in.
+                read[i] = true;
+                ++dice;
+                const UpFace up = upFace(d.transform());
+                const eng::vec3 at = d.transform().position();
+                const double still = tracks[i].stillSince(d.transform());
+                const std::string where = "throw " + std::to_string(t) + " from " + std::to_string(from.row) + "," +
+                                          std::to_string(from.col) + ", die " + std::to_string(i);
+                EXPECT_GT(up.alignment, 0.99f) << where << " is not lying flat";
+                EXPECT_NEAR(at.y, content::kDieSize * 0.5f, 0.05f) << where << " is not on the ground";
+                EXPECT_LT(still, 1.5) << where << " was still moving late";
+                latestSettle = std::max(latestSettle, still);
+                expected += up.face;
+                ++faces[up.face];
+            }
+            const int steps = game::GameManager::Instance->stepsTomove;
+            EXPECT_EQ(steps - before, expected) << "throw " << t << ": the faces read are not the faces up";
+            before = steps;
+        }
+        island.h.advance(0.35);
+        EXPECT_TRUE(island.dm->dropDiceList.empty());
+        game::GameManager::Instance->stepsTomove = 0;
+    }
+    EXPECT_EQ(dice, 4 * kThrows);
+    // A fair throw: 800 dice give each face about 133 times.
+    for (int f = 1; f <= 6; ++f) EXPECT_GT(faces[f], 90) << "face " << f;
+    std::printf("dice lay still at the latest %.2f s after the throw\n", latestSettle);
+}
+
+}  // namespace
