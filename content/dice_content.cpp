@@ -61,10 +61,14 @@ constexpr eng::PhysicMaterial kDieSurface{0.43f, 0.0f};
 
 float forwardPush(game::DiceType type) {
     switch (type) {
-        case game::DiceType::Red: return -15.0f;
-        case game::DiceType::Blue: return -293.0f;
-        case game::DiceType::Violet: return 188.0f;
-        case game::DiceType::Orange: return -308.0f;
+        case game::DiceType::Red:
+            return -15.0f;
+        case game::DiceType::Blue:
+            return -293.0f;
+        case game::DiceType::Violet:
+            return 188.0f;
+        case game::DiceType::Orange:
+            return -308.0f;
     }
     return 0.0f;
 }
@@ -77,14 +81,17 @@ constexpr float kBorderThickness = 0.1f;  // a tile gap is 0.18
 
 vec4 colourOf(game::DiceType type) {
     switch (type) {
-        case game::DiceType::Red: return {0.90f, 0.22f, 0.22f, 1.0f};
-        case game::DiceType::Blue: return {0.22f, 0.48f, 0.94f, 1.0f};
-        case game::DiceType::Violet: return {0.60f, 0.34f, 0.86f, 1.0f};
-        case game::DiceType::Orange: return {1.00f, 0.58f, 0.12f, 1.0f};
+        case game::DiceType::Red:
+            return {0.90f, 0.22f, 0.22f, 1.0f};
+        case game::DiceType::Blue:
+            return {0.22f, 0.48f, 0.94f, 1.0f};
+        case game::DiceType::Violet:
+            return {0.60f, 0.34f, 0.86f, 1.0f};
+        case game::DiceType::Orange:
+            return {1.00f, 0.58f, 0.12f, 1.0f};
     }
     return {1.0f, 1.0f, 1.0f, 1.0f};
 }
-
 
 // Face markers and pip faces: marker k sits under the face that shows k when
 // the die has its local axis up. Opposite faces add up to seven.
@@ -93,13 +100,15 @@ struct FaceSpot {
     vec3 normal;
 };
 constexpr FaceSpot kFaces[6] = {
-    {"1", {0, 1, 0}}, {"2", {0, 0, 1}}, {"3", {1, 0, 0}}, {"4", {-1, 0, 0}}, {"5", {0, 0, -1}}, {"6", {0, -1, 0}},
+    {"1", {0, 1, 0}},  {"2", {0, 0, 1}},  {"3", {1, 0, 0}},
+    {"4", {-1, 0, 0}}, {"5", {0, 0, -1}}, {"6", {0, -1, 0}},
 };
 
 // Seven-segment strokes of a digit: a, b, c, d, e, f, g.
 constexpr bool kSegments[10][7] = {
-    {1, 1, 1, 1, 1, 1, 0}, {0, 1, 1, 0, 0, 0, 0}, {1, 1, 0, 1, 1, 0, 1}, {1, 1, 1, 1, 0, 0, 1}, {0, 1, 1, 0, 0, 1, 1},
-    {1, 0, 1, 1, 0, 1, 1}, {1, 0, 1, 1, 1, 1, 1}, {1, 1, 1, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 0, 1, 1},
+    {1, 1, 1, 1, 1, 1, 0}, {0, 1, 1, 0, 0, 0, 0}, {1, 1, 0, 1, 1, 0, 1}, {1, 1, 1, 1, 0, 0, 1},
+    {0, 1, 1, 0, 0, 1, 1}, {1, 0, 1, 1, 0, 1, 1}, {1, 0, 1, 1, 1, 1, 1}, {1, 1, 1, 0, 0, 0, 0},
+    {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 0, 1, 1},
 };
 
 void addDigit(eng::ModelBuilder& m, int digit, vec2 at, float h, float depth) {
@@ -110,13 +119,14 @@ void addDigit(eng::ModelBuilder& m, int digit, vec2 at, float h, float depth) {
         vec2 p;
         vec3 s;
     } strokes[7] = {
-        {{0, hy}, across},           {{hx, hy * 0.5f}, down},  {{hx, -hy * 0.5f}, down}, {{0, -hy}, across},
-        {{-hx, -hy * 0.5f}, down},   {{-hx, hy * 0.5f}, down}, {{0, 0}, across},
+        {{0, hy}, across},  {{hx, hy * 0.5f}, down},   {{hx, -hy * 0.5f}, down},
+        {{0, -hy}, across}, {{-hx, -hy * 0.5f}, down}, {{-hx, hy * 0.5f}, down},
+        {{0, 0}, across},
     };
     for (int k = 0; k < 7; ++k) {
         if (!kSegments[digit][k]) continue;
-        m.add(eng::makeBox(strokes[k].s), {.position = {at.x + strokes[k].p.x, at.y + strokes[k].p.y, 0.0f}},
-              palette::kWhite);
+        m.add(eng::makeBox(strokes[k].s),
+              {.position = {at.x + strokes[k].p.x, at.y + strokes[k].p.y, 0.0f}}, palette::kWhite);
     }
 }
 
@@ -136,8 +146,8 @@ eng::MeshPtr dieFaceMark(int level, float size) {
             if (!kLayouts[value - 1][i]) continue;
             const float x = (static_cast<float>(i % 3) - 1.0f) * step;
             const float y = (1.0f - static_cast<float>(i / 3)) * step;
-            m.add(eng::makeCylinder(size * 0.085f, size * 0.05f, 8), {.position = {x, y, 0}, .eulerDegrees = {90, 0, 0}},
-                  palette::kWhite);
+            m.add(eng::makeCylinder(size * 0.085f, size * 0.05f, 8),
+                  {.position = {x, y, 0}, .eulerDegrees = {90, 0, 0}}, palette::kWhite);
         }
         return m.share();
     }
@@ -146,23 +156,25 @@ eng::MeshPtr dieFaceMark(int level, float size) {
     const float pitch = h * 0.75f;
     const float first = -pitch * 0.5f * static_cast<float>(digits.size() - 1);
     for (size_t i = 0; i < digits.size(); ++i) {
-        addDigit(m, digits[i] - '0', {first + pitch * static_cast<float>(i), 0.0f}, h, size * 0.05f);
+        addDigit(m, digits[i] - '0', {first + pitch * static_cast<float>(i), 0.0f}, h,
+                 size * 0.05f);
     }
     return m.share();
 }
 
 namespace {
 
-void registerDieTemplate(IslandContext& ctx, const DiceSpec& spec, const eng::MaterialPtr& mat,
+void registerDieTemplate(IslandContext& ctx, const DiceSpec& kind, const eng::MaterialPtr& mat,
                          const std::vector<eng::MeshPtr>& marks) {
-    const game::DiceType type = spec.type;
+    const game::DiceType type = kind.type;
     const eng::MeshPtr body = dieBody(kDieSize, colourOf(type));
-    const std::vector<int> levels = spec.faceLevels;
+    const std::vector<int> levels = kind.faceLevels;
     ctx.scene.addTemplate(dieTemplateName(type), [=](eng::Scene& s) -> GameObject& {
         GameObject& root = s.createObject(dieTemplateName(type));
         root.setLayer(Layer::Dice);
         // Any face up, any heading.
-        static const vec3 kFaceUp[6] = {{0, 0, 0}, {90, 0, 0}, {-90, 0, 0}, {180, 0, 0}, {0, 0, 90}, {0, 0, -90}};
+        static const vec3 kFaceUp[6] = {{0, 0, 0},   {90, 0, 0}, {-90, 0, 0},
+                                        {180, 0, 0}, {0, 0, 90}, {0, 0, -90}};
         eng::Random& r = s.random();
         const eng::quat face = eng::fromEuler(kFaceUp[r.range(0, 6)]);
         const eng::quat heading = eng::fromEuler({0.0f, r.range(0.0f, 360.0f), 0.0f});
@@ -198,7 +210,8 @@ void registerDieTemplate(IslandContext& ctx, const DiceSpec& spec, const eng::Ma
             GameObject& marker = s.createObject(f.marker, &root);
             marker.setLayer(Layer::Dice);
             marker.transform().setLocalPosition(f.normal * (half - 0.15f));
-            const vec3 across = vec3(kDieSize * 0.9f) - glm::abs(f.normal) * (kDieSize * 0.9f - 0.06f);
+            const vec3 across =
+                vec3(kDieSize * 0.9f) - glm::abs(f.normal) * (kDieSize * 0.9f - 0.06f);
             marker.addComponent<eng::BoxCollider>(across).setTrigger(true);
 
             GameObject& side = s.createObject(std::string("Side") + f.marker, &root);
@@ -206,7 +219,8 @@ void registerDieTemplate(IslandContext& ctx, const DiceSpec& spec, const eng::Ma
             side.transform().setLocalPosition(f.normal * half);
             const vec3 up = std::abs(f.normal.y) > 0.5f ? eng::kForward : eng::kUp;
             side.transform().setLocalRotation(eng::lookRotation(f.normal, up));
-            const int level = std::clamp(levels[static_cast<size_t>(i)], 0, static_cast<int>(marks.size()) - 1);
+            const int level =
+                std::clamp(levels[static_cast<size_t>(i)], 0, static_cast<int>(marks.size()) - 1);
             auto& mf = side.addComponent<eng::MeshFilter>(marks[static_cast<size_t>(level)]);
             side.addComponent<eng::MeshRenderer>(mat).castsShadow = false;
             drop.MeshFilterSide.push_back(&mf);
@@ -224,14 +238,17 @@ void buildBorders(IslandContext& ctx) {
     eng::Scene& s = ctx.scene;
     const IslandData& d = ctx.data;
     GameObject& root = s.createObject("DiceBorders");
-    auto land = [&](int r, int c) { return r >= 0 && c >= 0 && r < d.rows && c < d.cols && d.square({r, c}).land; };
+    auto land = [&](int r, int c) {
+        return r >= 0 && c >= 0 && r < d.rows && c < d.cols && d.square({r, c}).land;
+    };
     // A wall runs from the edge of tile `first` to the edge of tile `last`,
     // on their `normal` side.
     auto wall = [&](GridPos first, GridPos last, vec3 normal) {
         const vec3 a = d.tileCentre(first), b = d.tileCentre(last);
         const vec3 across = glm::abs(normal);
         const vec3 along = vec3(1.0f, 0.0f, 1.0f) - across;
-        const vec3 size = across * kBorderThickness + along * (glm::length(b - a) + d.pitch) + vec3(0.0f, kBorderHeight, 0.0f);
+        const vec3 size = across * kBorderThickness + along * (glm::length(b - a) + d.pitch) +
+                          vec3(0.0f, kBorderHeight, 0.0f);
         GameObject& o = s.createObject("Border", &root);
         o.setTag("border");
         o.setLayer(Layer::Dice);
@@ -245,7 +262,10 @@ void buildBorders(IslandContext& ctx) {
         int dr, dc;
         vec3 normal;
         bool alongRows;  // the run goes on in the next column (else the next row)
-    } sides[4] = {{1, 0, {0, 0, 1}, true}, {-1, 0, {0, 0, -1}, true}, {0, 1, {1, 0, 0}, false}, {0, -1, {-1, 0, 0}, false}};
+    } sides[4] = {{1, 0, {0, 0, 1}, true},
+                  {-1, 0, {0, 0, -1}, true},
+                  {0, 1, {1, 0, 0}, false},
+                  {0, -1, {-1, 0, 0}, false}};
     for (const auto& side : sides) {
         const int lines = side.alongRows ? d.rows : d.cols;
         const int steps = side.alongRows ? d.cols : d.rows;
@@ -256,8 +276,10 @@ void buildBorders(IslandContext& ctx) {
                 const bool shore = k < steps && land(r, c) && !land(r + side.dr, c + side.dc);
                 if (shore && start < 0) start = k;
                 if (!shore && start >= 0) {
-                    const GridPos first = side.alongRows ? GridPos{line, start} : GridPos{start, line};
-                    const GridPos last = side.alongRows ? GridPos{line, k - 1} : GridPos{k - 1, line};
+                    const GridPos first =
+                        side.alongRows ? GridPos{line, start} : GridPos{start, line};
+                    const GridPos last =
+                        side.alongRows ? GridPos{line, k - 1} : GridPos{k - 1, line};
                     wall(first, last, side.normal);
                     start = -1;
                 }
@@ -266,7 +288,8 @@ void buildBorders(IslandContext& ctx) {
     }
 }
 
-GameObject& uiNode(eng::Scene& s, const std::string& name, GameObject& parent, vec2 anchor, vec2 pos, vec2 size) {
+GameObject& uiNode(eng::Scene& s, const std::string& name, GameObject& parent, vec2 anchor,
+                   vec2 pos, vec2 size) {
     GameObject& o = s.createObject(name, &parent);
     o.setLayer(Layer::UI);
     eng::RectTransform& r = o.addComponent<eng::RectTransform>();
@@ -311,20 +334,21 @@ void buildDice(IslandContext& ctx) {
     std::vector<eng::MeshPtr> marks;
     for (int level = 0; level < d.faceLevels; ++level) {
         marks.push_back(dieFaceMark(level, kDieSize));
-        dm.numberImg.push_back(sprites.diceFace(std::min(level + 1, eng::SpriteFactory::kMaxDiceFace)));
+        dm.numberImg.push_back(
+            sprites.diceFace(std::min(level + 1, eng::SpriteFactory::kMaxDiceFace)));
     }
     dm.numberMesh = marks;
 
     auto diceMat = eng::makeMaterial("dice", vec4(1.0f));
-    for (const DiceSpec& spec : d.dice) {
-        registerDieTemplate(ctx, spec, diceMat, marks);
-        dm.AllDice.push_back(dieTemplateName(spec.type));
+    for (const DiceSpec& die : d.dice) {
+        registerDieTemplate(ctx, die, diceMat, marks);
+        dm.AllDice.push_back(dieTemplateName(die.type));
         game::DiceUps kind;
-        kind.type = spec.type;
-        for (size_t f = 0; f < spec.faceLevels.size(); ++f) {
+        kind.type = die.type;
+        for (size_t f = 0; f < die.faceLevels.size(); ++f) {
             game::DiceUpProperty face;
-            face.num = spec.faceLevels[f];
-            face.cost = spec.faceCosts[f];
+            face.num = die.faceLevels[f];
+            face.cost = die.faceCosts[f];
             kind.diceProperty.push_back(face);
         }
         dm.DiceUpg.push_back(kind);
@@ -355,7 +379,8 @@ void buildDice(IslandContext& ctx) {
         p.endSize = 1.8f;
         p.gravity = -0.03f;
         p.radius = 0.4f;
-        p.colorOverLife = {{0.0f, vec4(0.96f, 0.93f, 0.86f, 0.85f)}, {1.0f, vec4(0.96f, 0.93f, 0.86f, 0.0f)}};
+        p.colorOverLife = {{0.0f, vec4(0.96f, 0.93f, 0.86f, 0.85f)},
+                           {1.0f, vec4(0.96f, 0.93f, 0.86f, 0.0f)}};
         o.addComponent<eng::ParticleEffect>(p);
         sc.destroy(o, 1.2f);
         return o;
@@ -390,9 +415,11 @@ void buildDice(IslandContext& ctx) {
     if (!screen) return;
 
     // The dice panel: the button at the bottom of the screen.
-    GameObject& panel = uiNode(s, "DicePanel", *screen, {0.5f, 0.0f}, {0.0f, 250.0f}, {300.0f, 300.0f});
+    GameObject& panel =
+        uiNode(s, "DicePanel", *screen, {0.5f, 0.0f}, {0.0f, 250.0f}, {300.0f, 300.0f});
     dm.diceCanvaObj = &panel;
-    GameObject& button = uiNode(s, "DiceButton", panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {280.0f, 280.0f});
+    GameObject& button =
+        uiNode(s, "DiceButton", panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {280.0f, 280.0f});
     eng::Image& plate = button.addComponent<eng::Image>(sprites.roundedRect());
     plate.type = eng::Image::Type::Sliced;
     plate.setColor({1.0f, 0.74f, 0.18f, 1.0f});
@@ -404,11 +431,13 @@ void buildDice(IslandContext& ctx) {
     GameObject& face = uiNode(s, "Face", button, {0.5f, 0.5f}, {0.0f, 22.0f}, {170.0f, 170.0f});
     face.addComponent<eng::Image>(sprites.diceFace(5)).raycastTarget = false;
     uiText(s, "Label", button, {0.0f, -100.0f}, {260.0f, 70.0f}, "ROLL", 54.0f, vec4(1.0f));
-    auto beat = eng::ControllerBuilder("dice-button").state("Beat", pulse("beat", 1.2f, 1.07f)).build();
+    auto beat =
+        eng::ControllerBuilder("dice-button").state("Beat", pulse("beat", 1.2f, 1.07f)).build();
     dm.anim.push_back(&button.addComponent<eng::Animator>(beat));
 
     // The idle hand, pointing at the button from below right.
-    GameObject& hand = uiNode(s, "TapHand", *screen, {0.5f, 0.0f}, {130.0f, 150.0f}, {170.0f, 170.0f});
+    GameObject& hand =
+        uiNode(s, "TapHand", *screen, {0.5f, 0.0f}, {130.0f, 150.0f}, {170.0f, 170.0f});
     hand.addComponent<eng::Image>(sprites.hand()).raycastTarget = false;
     eng::Animation& handBeat = hand.addComponent<eng::Animation>();
     handBeat.addClip(pulse("press", 0.8f, 0.85f));
@@ -418,7 +447,8 @@ void buildDice(IslandContext& ctx) {
 
     // The moves counter, where the button was: a dark plate under the number
     // keeps it readable over grass and water alike.
-    GameObject& counter = uiNode(s, "MovesCounter", *screen, {0.5f, 0.0f}, {0.0f, 250.0f}, {280.0f, 270.0f});
+    GameObject& counter =
+        uiNode(s, "MovesCounter", *screen, {0.5f, 0.0f}, {0.0f, 250.0f}, {280.0f, 270.0f});
     eng::Image& counterPlate = counter.addComponent<eng::Image>(sprites.roundedRect());
     counterPlate.type = eng::Image::Type::Sliced;
     counterPlate.setColor({0.0f, 0.0f, 0.0f, 0.35f});
@@ -430,16 +460,19 @@ void buildDice(IslandContext& ctx) {
     moves.wrap = false;
     moves.raycastTarget = false;
     moves.setColor(vec4(1.0f));
-    uiText(s, "Caption", counter, {0.0f, -100.0f}, {280.0f, 60.0f}, "MOVES", 44.0f, vec4(1.0f, 1.0f, 1.0f, 0.9f));
+    uiText(s, "Caption", counter, {0.0f, -100.0f}, {280.0f, 60.0f}, "MOVES", 44.0f,
+           vec4(1.0f, 1.0f, 1.0f, 0.9f));
     eng::Animation& pop = counter.addComponent<eng::Animation>();
-    pop.addClip(eng::ClipBuilder("pop", 0.3f).scale("", {{0.0f, vec3(1.5f)}, {0.3f, vec3(1.0f)}}).build());
+    pop.addClip(
+        eng::ClipBuilder("pop", 0.3f).scale("", {{0.0f, vec3(1.5f)}, {0.3f, vec3(1.0f)}}).build());
     counter.setActive(false);
     dm.ShowMovesText = &moves;
     dm.countTextAnim = &pop;
 
     // The sum display: one slot per die that can be thrown, the owned kinds
     // first in the order they are bought, then the pets'.
-    GameObject& sum = uiNode(s, "SumDisplay", *screen, {0.5f, 0.0f}, {0.0f, 260.0f}, {1000.0f, 170.0f});
+    GameObject& sum =
+        uiNode(s, "SumDisplay", *screen, {0.5f, 0.0f}, {0.0f, 260.0f}, {1000.0f, 170.0f});
     eng::GridLayoutGroup& grid = sum.addComponent<eng::GridLayoutGroup>();
     grid.cellSize = {150.0f, 150.0f};
     grid.spacing = {40.0f, 0.0f};
@@ -452,12 +485,14 @@ void buildDice(IslandContext& ctx) {
     const size_t slots = 6;  // four owned dice, the cat's and the dog's
     for (size_t i = 0; i < slots; ++i) {
         const bool owned = i < dm.DiceUpg.size();
-        GameObject& slot = uiNode(s, "Slot" + std::to_string(i), sum, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
+        GameObject& slot = uiNode(s, "Slot" + std::to_string(i), sum, {0.5f, 0.5f}, {0.0f, 0.0f},
+                                  {150.0f, 150.0f});
         eng::Image& back = slot.addComponent<eng::Image>(sprites.roundedRect());
         back.type = eng::Image::Type::Sliced;
         back.setColor(owned ? colourOf(dm.DiceUpg[i].type) : vec4(0.55f, 0.55f, 0.6f, 1.0f));
         back.raycastTarget = false;
-        eng::Text& value = uiText(s, "Value", slot, {0.0f, 0.0f}, {150.0f, 150.0f}, "", 96.0f, vec4(1.0f));
+        eng::Text& value =
+            uiText(s, "Value", slot, {0.0f, 0.0f}, {150.0f, 150.0f}, "", 96.0f, vec4(1.0f));
         if (owned) dm.DiceUpg[i].calTxt = &value;
         slot.setActive(false);
         cal.diceTxts.push_back(&slot);

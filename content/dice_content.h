@@ -17,7 +17,9 @@ inline constexpr float kDieSize = 1.5f;
 // clear of the ground.
 inline constexpr eng::vec3 kDiceSpawnOffset{1.8f, 1.35f, 0.0f};
 
-inline std::string dieTemplateName(game::DiceType type) { return "die-" + std::string(game::diceTypeName(type)); }
+inline std::string dieTemplateName(game::DiceType type) {
+    return "die-" + std::string(game::diceTypeName(type));
+}
 
 // The mark on a die face of `level`: level + 1 pips on a 3 x 3 grid up to nine,
 // the number itself in segment strokes beyond. It lies in the x-y plane facing +z.

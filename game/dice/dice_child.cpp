@@ -9,7 +9,8 @@ namespace game {
 
 void DiceChild::onCollisionEnter(const eng::Collision& collision) {
     if (stop || !collision.gameObject) return;
-    if (!collision.gameObject->compareTag("Ground") && !collision.gameObject->compareTag("border")) return;
+    if (!collision.gameObject->compareTag("Ground") && !collision.gameObject->compareTag("border"))
+        return;
     if (eng::Rigidbody* body = rb.get()) {
         body->setDrag(kLandingDrag);
         body->setMass(kLandingMass);

@@ -12,7 +12,7 @@ namespace game {
 // The part of a die that meets the ground: on its first landing it damps the
 // bounce for a moment and puffs smoke.
 class DiceChild : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Rigidbody> rb;
     bool stop = false;
 

@@ -98,8 +98,8 @@ void DiceDrop::onDestroy() {
 void DiceDrop::checkSide() {
     const eng::vec3 from = childDice ? childDice->transform().position() : transform().position();
     const int everyDefaultLayer = ~eng::layerMask(eng::Layer::IgnoreRaycast);
-    const auto hit = scene().system<eng::PhysicsWorld>().raycast(eng::Ray{from, eng::kUp}, eng::kFloatMax,
-                                                                 everyDefaultLayer, true);
+    const auto hit = scene().system<eng::PhysicsWorld>().raycast(
+        eng::Ray{from, eng::kUp}, eng::kFloatMax, everyDefaultLayer, true);
     if (!hit || !hit->collider) return;
     const std::string name = hit->collider->gameObject().name();
     checkIt = false;

@@ -25,11 +25,11 @@ class EnemyBehaviour;
 // and the last one read closes the roll; an enemy die hands its number to its
 // enemy; a pet die only lies there.
 class DiceDrop : public eng::Component {
-public:
+  public:
     DiceType type = DiceType::Red;
     std::vector<eng::Ref<eng::GameObject>> assignLayerObj;  // the visible parts
-    float timer = 0.0f;  // seconds since the die started
-    int DiceNo = 0;      // order of this die's reading within its roll, 1 first
+    float timer = 0.0f;                                     // seconds since the die started
+    int DiceNo = 0;  // order of this die's reading within its roll, 1 first
     eng::Ref<EnemyBehaviour> enemy;
     std::vector<eng::Ref<eng::MeshFilter>> MeshFilterSide;  // entry i: face of marker i + 1
     float zForce = 0.0f, yForce = 0.0f, rotForce = 0.0f;
@@ -57,7 +57,7 @@ public:
     void disableIt();
     void enemyDisable();
 
-private:
+  private:
     void leaveRoll(float destroyDelay);
     bool listed_ = false;
 };

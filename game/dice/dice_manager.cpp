@@ -90,7 +90,9 @@ std::string DiceManager::faceKey(DiceType type, int face, const char* what) {
     return std::string(diceTypeName(type)) + "_Side_" + std::to_string(face) + "_" + what;
 }
 
-void DiceManager::awake() { Instance = this; }
+void DiceManager::awake() {
+    Instance = this;
+}
 
 void DiceManager::onDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -120,7 +122,8 @@ void DiceManager::update() {
         for (size_t i = 0; i < dice.size(); ++i) {
             if (!scene().hasTemplate(dice[i])) continue;
             eng::GameObject& die = scene().instantiate(dice[i]);
-            die.transform().setPosition(from + eng::vec3(0.0f, kDiceSpacing * static_cast<float>(i), 0.0f));
+            die.transform().setPosition(
+                from + eng::vec3(0.0f, kDiceSpacing * static_cast<float>(i), 0.0f));
         }
         show(diceCanvaObj, false);
         isTap = false;
@@ -152,7 +155,8 @@ void DiceManager::OnTap() {
             show(t->bg, true);
             if (t->tutorial.size() > 1) show(t->tutorial[1].showObj, true);
             GameManager* g = GameManager::Instance;
-            if (g && t->currentStep() == "Roll") g->ChangeQuote("Roll", "Select tile and go to tree", false);
+            if (g && t->currentStep() == "Roll")
+                g->ChangeQuote("Roll", "Select tile and go to tree", false);
         });
     }
 
@@ -304,7 +308,8 @@ void DiceManager::LoadStoreMenu() {
         for (int i = 0; i <= last; ++i) totalDice.push_back(AllDice[static_cast<size_t>(i)]);
     }
 
-    for (size_t i = 0; i < DiceUpg.size() && i < totalDice.size(); ++i) show(DiceUpg[i].SwitchObj, true);
+    for (size_t i = 0; i < DiceUpg.size() && i < totalDice.size(); ++i)
+        show(DiceUpg[i].SwitchObj, true);
     loadData();
 }
 
@@ -317,7 +322,8 @@ void DiceManager::loadData() {
     for (size_t i = 0; i < kind.diceProperty.size(); ++i) {
         DiceUpProperty& face = kind.diceProperty[i];
         face.num = kv.getInt(faceKey(kind.type, static_cast<int>(i), "Num"), face.num);
-        if (eng::Image* bg = face.DiceBg.get(); bg && face.num >= 0 && face.num < static_cast<int>(numberImg.size())) {
+        if (eng::Image* bg = face.DiceBg.get();
+            bg && face.num >= 0 && face.num < static_cast<int>(numberImg.size())) {
             bg->sprite = numberImg[static_cast<size_t>(face.num)];
         }
         face.cost = kv.getInt(faceKey(kind.type, static_cast<int>(i), "Cost"), face.cost);
@@ -326,7 +332,8 @@ void DiceManager::loadData() {
         eng::Button* button = face.button.get();
         if (pictures > 0 && face.num + 1 >= pictures) {
             if (button) {
-                if (eng::Image* img = button->gameObject().getComponent<eng::Image>()) img->setEnabled(false);
+                if (eng::Image* img = button->gameObject().getComponent<eng::Image>())
+                    img->setEnabled(false);
                 button->setInteractable(false);
             }
             if (costTxt) costTxt->setText("MAX");
@@ -373,7 +380,8 @@ void DiceManager::UpgradeSide(int SideIndex) {
     }
     GameManager* gm = GameManager::Instance;
     TutorialManager* t = objectives();
-    if (gm && t && !t->isFinish && t->currentStep() == "SideUp") gm->StepComplete("SideUp", t->nextStepTime);
+    if (gm && t && !t->isFinish && t->currentStep() == "SideUp")
+        gm->StepComplete("SideUp", t->nextStepTime);
 }
 
 void DiceManager::AddDice() {
@@ -393,7 +401,8 @@ void DiceManager::AddDice() {
         if (eng::Button* btn = AddDiceBtn.get()) btn->setEnabled(false);
         if (eng::Text* txt = AddDiceTxt.get()) txt->setText("MAX");
     }
-    if (index < static_cast<int>(DiceUpg.size())) show(DiceUpg[static_cast<size_t>(index)].SwitchObj, true);
+    if (index < static_cast<int>(DiceUpg.size()))
+        show(DiceUpg[static_cast<size_t>(index)].SwitchObj, true);
     LoadStoreMenu();
 }
 

@@ -40,7 +40,8 @@ eng::vec3 DiceSpawnPoint::placeFor(const eng::vec3& at) const {
     for (float side : {offset.x, -offset.x, farSide, -farSide}) {
         for (int k = 0; k <= 2 * maxShifts; ++k) {
             // 0, +1, -1, +2, -2, ... steps along z.
-            const float shift = shiftStep * static_cast<float>((k + 1) / 2) * (k % 2 == 1 ? 1.0f : -1.0f);
+            const float shift =
+                shiftStep * static_cast<float>((k + 1) / 2) * (k % 2 == 1 ? 1.0f : -1.0f);
             const eng::vec3 from = at + eng::vec3(side, offset.y, offset.z + shift);
             const int count = landingOnTiles(from);
             if (count == all) return from;
@@ -63,11 +64,19 @@ int DiceSpawnPoint::landingOnTiles(const eng::vec3& from) const {
     const int along = landingSamples() / 2;
     int onTiles = 0;
     for (int i = 0; i < along; ++i) {
-        const float z = from.z - landingBack + (landingBack + landingAhead) * static_cast<float>(i) / static_cast<float>(along - 1);
+        const float z =
+            from.z - landingBack +
+            (landingBack + landingAhead) * static_cast<float>(i) / static_cast<float>(along - 1);
         for (float x : {from.x - landingHalfWidth, from.x + landingHalfWidth}) {
-            const eng::Ray down{{x, from.y + 3.0f, z}, -eng::kUp};
-            const auto hit = world.raycast(down, 6.0f + from.y, ground, false);
-            if (hit && hit->collider && hit->collider->gameObject().compareTag("Ground")) ++onTiles;
+            // A point in the narrow gap between two tiles counts as on them.
+            for (float nudge : {0.0f, 0.25f, -0.25f}) {
+                const eng::Ray down{{x, from.y + 3.0f, z + nudge}, -eng::kUp};
+                const auto hit = world.raycast(down, 6.0f + from.y, ground, false);
+                if (hit && hit->collider && hit->collider->gameObject().compareTag("Ground")) {
+                    ++onTiles;
+                    break;
+                }
+            }
         }
     }
     return onTiles;

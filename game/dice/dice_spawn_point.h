@@ -18,7 +18,7 @@ namespace game {
 // dice neither pile up against the shore walls nor wedge against each other
 // there. Where no line fits, the one with the most tile under it is taken.
 class DiceSpawnPoint : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> target;
     eng::vec3 offset{0.0f};
     // Where the dice come to rest, along z from the throw point, and how far
@@ -41,7 +41,7 @@ public:
     int landingOnTiles(const eng::vec3& from) const;
     int landingSamples() const;
 
-private:
+  private:
     eng::vec3 lastSeen_{0.0f};
     eng::vec3 placedFor_{0.0f};
     bool placed_ = false;

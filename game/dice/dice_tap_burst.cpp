@@ -20,7 +20,8 @@ void DiceTapBurst::start() {
         img.setColor(color);
         img.raycastTarget = false;
         // Evenly round the ring, each a little off its slot and its reach.
-        const float a = (static_cast<float>(i) + r.range(-0.3f, 0.3f)) * 2.0f * eng::kPi / static_cast<float>(count);
+        const float a = (static_cast<float>(i) + r.range(-0.3f, 0.3f)) * 2.0f * eng::kPi /
+                        static_cast<float>(count);
         sparks_.push_back({&rect, &img, eng::vec2(std::cos(a), std::sin(a)), r.range(0.7f, 1.0f)});
     }
 }
@@ -34,7 +35,8 @@ void DiceTapBurst::update() {
             rect->anchoredPosition = s.direction * (distance * s.reach * travel);
             rect->sizeDelta = eng::vec2(size * (1.0f - 0.7f * t));
         }
-        if (eng::Image* img = s.image.get()) img->setColor({color.r, color.g, color.b, color.a * (1.0f - t)});
+        if (eng::Image* img = s.image.get())
+            img->setColor({color.r, color.g, color.b, color.a * (1.0f - t)});
     }
     if (t >= 1.0f) scene().destroy(gameObject());
 }

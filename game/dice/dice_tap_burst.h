@@ -19,7 +19,7 @@ namespace game {
 // itself. The particle effects of the world draw in the 3D scene; this one
 // draws on a screen canvas, over the dice button.
 class DiceTapBurst : public eng::Component {
-public:
+  public:
     int count = 14;
     float lifetime = 0.55f;   // seconds, game time
     float distance = 240.0f;  // canvas units a spark travels
@@ -33,7 +33,7 @@ public:
     float age() const { return age_; }
     size_t sparkCount() const { return sparks_.size(); }
 
-private:
+  private:
     struct Spark {
         eng::Ref<eng::RectTransform> rect;
         eng::Ref<eng::Image> image;

@@ -14,7 +14,7 @@ namespace game {
 // The panel that presents a newly won die: a still copy of the die, drawn by
 // the interface camera, for as long as the panel is shown.
 class DiceUnlock : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> diceSpawn;
     std::string currentDice;  // template of the die to present
     eng::Ref<eng::GameObject> tempDice;

@@ -17,7 +17,7 @@ namespace game {
 // the layout's spacing a fixed amount per frame; when they meet, the moves
 // counter takes over and the display hides itself.
 class ShowCalculation : public eng::Component {
-public:
+  public:
     std::vector<eng::Ref<eng::GameObject>> diceTxts;
     eng::Ref<eng::GridLayoutGroup> layout;
     float speed = 5.0f;  // spacing change per frame, per axis

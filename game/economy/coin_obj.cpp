@@ -13,12 +13,16 @@ namespace game {
 void CoinObj::start() {
     GameManager* gm = GameManager::Instance;
     if (gm && !gm->MainResource.empty()) {
-        if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(gm->MainResource.front().sound.get());
+        if (AudioManager* a = AudioManager::Instance)
+            a->PlayTrivialSounds(gm->MainResource.front().sound.get());
     }
     eng::Ref<CoinObj> self(this);
-    scene().system<eng::TweenSystem>().jump(transform(), target, kJumpPower, kJumps, kJumpTime).onComplete([self] {
-        if (CoinObj* c = self.get()) c->landed();
-    });
+    scene()
+        .system<eng::TweenSystem>()
+        .jump(transform(), target, kJumpPower, kJumps, kJumpTime)
+        .onComplete([self] {
+            if (CoinObj* c = self.get()) c->landed();
+        });
 }
 
 void CoinObj::landed() {

@@ -8,7 +8,7 @@ namespace game {
 // One coin of a coin reward: it hops out to `target`, then flies into the
 // player and adds one coin when it arrives.
 class CoinObj : public eng::Component {
-public:
+  public:
     eng::vec3 target{0.0f};
     bool isLast = false;
     bool move = false;
@@ -21,7 +21,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     void landed();
     bool credited_ = false;
 };

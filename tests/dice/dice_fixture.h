@@ -105,14 +105,17 @@ struct DiceWorld {
         button = &b.addComponent<eng::Button>();
         eng::Ref<game::DiceManager> ref(dm);
         button->onClick.add([ref] { ref->OnTap(); });
-        beat = &b.addComponent<eng::Animator>(eng::ControllerBuilder("beat").state("Beat", nullptr).build());
+        beat = &b.addComponent<eng::Animator>(
+            eng::ControllerBuilder("beat").state("Beat", nullptr).build());
         dm->anim.push_back(beat);
         dm->diceCanvaObj = panel;
 
         eng::GameObject& moves = ui_node(s, "Moves", screen, {0.0f, 600.0f}, {200.0f, 200.0f});
         dm->ShowMovesText = &moves.addComponent<eng::Text>("0");
         pop = &moves.addComponent<eng::Animation>();
-        pop->addClip(eng::ClipBuilder("pop", 0.3f).scale("", {{0.0f, eng::vec3(1.5f)}, {0.3f, eng::vec3(1.0f)}}).build());
+        pop->addClip(eng::ClipBuilder("pop", 0.3f)
+                         .scale("", {{0.0f, eng::vec3(1.5f)}, {0.3f, eng::vec3(1.0f)}})
+                         .build());
         dm->countTextAnim = pop;
         moves.setActive(false);
 
@@ -121,7 +124,8 @@ struct DiceWorld {
         cal = &sum.addComponent<game::ShowCalculation>();
         cal->layout = grid;
         for (int i = 0; i < 6; ++i) {
-            eng::GameObject& slot = ui_node(s, "Slot" + std::to_string(i), sum, {0.0f, 0.0f}, {100.0f, 100.0f});
+            eng::GameObject& slot =
+                ui_node(s, "Slot" + std::to_string(i), sum, {0.0f, 0.0f}, {100.0f, 100.0f});
             slot.setActive(false);
             cal->diceTxts.push_back(&slot);
         }
@@ -140,7 +144,8 @@ struct DiceWorld {
             game::DiceUps kind;
             kind.type = t;
             for (int f = 0; f < 6; ++f) kind.diceProperty.push_back({20, {}, {}, {}, f});
-            eng::GameObject& label = ui_node(s, std::string(game::diceTypeName(t)) + "Value", sum, {0, 0}, {50, 50});
+            eng::GameObject& label =
+                ui_node(s, std::string(game::diceTypeName(t)) + "Value", sum, {0, 0}, {50, 50});
             kind.calTxt = &label.addComponent<eng::Text>();
             dm->DiceUpg.push_back(kind);
             const std::string name = "die-" + std::string(game::diceTypeName(t));
@@ -151,8 +156,8 @@ struct DiceWorld {
         }
     }
 
-    eng::GameObject& ui_node(eng::Scene& s, const std::string& name, eng::GameObject& parent, eng::vec2 pos,
-                             eng::vec2 size) {
+    eng::GameObject& ui_node(eng::Scene& s, const std::string& name, eng::GameObject& parent,
+                             eng::vec2 pos, eng::vec2 size) {
         eng::GameObject& o = s.createObject(name, &parent);
         eng::RectTransform& r = o.addComponent<eng::RectTransform>();
         r.setAnchors({0.5f, 0.0f}, {0.5f, 0.0f}, eng::vec2(0.5f));
@@ -170,8 +175,12 @@ struct DiceWorld {
 
     eng::Scene& scene() { return h.scene; }
     eng::KeyValueStore& store() { return h.scene.system<eng::KeyValueStore>(); }
-    const std::deque<eng::VibrationCall>& vibrations() { return h.scene.system<eng::Vibration>().calls(); }
-    eng::vec2 buttonPoint() { return button->getComponent<eng::RectTransform>()->screenRect().center(); }
+    const std::deque<eng::VibrationCall>& vibrations() {
+        return h.scene.system<eng::Vibration>().calls();
+    }
+    eng::vec2 buttonPoint() {
+        return button->getComponent<eng::RectTransform>()->screenRect().center();
+    }
 
     testing_support::Headless h;
     game::GameManager* gm = nullptr;

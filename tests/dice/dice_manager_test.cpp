@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/board/node.h"
+#include "game/dice/dice_tap_burst.h"
 #include "game/economy/coin_obj.h"
 #include "game/economy/tree.h"
 #include "tests/dice/dice_fixture.h"
@@ -14,11 +15,14 @@ namespace {
 
 using dice_testing::DiceWorld;
 
-std::vector<game::DiceDrop*> diceOnBoard(eng::Scene& s) { return s.findObjectsOfType<game::DiceDrop>(); }
+std::vector<game::DiceDrop*> diceOnBoard(eng::Scene& s) {
+    return s.findObjectsOfType<game::DiceDrop>();
+}
 
 std::vector<std::string> eventNames(eng::Scene& s) {
     std::vector<std::string> names;
-    for (const eng::AnalyticsEvent& e : s.system<eng::Analytics>().events()) names.push_back(e.name);
+    for (const eng::AnalyticsEvent& e : s.system<eng::Analytics>().events())
+        names.push_back(e.name);
     return names;
 }
 
@@ -26,14 +30,16 @@ TEST(DiceTap, ReportsTheFirstFiveTapsAndThenEveryFifth) {
     DiceWorld w;
     w.scene().system<eng::Analytics>().clearEvents();
     for (int i = 0; i < 20; ++i) w.dm->OnTap();
-    const std::vector<std::string> expected = {"DiceRoll_1", "DiceRoll_2",  "DiceRoll_3",  "DiceRoll_4",
-                                               "DiceRoll_5", "DiceRoll_10", "DiceRoll_15", "DiceRoll_20"};
+    const std::vector<std::string> expected = {"DiceRoll_1",  "DiceRoll_2", "DiceRoll_3",
+                                               "DiceRoll_4",  "DiceRoll_5", "DiceRoll_10",
+                                               "DiceRoll_15", "DiceRoll_20"};
     EXPECT_EQ(eventNames(w.scene()), expected);
     EXPECT_EQ(w.store().getInt(game::DiceManager::kDicePressKey), 20);
 }
 
 TEST(DiceTap, CountsOnFromTheSavedTaps) {
-    DiceWorld w(0, 1.0f / 60.0f, [](eng::Scene& s) { s.system<eng::KeyValueStore>().setInt("DicePress", 9); });
+    DiceWorld w(0, 1.0f / 60.0f,
+                [](eng::Scene& s) { s.system<eng::KeyValueStore>().setInt("DicePress", 9); });
     EXPECT_EQ(w.dm->DiceTap, 9);
     w.scene().system<eng::Analytics>().clearEvents();
     w.dm->OnTap();
@@ -41,7 +47,8 @@ TEST(DiceTap, CountsOnFromTheSavedTaps) {
 }
 
 TEST(DiceThrow, EveryDieLeavesOnTheReleaseStackedAboveTheSpawnPoint) {
-    DiceWorld w(0, 1.0f / 60.0f, [](eng::Scene& s) { s.system<eng::KeyValueStore>().setInt("TotalDice", 3); });
+    DiceWorld w(0, 1.0f / 60.0f,
+                [](eng::Scene& s) { s.system<eng::KeyValueStore>().setInt("TotalDice", 3); });
     ASSERT_EQ(w.dm->totalDice.size(), 4u);
     w.dm->OnTap();
     EXPECT_TRUE(w.dm->isTap);
@@ -247,6 +254,41 @@ TEST(RegrowthSweep, ATreeThatGrewBackLeavesTheListAndAGrowingOneStays) {
     EXPECT_EQ(w.gm->regenTrees[0].get(), growing);
     EXPECT_EQ(regrows->node->tree.get(), regrows);
     EXPECT_TRUE(w.dm->tempTrees.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TapBurst, SparksOverTheDiceButtonThatFadeAndGo) {
+    dice_testing::DiceWorld w;
+    w.scene().addTemplate("burst", [](eng::Scene& s) -> eng::GameObject& {
+        eng::GameObject& o = s.createObject("Burst");
+        o.addComponent<eng::RectTransform>();
+        o.addComponent<game::DiceTapBurst>();
+        return o;
+    });
+    w.dm->diceParUI = "burst";
+    const eng::vec2 button = w.panel->getComponent<eng::RectTransform>()->canvasPosition();
+    w.dm->OnTap();
+    std::vector<game::DiceTapBurst*> bursts = w.scene().findObjectsOfType<game::DiceTapBurst>();
+    ASSERT_EQ(bursts.size(), 1u);
+    game::DiceTapBurst& burst = *bursts[0];
+    EXPECT_EQ(burst.gameObject().parentObject(), w.panel->parentObject())
+        << "on the button's screen";
+    const eng::vec2 at = burst.getComponent<eng::RectTransform>()->canvasPosition();
+    EXPECT_NEAR(at.x, button.x, 0.01f);
+    EXPECT_NEAR(at.y, button.y, 0.01f);
+
+    w.h.frames(10);
+    ASSERT_EQ(burst.sparkCount(), static_cast<size_t>(burst.count));
+    const eng::GameObject& spark = burst.transform().child(0)->gameObject();
+    const eng::vec2 out = spark.getComponent<eng::RectTransform>()->anchoredPosition;
+    EXPECT_GT(glm::length(out), 0.0f) << "thrown out from the centre";
+    EXPECT_LT(spark.getComponent<eng::Image>()->color().a, burst.color.a) << "fading";
+    const eng::Ref<game::DiceTapBurst> ref(&burst);
+    w.h.advance(burst.lifetime);
+    EXPECT_FALSE(ref) << "gone after its lifetime";
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "content/island_scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/view/layers.h"
 #include "game/board/game_manager.h"
 #include "game/dice/dice_child.h"
 #include "game/dice/dice_drop.h"
 #include "game/dice/dice_manager.h"
+#include "game/dice/dice_spawn_point.h"
 #include "game/shell/ui_manager.h"
 #include "tests/testing/headless.h"
 
@@ -74,12 +76,18 @@ INSTANTIATE_TEST_SUITE_P(Tags, Landing, ::testing::Values("Ground", "border", "U
 // stand-in player: the dice are thrown through the dice manager from beside any
 // tile of the board, as a tap there would throw them.
 struct IslandDice {
-    explicit IslandDice(uint64_t seed) : h(seed, 1.0f / 30.0f) {
+    explicit IslandDice(uint64_t seed) : h(seed, 1.0f / 60.0f) {
         data = content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
         h.load([this](eng::Scene& s) {
             const eng::MaterialPtr mat = eng::makeMaterial("land", eng::vec4(1.0f));
-            content::IslandContext ctx{.scene = s, .data = data, .tiles = {}, .landMat = mat, .lockedMat = mat,
-                                       .greenLight = mat, .yellow = mat, .red = mat};
+            content::IslandContext ctx{.scene = s,
+                                       .data = data,
+                                       .tiles = {},
+                                       .landMat = mat,
+                                       .lockedMat = mat,
+                                       .greenLight = mat,
+                                       .yellow = mat,
+                                       .red = mat};
             ctx.managers = &s.createObject("Managers");
             ctx.gm = &ctx.managers->addComponent<game::GameManager>();
             ui = &ctx.managers->addComponent<game::UiManager>();
@@ -101,7 +109,8 @@ struct IslandDice {
     // Every kind of die, thrown by a player standing on `tile`.
     void throwFrom(content::GridPos tile) {
         dm->totalDice.clear();
-        for (const content::DiceSpec& k : data.dice) dm->totalDice.push_back(content::dieTemplateName(k.type));
+        for (const content::DiceSpec& k : data.dice)
+            dm->totalDice.push_back(content::dieTemplateName(k.type));
         player->transform().setPosition(data.tileCentre(tile));
         h.frames(2);  // the throw point finds room once the player stands still
         dm->isTap = true;
@@ -124,7 +133,8 @@ struct UpFace {
 };
 
 UpFace upFace(const eng::Transform& die) {
-    const eng::vec3 normals[6] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, {0, -1, 0}};
+    const eng::vec3 normals[6] = {{0, 1, 0},  {0, 0, 1},  {1, 0, 0},
+                                  {-1, 0, 0}, {0, 0, -1}, {0, -1, 0}};
     UpFace best{0, -2.0f};
     for (int k = 0; k < 6; ++k) {
         const float a = glm::dot(die.rotation() * normals[k], eng::kUp);
@@ -145,7 +155,8 @@ struct Track {
     double stillSince(const eng::Transform& now) const {
         double last = 0.0;
         for (const Pose& ps : poses) {
-            const float angle = 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(ps.q, now.rotation()))));
+            const float angle =
+                2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(ps.q, now.rotation()))));
             if (glm::length(ps.p - now.position()) > 0.01f || angle > 0.02f) last = ps.t;
         }
         return last;
@@ -162,7 +173,8 @@ TEST(IslandThrows, EveryDieSettlesOnTheGroundAndReadsTheFaceThatIsUp) {
     for (int t = 0; t < kThrows; ++t) {
         const content::GridPos from = island.land[pick() % island.land.size()];
         island.throwFrom(from);
-        const std::vector<game::DiceDrop*> rolling = island.h.scene.findObjectsOfType<game::DiceDrop>();
+        const std::vector<game::DiceDrop*> rolling =
+            island.h.scene.findObjectsOfType<game::DiceDrop>();
         ASSERT_EQ(rolling.size(), 4u);
         const double thrown = island.h.scene.time().time;
         std::vector<Track> tracks(rolling.size());
@@ -176,7 +188,8 @@ TEST(IslandThrows, EveryDieSettlesOnTheGroundAndReadsTheFaceThatIsUp) {
             for (size_t i = 0; i < rolling.size(); ++i) {
                 if (read[i]) continue;
                 game::DiceDrop& d = *rolling[i];
-                tracks[i].poses.push_back({now, d.transform().position(), d.transform().rotation()});
+                tracks[i].poses.push_back(
+                    {now, d.transform().position(), d.transform().rotation()});
                 if (d.checkIt || d.timer <= game::DiceDrop::kReadAfter) continue;
                 // Read in this frame: the pose now is the pose it was read in.
                 read[i] = true;
@@ -184,17 +197,20 @@ TEST(IslandThrows, EveryDieSettlesOnTheGroundAndReadsTheFaceThatIsUp) {
                 const UpFace up = upFace(d.transform());
                 const eng::vec3 at = d.transform().position();
                 const double still = tracks[i].stillSince(d.transform());
-                const std::string where = "throw " + std::to_string(t) + " from " + std::to_string(from.row) + "," +
+                const std::string where = "throw " + std::to_string(t) + " from " +
+                                          std::to_string(from.row) + "," +
                                           std::to_string(from.col) + ", die " + std::to_string(i);
                 EXPECT_GT(up.alignment, 0.99f) << where << " is not lying flat";
-                EXPECT_NEAR(at.y, content::kDieSize * 0.5f, 0.05f) << where << " is not on the ground";
+                EXPECT_NEAR(at.y, content::kDieSize * 0.5f, 0.05f)
+                    << where << " is not on the ground";
                 EXPECT_LT(still, 1.5) << where << " was still moving late";
                 latestSettle = std::max(latestSettle, still);
                 expected += up.face;
                 ++faces[up.face];
             }
             const int steps = game::GameManager::Instance->stepsTomove;
-            EXPECT_EQ(steps - before, expected) << "throw " << t << ": the faces read are not the faces up";
+            EXPECT_EQ(steps - before, expected)
+                << "throw " << t << ": the faces read are not the faces up";
             before = steps;
         }
         island.h.advance(0.35);
@@ -205,6 +221,68 @@ TEST(IslandThrows, EveryDieSettlesOnTheGroundAndReadsTheFaceThatIsUp) {
     // A fair throw: 800 dice give each face about 133 times.
     for (int f = 1; f <= 6; ++f) EXPECT_GT(faces[f], 90) << "face " << f;
     std::printf("dice lay still at the latest %.2f s after the throw\n", latestSettle);
+}
+
+}  // namespace
+
+namespace {
+
+// Tiles as the board makes them: solid boxes tagged "Ground" on the Ground
+// layer with their tops at y = 0, one per square of land, 6 apart.
+struct StripBoard {
+    // Land in one column of squares, from z = `southZ` to z = `northZ` (tile centres).
+    StripBoard(float southZ, float northZ) {
+        h.load([&](eng::Scene& s) {
+            for (float z = southZ; z <= northZ + 0.01f; z += 6.0f) {
+                eng::GameObject& t = s.createObject("Tile");
+                t.setTag("Ground");
+                t.setLayer(eng::Layer::Ground);
+                t.transform().setPosition({0.0f, -3.5f, z});
+                t.addComponent<eng::BoxCollider>(eng::vec3(5.82f, 7.0f, 5.82f));
+            }
+            eng::GameObject& p = s.createObject("Player");
+            player = &p;
+            eng::GameObject& point = s.createObject("DiceSpawn");
+            spawn = &point.addComponent<game::DiceSpawnPoint>();
+            spawn->target = &p;
+            spawn->offset = content::kDiceSpawnOffset;
+        });
+        h.frame();
+    }
+    testing_support::Headless h;
+    eng::GameObject* player = nullptr;
+    game::DiceSpawnPoint* spawn = nullptr;
+};
+
+TEST(ThrowPoint, SlidesAlongTheBoardUntilTheDiceLandOnTiles) {
+    StripBoard board(0.0f, 30.0f);  // water just south of the player's tile
+    const eng::vec3 at{0.0f, 0.0f, 0.0f};
+    ASSERT_LT(board.spawn->landingOnTiles(at + content::kDiceSpawnOffset),
+              board.spawn->landingSamples());
+    const eng::vec3 from = board.spawn->placeFor(at);
+    EXPECT_EQ(board.spawn->landingOnTiles(from), board.spawn->landingSamples());
+    EXPECT_GT(from.z, at.z) << "away from the water";
+    EXPECT_LE(from.z - at.z, board.spawn->shiftStep * static_cast<float>(board.spawn->maxShifts));
+    EXPECT_FLOAT_EQ(from.y, content::kDiceSpawnOffset.y);
+}
+
+TEST(ThrowPoint, FollowsThePlayerOnceHeStandsStill) {
+    StripBoard board(-30.0f, 30.0f);
+    board.player->transform().setPosition({0.0f, 0.0f, 12.0f});
+    board.h.frame();
+    const eng::vec3 beside = eng::vec3(0.0f, 0.0f, 12.0f) + content::kDiceSpawnOffset;
+    EXPECT_NE(board.spawn->transform().position(), beside) << "not while he moves";
+    board.h.frame();
+    EXPECT_EQ(board.spawn->transform().position(), beside) << "room enough right beside him";
+}
+
+TEST(ThrowPoint, TakesTheMostLandWhereNoLineFits) {
+    StripBoard board(0.0f, 0.0f);  // a single tile
+    const eng::vec3 from = board.spawn->placeFor({0.0f, 0.0f, 0.0f});
+    const int best = board.spawn->landingOnTiles(from);
+    EXPECT_GT(best, 0);
+    EXPECT_LT(best, board.spawn->landingSamples());
+    EXPECT_GE(best, board.spawn->landingOnTiles(content::kDiceSpawnOffset));
 }
 
 }  // namespace

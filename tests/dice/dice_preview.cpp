@@ -13,8 +13,8 @@
 #include "content/island_data.h"
 #include "content/island_scene.h"
 #include "engine/core/scene.h"
-#include "engine/platform/pixel_image.h"
 #include "engine/platform/offscreen_renderer.h"
+#include "engine/platform/pixel_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/view/virtual_camera.h"
@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     eng::Scene scene(seed);
     scene.log().setQuiet(true);
     scene.input().setScreenSize({540.0f, 960.0f});
-    scene.load(content::islandScene(content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json")));
+    scene.load(content::islandScene(
+        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json")));
     const float dt = 1.0f / 60.0f;
     auto shot = [&](const std::string& name) {
         eng::RenderFrame frame;
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
     // Three dice, as a player who bought two more would throw.
     dm->totalDice = {dm->AllDice[0], dm->AllDice[1], dm->AllDice[2], dm->AllDice[3]};
     shot("0-ready");
-    eng::RectTransform* button = dm->diceCanvaObj->transform().child(0)->gameObject().getComponent<eng::RectTransform>();
+    eng::RectTransform* button =
+        dm->diceCanvaObj->transform().child(0)->gameObject().getComponent<eng::RectTransform>();
     const eng::vec2 at = button->screenRect().center();
     scene.input().pushPointerDown(at);
     scene.tick(dt);
@@ -55,7 +57,11 @@ int main(int argc, char** argv) {
     const struct {
         float t;
         const char* name;
-    } moments[] = {{0.25f, "1-flying"}, {0.6f, "2-landing"}, {1.7f, "3-still"}, {2.0f, "4-sum"}, {2.9f, "5-moves"}};
+    } moments[] = {{0.25f, "1-flying"},
+                   {0.6f, "2-landing"},
+                   {1.7f, "3-still"},
+                   {2.0f, "4-sum"},
+                   {2.9f, "5-moves"}};
     double start = scene.time().time;
     for (const auto& m : moments) {
         while (scene.time().time - start < m.t) scene.tick(dt);
@@ -81,6 +87,7 @@ int main(int argc, char** argv) {
     }
     // A close look at the dice as they are read, to check the faces against
     // the values the sum display shows.
-    std::printf("steps %d\n", dm->ShowMovesText ? std::atoi(dm->ShowMovesText->text().c_str()) : -1);
+    std::printf("steps %d\n",
+                dm->ShowMovesText ? std::atoi(dm->ShowMovesText->text().c_str()) : -1);
     return 0;
 }

@@ -14,7 +14,8 @@ using dice_testing::StillDie;
 
 bool listed(const DiceWorld& w, const game::DiceDrop* d) {
     const auto& list = w.dm->dropDiceList;
-    return std::any_of(list.begin(), list.end(), [d](const eng::Ref<game::DiceDrop>& r) { return r.get() == d; });
+    return std::any_of(list.begin(), list.end(),
+                       [d](const eng::Ref<game::DiceDrop>& r) { return r.get() == d; });
 }
 
 // Frames until the die has been read (it stops asking to be read).
@@ -42,13 +43,14 @@ TEST_P(FaceValue, IsTheFaceLevelPlusOneForPlayerDiceAndThePlainNumberForEnemies)
     w.dm->DiceUpg[0].diceProperty[3].num = 5;  // the red die's face 3, marker "4"
     if (c.dropKindRecord) {
         auto& kinds = w.dm->DiceUpg;
-        kinds.erase(std::remove_if(kinds.begin(), kinds.end(), [&](const game::DiceUps& k) { return k.type == c.die.type; }),
+        kinds.erase(std::remove_if(kinds.begin(), kinds.end(),
+                                   [&](const game::DiceUps& k) { return k.type == c.die.type; }),
                     kinds.end());
     }
     game::EnemyBehaviour* foe = nullptr;
-    StillDie spec = c.die;
-    game::DiceDrop& die = w.drop(spec, 0.0f);
-    if (spec.forEnemy) {
+    StillDie still = c.die;
+    game::DiceDrop& die = w.drop(still, 0.0f);
+    if (still.forEnemy) {
         foe = &w.scene().createObject("Enemy").addComponent<game::EnemyBehaviour>();
         foe->moves = -1;
         die.enemy = foe;
@@ -104,7 +106,8 @@ TEST(DieReading, ReadsInTheFirstFrameAfterTheSettlingTime) {
 
 TEST(DieReading, FacesShowTheMarksOfTheirLevels) {
     DiceWorld w;
-    for (int level = 0; level < 9; ++level) w.dm->numberMesh.push_back(std::make_shared<eng::Mesh>());
+    for (int level = 0; level < 9; ++level)
+        w.dm->numberMesh.push_back(std::make_shared<eng::Mesh>());
     w.dm->DiceUpg[1].diceProperty[2].num = 7;
     for (bool enemy : {false, true}) {
         game::DiceDrop& die = w.drop({"1", game::DiceType::Blue, enemy}, 10.0f);
@@ -116,8 +119,10 @@ TEST(DieReading, FacesShowTheMarksOfTheirLevels) {
         }
         w.h.frame();
         for (int f = 0; f < 6; ++f) {
-            const eng::MeshPtr expected = enemy ? nullptr : w.dm->numberMesh[f == 2 ? 7 : static_cast<size_t>(f)];
-            EXPECT_EQ(sides[static_cast<size_t>(f)]->mesh, expected) << "face " << f << (enemy ? " of an enemy die" : "");
+            const eng::MeshPtr expected =
+                enemy ? nullptr : w.dm->numberMesh[f == 2 ? 7 : static_cast<size_t>(f)];
+            EXPECT_EQ(sides[static_cast<size_t>(f)]->mesh, expected)
+                << "face " << f << (enemy ? " of an enemy die" : "");
         }
     }
 }
@@ -159,11 +164,13 @@ TEST_P(SameFrame, TheSecondDieClosesTheRollWithTheSum) {
         EXPECT_FALSE(w.cal->gameObject().activeSelf());
     }
     w.h.advance(0.25);
-    EXPECT_TRUE(w.scene().findObjectsOfType<game::DiceDrop>(true).empty()) << "read dice are removed";
+    EXPECT_TRUE(w.scene().findObjectsOfType<game::DiceDrop>(true).empty())
+        << "read dice are removed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rolls, SameFrame,
-                         ::testing::Values(PairCase{"ThreeAndFour", "3", "4", 7}, PairCase{"AllZero", "lid", "edge", 0}),
+                         ::testing::Values(PairCase{"ThreeAndFour", "3", "4", 7},
+                                           PairCase{"AllZero", "lid", "edge", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RollClosing, ALaterDieClosesTheRollAgainWithTheLargerTotal) {
@@ -210,8 +217,9 @@ TEST_P(PetDie, NeverKeepsThePlayerDieFromClosingTheRoll) {
     EXPECT_TRUE(pet->gameObject().activeInHierarchy());
 }
 
-INSTANTIATE_TEST_SUITE_P(Order, PetDie, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "PetReadFirst" : "PlayerReadFirst"; });
+INSTANTIATE_TEST_SUITE_P(Order, PetDie, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "PetReadFirst" : "PlayerReadFirst";
+});
 
 TEST(RollClosing, WaitsWhileThePlayerFightsAndTheNextRollCountsOn) {
     DiceWorld w;

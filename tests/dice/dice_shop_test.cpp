@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/view/layers.h"
+#include "game/dice/dice_unlock.h"
 #include "tests/dice/dice_fixture.h"
 
 namespace {
@@ -40,7 +42,8 @@ struct ShopWidgets {
 
     int tabsShown() const {
         int n = 0;
-        for (const game::DiceUps& kind : world.dm->DiceUpg) n += kind.SwitchObj->activeSelf() ? 1 : 0;
+        for (const game::DiceUps& kind : world.dm->DiceUpg)
+            n += kind.SwitchObj->activeSelf() ? 1 : 0;
         return n;
     }
 
@@ -50,7 +53,9 @@ struct ShopWidgets {
     eng::Button* buyButton = nullptr;
 };
 
-int coins(DiceWorld& w) { return w.gm->MainResource[0].TotalItems; }
+int coins(DiceWorld& w) {
+    return w.gm->MainResource[0].TotalItems;
+}
 
 TEST(DiceShop, ANewPlayerOwnsTheFirstDieAndSeesOneTab) {
     DiceWorld w(50);
@@ -164,11 +169,48 @@ TEST(FaceUpgrade, APressCompletesTheFaceObjectiveEvenUnpaid) {
 }
 
 TEST(FaceUpgrade, SavedFacesCountFromTheFirstRollWithoutAVisitToTheShop) {
-    DiceWorld w(0, 1.0f / 60.0f, [](eng::Scene& s) { s.system<eng::KeyValueStore>().setInt("Blue_Side_0_Num", 4); });
+    DiceWorld w(0, 1.0f / 60.0f,
+                [](eng::Scene& s) { s.system<eng::KeyValueStore>().setInt("Blue_Side_0_Num", 4); });
     game::DiceDrop& die = w.drop({"1", game::DiceType::Blue}, 0.0f);
     w.h.advance(2.0);
     EXPECT_FALSE(die.checkIt);
     EXPECT_EQ(w.gm->stepsTomove, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NewDiePanel, ShowsAStillCopyOfTheDieOnTheInterfaceLayerWhileItIsShown) {
+    dice_testing::DiceWorld w;
+    eng::Scene& s = w.scene();
+    s.addTemplate("won-die", [](eng::Scene& sc) -> eng::GameObject& {
+        eng::GameObject& die = dice_testing::buildStillDie(sc, {"1", game::DiceType::Orange});
+        eng::GameObject& part = sc.createObject("Body", &die);
+        die.getComponent<game::DiceDrop>()->assignLayerObj = {&die, &part};
+        return die;
+    });
+    eng::GameObject& panel = s.createObject("NewDie");
+    panel.setActive(false);
+    eng::GameObject& spot = s.createObject("Spot", &panel);
+    game::DiceUnlock& unlock = panel.addComponent<game::DiceUnlock>();
+    unlock.diceSpawn = &spot;
+    unlock.currentDice = "won-die";
+
+    panel.setActive(true);
+    eng::GameObject* shown = unlock.tempDice.get();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->transform().parent(), &spot.transform());
+    EXPECT_EQ(shown->layer(), eng::Layer::UI);
+    EXPECT_EQ(shown->transform().find("Body")->gameObject().layer(), eng::Layer::UI);
+    w.h.advance(2.5);
+    EXPECT_FALSE(shown->getComponent<game::DiceDrop>()->enabled());
+    EXPECT_TRUE(w.dm->dropDiceList.empty()) << "neither thrown nor read";
+    EXPECT_EQ(w.gm->stepsTomove, 0);
+
+    panel.setActive(false);
+    w.h.frame();
+    EXPECT_FALSE(unlock.tempDice);
 }
 
 }  // namespace
