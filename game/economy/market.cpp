@@ -18,6 +18,7 @@
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
+#include "game/economy/building_landing.h"
 #include "game/board/supplies.h"
 #include "game/economy/ds_jump.h"
 #include "game/economy/unlock_shops.h"
@@ -120,10 +121,7 @@ void Market::onTriggerEnter(eng::Collider& other) {
         Node* tile = Node::of(other);
         if (!tile) return;
         currArea = tile;
-        if (eng::MeshFilter* body = tile->meshFilter.get())
-            transform().setParent(&body->transform());
-        tile->Tpoint = Tpoint;
-        tile->isSpecial = true;
+        settleOnTile(*this, *tile, Tpoint);
         return;
     }
     if (o.compareTag("Player")) {

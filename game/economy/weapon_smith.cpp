@@ -16,6 +16,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/grid.h"
 #include "game/board/node.h"
+#include "game/economy/building_landing.h"
 #include "game/board/supplies.h"
 #include "game/economy/unlock_shops.h"
 #include "game/objectives/tutorial_manager.h"
@@ -151,10 +152,8 @@ bool WeaponSmith::siteLocked() const {
 
 void WeaponSmith::landOn(Node& tile) {
     currArea = &tile;
-    tile.isSpecial = true;
+    settleOnTile(*this, tile, Tpoint);
     if (Grid* g = Grid::Instance) g->StoreSpecialObjects();
-    if (eng::MeshFilter* body = tile.meshFilter.get()) transform().setParent(&body->transform());
-    tile.Tpoint = Tpoint;
 }
 
 void WeaponSmith::openMenu() {
