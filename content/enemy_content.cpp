@@ -130,13 +130,6 @@ eng::ControllerPtr enemyController() {
         .build();
 }
 
-GameObject& part(eng::Scene& s, const std::string& name, GameObject& parent, eng::MeshPtr mesh,
-                 const eng::MaterialPtr& mat, vec3 at) {
-    GameObject& o = meshObject(s, name, &parent, std::move(mesh), mat, Layer::Characters);
-    o.transform().setLocalPosition(at);
-    return o;
-}
-
 GameObject& buildEnemy(eng::Scene& s, const eng::ControllerPtr& controller,
                        const eng::MaterialPtr& mat) {
     GameObject& root = s.createObject("Enemy");
@@ -149,14 +142,8 @@ GameObject& buildEnemy(eng::Scene& s, const eng::ControllerPtr& controller,
     col.setCenter({0.0f, 1.6f, 0.0f});
 
     GameObject& model = s.createObject("Model", &root);
-    const FigureParts f = enemyFigure();
-    part(s, "LegL", model, f.legLeft, mat, {-0.28f, 0.95f, 0.0f});
-    part(s, "LegR", model, f.legRight, mat, {0.28f, 0.95f, 0.0f});
-    part(s, "Body", model, f.body, mat, {0.0f, 0.9f, 0.0f});
-    part(s, "Head", model, f.head, mat, {0.0f, 2.2f, 0.0f});
-    part(s, "ArmL", model, f.armLeft, mat, {-0.72f, 2.05f, 0.0f});
-    GameObject& armR = part(s, "ArmR", model, f.armRight, mat, {0.72f, 2.05f, 0.0f});
-    part(s, "Club", armR, weaponModel(0), mat, {0.0f, -1.0f, 0.15f})
+    GameObject& armR = assembleFigure(s, model, enemyFigure(), mat);
+    figurePart(s, "Club", armR, weaponModel(0), mat, {0.0f, -1.0f, 0.15f})
         .transform()
         .setLocalEulerAngles({90.0f, 0.0f, 0.0f});
     // A little bigger than the player, so it reads as a threat from afar.

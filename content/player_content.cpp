@@ -39,16 +39,6 @@ using eng::vec4;
 
 namespace {
 
-GameObject& part(eng::Scene& s, const std::string& name, GameObject& parent, eng::MeshPtr mesh,
-                 const eng::MaterialPtr& mat, vec3 at) {
-    GameObject& o = s.createObject(name, &parent);
-    o.setLayer(Layer::Characters);
-    o.transform().setLocalPosition(at);
-    o.addComponent<eng::MeshFilter>(std::move(mesh));
-    o.addComponent<eng::MeshRenderer>(mat);
-    return o;
-}
-
 // The character's clips: parts are found by name under "Model".
 eng::ControllerPtr playerController() {
     using eng::ClipBuilder;
@@ -128,13 +118,7 @@ void buildPlayer(IslandContext& ctx) {
     col.setCenter({0.0f, 1.5f, 0.0f});
 
     GameObject& model = s.createObject("Model", &player);
-    const FigureParts f = playerFigure();
-    part(s, "LegL", model, f.legLeft, white, {-0.28f, 0.95f, 0.0f});
-    part(s, "LegR", model, f.legRight, white, {0.28f, 0.95f, 0.0f});
-    part(s, "Body", model, f.body, white, {0.0f, 0.9f, 0.0f});
-    part(s, "Head", model, f.head, white, {0.0f, 2.2f, 0.0f});
-    part(s, "ArmL", model, f.armLeft, white, {-0.72f, 2.05f, 0.0f});
-    GameObject& armR = part(s, "ArmR", model, f.armRight, white, {0.72f, 2.05f, 0.0f});
+    GameObject& armR = assembleFigure(s, model, playerFigure(), white);
 
     game::Follower& walker = player.addComponent<game::Follower>();
     walker.playerSpeed = d.playerSpeed;
@@ -148,7 +132,7 @@ void buildPlayer(IslandContext& ctx) {
     // Weapons in the right hand; the walker shows the one in use.
     if (game::WeaponSmith* smith = ctx.gm->weaponSmith.get()) {
         for (game::WeaponStats& w : smith->weaponsStat) {
-            GameObject& model3d = part(s, std::string("Weapon") + std::string(game::weaponNameOf(w.type)), armR,
+            GameObject& model3d = figurePart(s, std::string("Weapon") + std::string(game::weaponNameOf(w.type)), armR,
                                        weaponModel(static_cast<int>(w.type)), white, {0.0f, -1.0f, 0.15f});
             model3d.transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});
             model3d.setActive(false);

@@ -1,5 +1,7 @@
 #include "content/scene_kit.h"
 
+#include "content/models.h"
+
 #include "engine/ui/rect_transform.h"
 #include "engine/view/layers.h"
 #include "engine/view/mesh_filter.h"
@@ -39,6 +41,23 @@ eng::Text& uiLabel(eng::Scene& s, const std::string& name, eng::GameObject& pare
     t.wrap = false;
     t.raycastTarget = false;
     return t;
+}
+
+eng::GameObject& figurePart(eng::Scene& s, const std::string& name, eng::GameObject& parent,
+                            eng::MeshPtr mesh, const eng::MaterialPtr& material, eng::vec3 at) {
+    eng::GameObject& o = meshObject(s, name, &parent, std::move(mesh), material, eng::Layer::Characters);
+    o.transform().setLocalPosition(at);
+    return o;
+}
+
+eng::GameObject& assembleFigure(eng::Scene& s, eng::GameObject& model, const FigureParts& f,
+                                const eng::MaterialPtr& material) {
+    figurePart(s, "LegL", model, f.legLeft, material, {-0.28f, 0.95f, 0.0f});
+    figurePart(s, "LegR", model, f.legRight, material, {0.28f, 0.95f, 0.0f});
+    figurePart(s, "Body", model, f.body, material, {0.0f, 0.9f, 0.0f});
+    figurePart(s, "Head", model, f.head, material, {0.0f, 2.2f, 0.0f});
+    figurePart(s, "ArmL", model, f.armLeft, material, {-0.72f, 2.05f, 0.0f});
+    return figurePart(s, "ArmR", model, f.armRight, material, {0.72f, 2.05f, 0.0f});
 }
 
 }  // namespace content

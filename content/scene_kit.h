@@ -11,6 +11,10 @@
 #include "engine/view/mesh.h"
 
 namespace content {
+struct FigureParts;
+}
+
+namespace content {
 
 // An object drawing `mesh` with `material` on `layer`.
 eng::GameObject& meshObject(eng::Scene& s, const std::string& name, eng::GameObject* parent,
@@ -26,5 +30,14 @@ eng::Text& uiLabel(eng::Scene& s, const std::string& name, eng::GameObject& pare
                    eng::vec2 anchor, eng::vec2 pos, eng::vec2 size, const std::string& text,
                    float fontSize, eng::vec4 color,
                    eng::TextAnchor align = eng::TextAnchor::MiddleCenter);
+
+// A character part on the Characters layer at a local position.
+eng::GameObject& figurePart(eng::Scene& s, const std::string& name, eng::GameObject& parent,
+                            eng::MeshPtr mesh, const eng::MaterialPtr& material, eng::vec3 at);
+
+// Puts a figure's parts under `model` with the names the character clips use
+// (LegL, LegR, Body, Head, ArmL, ArmR); returns the right arm, which holds tools.
+eng::GameObject& assembleFigure(eng::Scene& s, eng::GameObject& model, const FigureParts& parts,
+                                const eng::MaterialPtr& material);
 
 }  // namespace content
