@@ -18,6 +18,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
 #include "game/combat/enemy_behaviour.h"
+#include "game/dice/dice_drop.h"
 #include "game/dice/dice_manager.h"
 #include "game/shell/ui_manager.h"
 
@@ -39,7 +40,11 @@ bool readyForTurn() {
     game::GameManager* gm = game::GameManager::Instance;
     game::Follower* walker = gm ? gm->playerScript.get() : nullptr;
     if (!dm || !walker || !game::UiManager::IsPlaying()) return false;
-    return diceButton() && !dm->isTap && dm->dropDiceList.empty() && !walker->StartMoving &&
+    // A pet's die stays where it landed; only the other dice hold up a turn.
+    const bool diceInPlay =
+        std::any_of(dm->dropDiceList.begin(), dm->dropDiceList.end(),
+                    [](const eng::Ref<game::DiceDrop>& d) { return d && !d->isCat && !d->isDog; });
+    return diceButton() && !dm->isTap && !diceInPlay && !walker->StartMoving &&
            walker->waypoints.empty() && !walker->isFighting && walker->p == 0;
 }
 
@@ -159,7 +164,12 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
             break;
         case Phase::WaitWalk:
             if (game::GameManager* gm = game::GameManager::Instance) {
-                if (game::Follower* w = gm->playerScript.get(); w && w->p != 0) defeated_ = true;
+                if (game::Follower* w = gm->playerScript.get()) {
+                    if (w->p != 0) defeated_ = true;
+                    // An enemy that walked onto the tile after it was chosen
+                    // is fought from the tile before it.
+                    if (w->isFighting) fight_ = true;
+                }
             }
             if (!readyForTurn()) break;
             if (game::GameManager* gm = game::GameManager::Instance) {
