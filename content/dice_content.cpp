@@ -30,6 +30,7 @@
 #include "game/dice/dice_child.h"
 #include "game/dice/dice_drop.h"
 #include "game/dice/dice_manager.h"
+#include "game/dice/dice_settle.h"
 #include "game/dice/dice_spawn_point.h"
 #include "game/dice/dice_tap_burst.h"
 #include "game/dice/show_calculation.h"
@@ -45,33 +46,53 @@ using eng::vec4;
 
 namespace {
 
-// How the dice are thrown. A die that lands on an edge balances there for
-// seconds under the angular drag it gets at 0.8 s, so the dice fall square
-// and barely turn: each copy of a template starts in a random one of the
-// square-on poses (any face up, any heading), which is what makes the throw
-// fair, and lands flat. The manager stacks the dice 3.5 apart; each kind has
-// its own push along the board so that every die comes down clear of the
-// ones already lying there: the first in place, the second behind it, the
-// third ahead, the fourth behind the second.
+// How the dice are thrown. Every die spins hard as it leaves the hand and
+// tumbles through the air, slowed a little by its flight drag. The manager
+// stacks the dice 3.5 apart, so each kind has its own throw: the higher ones
+// are thrown down harder, so that all of them come down at about the same
+// time, a little over half a second after the tap, leaving a second to bounce
+// and roll to a stop before they are read; and each has its own push along
+// the board so that they come down clear of each other: the first in place,
+// the second behind it, the third ahead, the fourth behind the second. Once
+// down, the ground's pull and the tipping of a leaning die are DiceSettle's.
 constexpr float kDieMass = 1.0f;
-constexpr float kThrowUp = -318.0f;  // 6.4 m/s down on a 1 kg die
-constexpr float kSpin = 1.0f;
-constexpr float kFlightAngularDrag = 7.8f;
+constexpr float kSpin = 75.0f;  // about 12 rad/s at the throw
+constexpr float kFlightAngularDrag = 1.5f;
 constexpr eng::PhysicMaterial kDieSurface{0.43f, 0.0f};
+
+float downThrow(game::DiceType type) {
+    switch (type) {
+        case game::DiceType::Red:
+            return 80.0f;  // a toss up from just above the ground
+        case game::DiceType::Blue:
+            return -238.0f;
+        case game::DiceType::Violet:
+            return -555.0f;
+        case game::DiceType::Orange:
+            return -875.0f;
+    }
+    return 0.0f;
+}
 
 float forwardPush(game::DiceType type) {
     switch (type) {
         case game::DiceType::Red:
             return -15.0f;
         case game::DiceType::Blue:
-            return -293.0f;
+            return -270.0f;
         case game::DiceType::Violet:
-            return 188.0f;
+            return 270.0f;
         case game::DiceType::Orange:
-            return -308.0f;
+            return -540.0f;
     }
     return 0.0f;
 }
+
+// Where these throws come to rest around the throw point (along the board's
+// z axis and to either side), which the throw point keeps over land.
+constexpr float kLandingBack = 9.0f;
+constexpr float kLandingAhead = 6.0f;
+constexpr float kLandingHalfWidth = 1.2f;
 
 // The invisible walls along the shore.
 constexpr float kBorderHeight = 24.0f;
@@ -187,7 +208,7 @@ void registerDieTemplate(IslandContext& ctx, const DiceSpec& kind, const eng::Ma
         game::DiceDrop& drop = root.addComponent<game::DiceDrop>();
         drop.type = type;
         drop.zForce = forwardPush(type);
-        drop.yForce = kThrowUp;
+        drop.yForce = downThrow(type);
         drop.rotForce = kSpin;
         drop.rb = &rb;
         drop.assignLayerObj.push_back(&root);
@@ -197,7 +218,11 @@ void registerDieTemplate(IslandContext& ctx, const DiceSpec& kind, const eng::Ma
         auto& box = landing.addComponent<eng::BoxCollider>(vec3(kDieSize));
         box.setMaterial(kDieSurface);
         rb.setAngularDrag(kFlightAngularDrag);
-        landing.addComponent<game::DiceChild>().rb = &rb;
+        game::DiceChild& part = landing.addComponent<game::DiceChild>();
+        part.rb = &rb;
+        game::DiceSettle& settle = root.addComponent<game::DiceSettle>();
+        settle.rb = &rb;
+        settle.landing = &part;
 
         GameObject& reading = s.createObject("ReadPoint", &root);
         drop.childDice = &reading;
@@ -362,6 +387,9 @@ void buildDice(IslandContext& ctx) {
         game::DiceSpawnPoint& follow = spawn.addComponent<game::DiceSpawnPoint>();
         follow.target = ctx.player;
         follow.offset = kDiceSpawnOffset;
+        follow.landingBack = kLandingBack;
+        follow.landingAhead = kLandingAhead;
+        follow.landingHalfWidth = kLandingHalfWidth;
     }
     dm.spawnPos = &spawn;
 

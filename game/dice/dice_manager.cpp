@@ -18,6 +18,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
 #include "game/dice/dice_drop.h"
+#include "game/dice/dice_spawn_point.h"
 #include "game/dice/dice_unlock.h"
 #include "game/dice/show_calculation.h"
 #include "game/economy/coin_obj.h"
@@ -117,6 +118,8 @@ void DiceManager::start() {
 void DiceManager::update() {
     if (!UiManager::IsPlaying()) return;
     if (isTap && primaryReleased(scene().input())) {
+        if (DiceSpawnPoint* point = spawnPos ? spawnPos->getComponent<DiceSpawnPoint>() : nullptr)
+            point->placeNow();
         const eng::vec3 from = spawnPos ? spawnPos->transform().position() : transform().position();
         const std::vector<std::string> dice = totalDice;
         for (size_t i = 0; i < dice.size(); ++i) {

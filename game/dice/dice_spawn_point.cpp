@@ -7,30 +7,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/view/layers.h"
+#include "game/board/node.h"
 
 namespace game {
 
-void DiceSpawnPoint::start() {
-    if (eng::GameObject* t = target.get()) {
-        lastSeen_ = t->transform().position();
-        placedFor_ = lastSeen_;
-        placed_ = true;
-        transform().setPosition(placeFor(lastSeen_));
-    }
-}
-
-void DiceSpawnPoint::lateUpdate() {
-    eng::GameObject* t = target.get();
-    if (!t) return;
-    const eng::vec3 at = t->transform().position();
-    // Only once the player stands still: looking for room costs a few dozen
-    // ray casts, and nobody throws while walking.
-    const bool still = at == lastSeen_;
-    lastSeen_ = at;
-    if (!still || (placed_ && at == placedFor_)) return;
-    placedFor_ = at;
-    placed_ = true;
-    transform().setPosition(placeFor(at));
+void DiceSpawnPoint::placeNow() {
+    if (eng::GameObject* t = target.get()) transform().setPosition(placeFor(t->transform().position()));
 }
 
 eng::vec3 DiceSpawnPoint::placeFor(const eng::vec3& at) const {
@@ -73,7 +55,10 @@ int DiceSpawnPoint::landingOnTiles(const eng::vec3& from) const {
                 const eng::Ray down{{x, from.y + 3.0f, z + nudge}, -eng::kUp};
                 const auto hit = world.raycast(down, 6.0f + from.y, ground, false);
                 if (hit && hit->collider && hit->collider->gameObject().compareTag("Ground")) {
-                    ++onTiles;
+                    // A die that comes down among a tile's trees or inside
+                    // its building is hidden from view.
+                    const Node* tile = Node::of(*hit->collider);
+                    if (!tile || !tile->isSpecial) ++onTiles;
                     break;
                 }
             }

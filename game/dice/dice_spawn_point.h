@@ -10,13 +10,14 @@ class GameObject;
 
 namespace game {
 
-// Keeps the point the dice are thrown from beside the player, offset in world
+// Puts the point the dice are thrown from beside the player, offset in world
 // axes, so that the dice come down on the same side of the player whichever
 // way he faces. The dice come to rest along a line on the board's z axis; near
 // the shore the point slides along that axis, to the player's other side or
 // into the next column, until the whole line lies over tiles, so that the
 // dice neither pile up against the shore walls nor wedge against each other
-// there. Where no line fits, the one with the most tile under it is taken.
+// there; tiles with a tree or a building on them do not count, since a die
+// there is hidden. Where no line fits, the one with the most room is taken.
 class DiceSpawnPoint : public eng::Component {
   public:
     eng::Ref<eng::GameObject> target;
@@ -31,8 +32,10 @@ class DiceSpawnPoint : public eng::Component {
     // Beside the player first, then a column over.
     float farSide = 4.5f;
 
-    void start() override;
-    void lateUpdate() override;
+    // Moves the point to where a throw from beside the player lands clear,
+    // on the board as it is now: called as the dice leave the hand, since
+    // trees grow back and buildings open between throws.
+    void placeNow();
 
     // The throw point for a player standing at `at`.
     eng::vec3 placeFor(const eng::vec3& at) const;
@@ -40,11 +43,6 @@ class DiceSpawnPoint : public eng::Component {
     // over a tile, out of landingSamples().
     int landingOnTiles(const eng::vec3& from) const;
     int landingSamples() const;
-
-  private:
-    eng::vec3 lastSeen_{0.0f};
-    eng::vec3 placedFor_{0.0f};
-    bool placed_ = false;
 };
 
 }  // namespace game

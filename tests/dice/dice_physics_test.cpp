@@ -13,9 +13,11 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/view/layers.h"
 #include "game/board/game_manager.h"
+#include "game/board/node.h"
 #include "game/dice/dice_child.h"
 #include "game/dice/dice_drop.h"
 #include "game/dice/dice_manager.h"
+#include "game/dice/dice_settle.h"
 #include "game/dice/dice_spawn_point.h"
 #include "game/shell/ui_manager.h"
 #include "tests/testing/headless.h"
@@ -72,6 +74,76 @@ TEST_P(Landing, OnGroundOrBorderDampsTheBounceOnceAndPuffsDust) {
 INSTANTIATE_TEST_SUITE_P(Tags, Landing, ::testing::Values("Ground", "border", "Untagged"),
                          [](const auto& info) { return std::string(info.param); });
 
+// A die come down on its edge on a floor: leaning `degrees` about z off the
+// face it had up, its lower edge just touching.
+struct EdgeLanding {
+    EdgeLanding(float degrees, bool settling) {
+        h.load([&](eng::Scene& s) {
+            s.createObject("Managers").addComponent<game::GameManager>();
+            eng::GameObject& floor = s.createObject("Floor");
+            floor.setTag("Ground");
+            floor.transform().setPosition({0.0f, -0.5f, 0.0f});
+            floor.addComponent<eng::BoxCollider>(eng::vec3(20.0f, 1.0f, 20.0f));
+
+            const float half = content::kDieSize * 0.5f;
+            const float a = glm::radians(degrees);
+            eng::GameObject& die = s.createObject("Die");
+            die.transform().setPosition({0.0f, half * (std::cos(a) + std::sin(a)) + 0.02f, 0.0f});
+            die.transform().setRotation(eng::fromEuler({0.0f, 0.0f, degrees}));
+            body = &die.addComponent<eng::Rigidbody>();
+            body->setAngularDrag(4.0f);
+            eng::GameObject& landing = s.createObject("Landing", &die);
+            landing.addComponent<eng::BoxCollider>(eng::vec3(content::kDieSize));
+            game::DiceChild& part = landing.addComponent<game::DiceChild>();
+            part.rb = body;
+            settle = &die.addComponent<game::DiceSettle>();
+            settle->rb = body;
+            settle->landing = &part;
+            settle->setEnabled(settling);
+        });
+    }
+    float lean() const { return game::DiceSettle::leanOf(body->transform().rotation()).angle; }
+    testing_support::Headless h;
+    eng::Rigidbody* body = nullptr;
+    game::DiceSettle* settle = nullptr;
+};
+
+TEST(Settling, TipsADieBalancingOnItsEdgeOntoTheFaceItLeansOff) {
+    for (const float degrees : {40.0f, 43.0f, -43.0f, 44.5f}) {
+        SCOPED_TRACE(degrees);
+        EdgeLanding alone(degrees, false);
+        alone.h.advance(0.6);
+        EXPECT_GT(alone.lean(), glm::radians(15.0f)) << "falls flat by itself: nothing to show";
+
+        EdgeLanding helped(degrees, true);
+        helped.h.advance(0.6);
+        EXPECT_LT(helped.lean(), 0.01f);
+        EXPECT_LT(glm::length(helped.body->angularVelocity()), 0.1f);
+        // Back onto the face it had up, not over the edge onto the next one.
+        const eng::vec3 up = helped.body->transform().rotation() * eng::kUp;
+        EXPECT_GT(up.y, 0.99f);
+    }
+}
+
+TEST(Settling, LeanIsMeasuredFromTheMostUpwardFace) {
+    struct Case {
+        eng::vec3 euler;
+        float lean;  // degrees
+    };
+    const Case cases[] = {{{0, 0, 0}, 0},     {{0, 0, 30}, 30},  {{-20, 0, 0}, 20},
+                          {{0, 0, 60}, 30},   {{180, 0, 0}, 0},  {{0, 0, 90}, 0},
+                          {{0, 45, 10}, 10},  {{0, 0, 45}, 45}};
+    for (const Case& c : cases) {
+        const eng::quat q = eng::fromEuler(c.euler);
+        const game::DiceSettle::Lean lean = game::DiceSettle::leanOf(q);
+        EXPECT_NEAR(glm::degrees(lean.angle), c.lean, 0.01f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+        if (c.lean == 0.0f) continue;
+        // Turning about the axis by the angle brings some face straight up.
+        const eng::quat flat = glm::angleAxis(lean.angle, lean.axis) * q;
+        EXPECT_NEAR(game::DiceSettle::leanOf(flat).angle, 0.0f, 1e-3f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+    }
+}
+
 // The board of the island with its dice, shore walls and managers, and a
 // stand-in player: the dice are thrown through the dice manager from beside any
 // tile of the board, as a tap there would throw them.
@@ -112,7 +184,7 @@ struct IslandDice {
         for (const content::DiceSpec& k : data.dice)
             dm->totalDice.push_back(content::dieTemplateName(k.type));
         player->transform().setPosition(data.tileCentre(tile));
-        h.frames(2);  // the throw point finds room once the player stands still
+        h.frames(2);
         dm->isTap = true;
         h.tap({1.0f, 1.0f});
     }
@@ -143,6 +215,11 @@ UpFace upFace(const eng::Transform& die) {
     return best;
 }
 
+// The angle of the turn from one pose to the next, radians.
+float turnBetween(const eng::quat& a, const eng::quat& b) {
+    return 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b))));
+}
+
 // Seconds after the throw at which the die last moved more than a centimetre
 // or a degree away from where it lies now.
 struct Track {
@@ -155,8 +232,7 @@ struct Track {
     double stillSince(const eng::Transform& now) const {
         double last = 0.0;
         for (const Pose& ps : poses) {
-            const float angle =
-                2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(ps.q, now.rotation()))));
+            const float angle = turnBetween(ps.q, now.rotation());
             if (glm::length(ps.p - now.position()) > 0.01f || angle > 0.02f) last = ps.t;
         }
         return last;
@@ -170,6 +246,8 @@ TEST(IslandThrows, EveryDieSettlesOnTheGroundAndReadsTheFaceThatIsUp) {
     double latestSettle = 0.0;
     int dice = 0;
     int faces[7] = {};
+    float minAirTurn = 1e9f;
+    double allAirTurn = 0.0;
     for (int t = 0; t < kThrows; ++t) {
         const content::GridPos from = island.land[pick() % island.land.size()];
         island.throwFrom(from);
@@ -178,7 +256,10 @@ TEST(IslandThrows, EveryDieSettlesOnTheGroundAndReadsTheFaceThatIsUp) {
         ASSERT_EQ(rolling.size(), 4u);
         const double thrown = island.h.scene.time().time;
         std::vector<Track> tracks(rolling.size());
+        std::vector<float> airTurn(rolling.size(), 0.0f);
         std::vector<bool> read(rolling.size(), false);
+        std::vector<eng::quat> lastPose(rolling.size());
+        for (size_t i = 0; i < rolling.size(); ++i) lastPose[i] = rolling[i]->transform().rotation();
         int before = game::GameManager::Instance->stepsTomove;
         while (std::find(read.begin(), read.end(), false) != read.end()) {
             ASSERT_LT(island.h.scene.time().time - thrown, 3.0) << "throw " << t;
@@ -188,6 +269,10 @@ TEST(IslandThrows, EveryDieSettlesOnTheGroundAndReadsTheFaceThatIsUp) {
             for (size_t i = 0; i < rolling.size(); ++i) {
                 if (read[i]) continue;
                 game::DiceDrop& d = *rolling[i];
+                if (!d.gameObject().getComponentInChildren<game::DiceChild>()->stop) {
+                    airTurn[i] += turnBetween(lastPose[i], d.transform().rotation());
+                    lastPose[i] = d.transform().rotation();
+                }
                 tracks[i].poses.push_back(
                     {now, d.transform().position(), d.transform().rotation()});
                 if (d.checkIt || d.timer <= game::DiceDrop::kReadAfter) continue;
@@ -213,6 +298,10 @@ TEST(IslandThrows, EveryDieSettlesOnTheGroundAndReadsTheFaceThatIsUp) {
                 << "throw " << t << ": the faces read are not the faces up";
             before = steps;
         }
+        for (float turned : airTurn) {
+            minAirTurn = std::min(minAirTurn, turned);
+            allAirTurn += turned;
+        }
         island.h.advance(0.35);
         EXPECT_TRUE(island.dm->dropDiceList.empty());
         game::GameManager::Instance->stepsTomove = 0;
@@ -220,7 +309,12 @@ TEST(IslandThrows, EveryDieSettlesOnTheGroundAndReadsTheFaceThatIsUp) {
     EXPECT_EQ(dice, 4 * kThrows);
     // A fair throw: 800 dice give each face about 133 times.
     for (int f = 1; f <= 6; ++f) EXPECT_GT(faces[f], 90) << "face " << f;
-    std::printf("dice lay still at the latest %.2f s after the throw\n", latestSettle);
+    // They tumble on the way down rather than fall square.
+    const double meanAirTurn = allAirTurn / dice;
+    EXPECT_GT(meanAirTurn, glm::radians(180.0));
+    std::printf("dice lay still at the latest %.2f s after the throw; in the air they turned "
+                "%.0f degrees on average, %.0f at the least\n",
+                latestSettle, glm::degrees(meanAirTurn), glm::degrees(minAirTurn));
 }
 
 }  // namespace
@@ -266,14 +360,30 @@ TEST(ThrowPoint, SlidesAlongTheBoardUntilTheDiceLandOnTiles) {
     EXPECT_FLOAT_EQ(from.y, content::kDiceSpawnOffset.y);
 }
 
-TEST(ThrowPoint, FollowsThePlayerOnceHeStandsStill) {
+TEST(ThrowPoint, IsPlacedBesideThePlayerAsTheDiceAreThrown) {
     StripBoard board(-30.0f, 30.0f);
     board.player->transform().setPosition({0.0f, 0.0f, 12.0f});
     board.h.frame();
     const eng::vec3 beside = eng::vec3(0.0f, 0.0f, 12.0f) + content::kDiceSpawnOffset;
-    EXPECT_NE(board.spawn->transform().position(), beside) << "not while he moves";
-    board.h.frame();
+    EXPECT_NE(board.spawn->transform().position(), beside) << "nothing looks for room per frame";
+    board.spawn->placeNow();
     EXPECT_EQ(board.spawn->transform().position(), beside) << "room enough right beside him";
+}
+
+TEST(ThrowPoint, KeepsTheDiceOffTilesWithATreeOrABuilding) {
+    StripBoard board(-30.0f, 30.0f);
+    const eng::vec3 at{0.0f, 0.0f, 0.0f};
+    const int all = board.spawn->landingSamples();
+    ASSERT_EQ(board.spawn->landingOnTiles(at + content::kDiceSpawnOffset), all);
+    // The tile just behind the player holds a building.
+    for (eng::GameObject* t : board.h.scene.findWithTag("Ground")) {
+        if (std::abs(t->transform().position().z + 6.0f) < 0.1f)
+            t->addComponent<game::Node>().isSpecial = true;
+    }
+    EXPECT_LT(board.spawn->landingOnTiles(at + content::kDiceSpawnOffset), all);
+    const eng::vec3 from = board.spawn->placeFor(at);
+    EXPECT_EQ(board.spawn->landingOnTiles(from), all);
+    EXPECT_GT(from.z, at.z) << "clear of the building behind";
 }
 
 TEST(ThrowPoint, TakesTheMostLandWhereNoLineFits) {
