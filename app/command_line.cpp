@@ -94,6 +94,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
     cli.add_option("--island", island, "Island data to play (default: the built-in island)")
         ->type_name("FILE.json");
     cli.add_flag("--test-scene", o.testScene, "Show the small engine test scene instead");
+    std::string probe;
+    cli.add_option("--probe-address", probe,
+                   "http(s) address the internet check asks at start (default: none, no check)")
+        ->type_name("URL");
 
     auto usageError = [&](const std::string& message) {
         err << "stepstone: " << message << "\n" << kUsage << "\n";
@@ -141,6 +145,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
     o.save = save;
     o.dumpState = dump;
     o.island = island;
+    if (!probe.empty()) {
+        const bool web = probe.rfind("http://", 0) == 0 || probe.rfind("https://", 0) == 0;
+        if (!web || probe.find_first_of(" \t\r\n") != std::string::npos) {
+            return usageError("--probe-address: expected an http:// or https:// address, not '" +
+                              probe + "'");
+        }
+        o.probeAddress = probe;
+    }
     return result;
 }
 

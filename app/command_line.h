@@ -25,13 +25,15 @@ struct AppOptions {
     std::filesystem::path dumpState; // JSON of the board's state written at exit
     std::filesystem::path island;    // island data; empty: the one built in
     bool testScene = false;          // the small engine test scene instead of the island
+    std::string probeAddress;        // the internet check's address; empty: no check is sent
 };
 
 inline constexpr long kDefaultHeadlessFrames = 300;
 inline constexpr const char* kUsage =
     "usage: stepstone [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--seed S]\n"
     "                 [--save FILE] [--reset] [--mute] [--autoplay N] [--dump-state FILE.json]\n"
-    "                 [--island FILE.json] [--test-scene] [--version] [--help]";
+    "                 [--island FILE.json] [--test-scene] [--probe-address URL] [--version]\n"
+    "                 [--help]";
 
 struct ParseResult {
     AppOptions options;

@@ -19,6 +19,7 @@
 #include "engine/services/audio_system.h"
 #include "engine/services/key_value_store.h"
 #include "engine/services/vibration.h"
+#include "engine/services/web_requests.h"
 
 namespace app {
 
@@ -134,6 +135,10 @@ int runStepstone(const AppOptions& options, std::ostream& err, std::ostream& out
         if (options.reset) store.clear();
         // Progression events go beside the saved progress.
         scene.system<eng::Analytics>().setDataFolder(save.parent_path());
+        // The internet check asks nothing unless an address is given.
+        if (!options.probeAddress.empty()) {
+            scene.system<eng::WebRequests>().setProbeAddress(options.probeAddress);
+        }
         if (options.headless) {
             runHeadless(scene, options, out);
         } else {

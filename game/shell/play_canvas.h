@@ -15,11 +15,15 @@ class RectTransform;
 
 namespace game {
 
+class TutorialSteps;
+
 // The screen shown during play: the countdown numbers, the flying coins, the
 // popping texts and, for recordings, a marker that follows the finger.
 class PlayCanvas : public eng::Component {
   public:
     eng::Ref<eng::Canvas> canvasThis;
+    // The scripted tutorial of a level scene; none on the board.
+    eng::Ref<TutorialSteps> tutorialSteps;
     eng::Ref<eng::RectTransform> handleParent;
     eng::Ref<eng::Image> handleToMove;
     std::vector<eng::Ref<eng::Animation>> coinAnims;
