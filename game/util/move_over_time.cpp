@@ -1,0 +1,85 @@
+#include "game/util/move_over_time.h"
+
+#include <charconv>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+MoveOverTime* MoveOverTime::instance = nullptr;
+
+void MoveOverTime::awake() {
+    instance = this;
+}
+
+void MoveOverTime::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+std::string floatText(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+// Both position routines are the same loop over a different pair of
+// accessors; `local` picks the pair.
+eng::Routine moveOverSeconds(eng::Ref<eng::GameObject> target, eng::vec3 end, float seconds,
+                             bool local) {
+    eng::GameObject* o = target.get();
+    if (!o) co_return;
+    eng::Transform& t = o->transform();
+    const eng::vec3 start = local ? t.localPosition() : t.position();
+    const eng::Time& time = o->scene().time();
+    float elapsed = 0.0f;
+    while (elapsed < seconds) {
+        const float f = eng::clamp01(elapsed / seconds);
+        const eng::vec3 p = start + (end - start) * f;
+        if (local) {
+            target->transform().setLocalPosition(p);
+        } else {
+            target->transform().setPosition(p);
+        }
+        elapsed += time.deltaTime;
+        co_await eng::endOfFrame();
+        if (!target) co_return;
+    }
+    if (local) {
+        target->transform().setLocalPosition(end);
+    } else {
+        target->transform().setPosition(end);
+    }
+}
+
+}  // namespace
+
+eng::Routine MoveOverTime::MoveOverSecondsGlobal(eng::Ref<eng::GameObject> target, eng::vec3 end,
+                                                 float seconds) {
+    return moveOverSeconds(target, end, seconds, false);
+}
+
+eng::Routine MoveOverTime::MoveOverSecondsLocal(eng::Ref<eng::GameObject> target, eng::vec3 end,
+                                                float seconds) {
+    return moveOverSeconds(target, end, seconds, true);
+}
+
+eng::Routine MoveOverTime::MoveOverSecondsText(eng::Ref<eng::Text> text, float current, float end,
+                                               float seconds) {
+    if (!text) co_return;
+    const eng::Time& time = text->scene().time();
+    float elapsed = 0.0f;
+    while (elapsed < seconds) {
+        const float f = eng::clamp01(elapsed / seconds);
+        text->setText(floatText(current + (end - current) * f));
+        elapsed += time.deltaTime;
+        co_await eng::endOfFrame();
+        if (!text) co_return;
+    }
+    text->setText(floatText(end));
+}
+
+}  // namespace game
