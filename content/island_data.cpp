@@ -177,6 +177,58 @@ void readStock(const Cursor& stock, IslandData& d) {
     }
 }
 
+constexpr const char* kWorkshopKinds[] = {"sawmill", "kiln", "forge", "bakery"};
+
+void readWorkshops(const Cursor& list, IslandData& d) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Cursor w = list[i];
+        WorkshopSpec s;
+        s.building = w.at("building").asString();
+        const Placement* home = nullptr;
+        for (const Placement& p : d.buildings) {
+            if (p.name == s.building) home = &p;
+        }
+        if (!home) w.at("building").fail("no building is named '" + s.building + "'");
+        bool workshop = false;
+        for (const char* k : kWorkshopKinds) workshop = workshop || home->kind == k;
+        if (!workshop) {
+            w.at("building").fail("'" + s.building + "' is a " + home->kind +
+                                  "; workshops are sawmill, kiln, forge or bakery buildings");
+        }
+        for (const WorkshopSpec& seen : d.workshops) {
+            if (seen.building == s.building) w.at("building").fail("'" + s.building + "' has a workshop already");
+        }
+        s.item = readItem(w.at("item"));
+        bool stocked = false;
+        for (const StockRow& st : d.stock) stocked = stocked || st.item == s.item;
+        if (!stocked) {
+            w.at("item").fail("the stock keeps no " + std::string(game::itemName(s.item)) +
+                              ", so nothing made could be collected");
+        }
+        s.perRoll = w.at("perRoll").asInt(0, 5);
+        s.capacity = w.at("capacity").asInt(1, 1000000);
+        if (w.has("store")) s.store = w.at("store").asInt(0, s.capacity);
+        if (w.has("spawnTime")) {
+            s.spawnTime = w.at("spawnTime").asFloat();
+            if (s.spawnTime < 0.0f || s.spawnTime > 10.0f) w.at("spawnTime").fail("expected 0 to 10 seconds");
+        }
+        const Cursor up = w.at("upgrade");
+        s.upgradeCost = up.at("cost").asInt(0, 1000000);
+        s.costStep = up.at("costStep").asInt(0, 1000000);
+        s.capacityStep = up.at("capacityStep").asInt(0, 1000000);
+        d.workshops.push_back(s);
+    }
+}
+
+void readTownHall(const Cursor& hall, IslandData& d) {
+    TownHallSpec& t = d.townHall;
+    t.helpers = hall.at("helpers").asInt(0, 100);
+    const Cursor row = hall.at("helperUpgrade");
+    t.helperCost = row.at("cost").asInt(0, 1000000);
+    t.helperCostStep = row.at("costStep").asInt(0, 1000000);
+    t.helperStep = row.at("step").asInt(0, 100);
+}
+
 }  // namespace
 
 IslandData parseIsland(const json& doc, const std::string& source) {
@@ -363,6 +415,32 @@ IslandData parseIsland(const json& doc, const std::string& source) {
             d.marketRates.push_back(r);
         }
     }
+    if (top.has("warehouse")) {
+        const Cursor w = top.at("warehouse");
+        if (w.has("spawnTime")) {
+            d.warehouse.spawnTime = w.at("spawnTime").asFloat();
+            if (!(d.warehouse.spawnTime >= 0.0f && d.warehouse.spawnTime <= 3600.0f)) {
+                w.at("spawnTime").fail("expected 0 to 3600 seconds");
+            }
+        }
+        if (w.has("capacity")) d.warehouse.capacity = w.at("capacity").asInt(1, 1000000);
+        if (w.has("load")) d.warehouse.load = w.at("load").asInt(0, 1000000);
+        if (w.has("trees")) {
+            const Cursor trees = w.at("trees");
+            for (size_t i = 0; i < trees.size(); ++i) {
+                const GridPos p = readPos(trees[i], d, true);
+                bool found = false;
+                for (const Placement& h : d.harvestables) found = found || (h.at.row == p.row && h.at.col == p.col);
+                if (!found) {
+                    trees[i].fail("square (" + std::to_string(p.row) + ", " + std::to_string(p.col) +
+                                  ") holds no tree for a worker to work");
+                }
+                d.warehouse.trees.push_back(p);
+            }
+        }
+    }
+    if (top.has("workshops")) readWorkshops(top.at("workshops"), d);
+    if (top.has("townHall")) readTownHall(top.at("townHall"), d);
     if (doc.contains("objectives")) d.objectives = parseObjectives(doc.at("objectives"), d, "objectives");
     return d;
 }

@@ -102,6 +102,38 @@ struct ObjectiveSpec {
     bool viewAtStart = true;         // play the view when the objective comes up
 };
 
+// The warehouse's helpers: how long before one is sent, how much the store
+// holds, the load a worker brings back and the trees workers are sent to.
+struct WarehouseSpec {
+    float spawnTime = 5.0f;
+    int capacity = 50;
+    int load = 5;
+    std::vector<GridPos> trees;  // squares holding harvestables
+};
+
+// A workshop on its building: what it makes, how fast, how much it holds, and
+// its upgrade row at the town hall (price, price rise, capacity gained).
+struct WorkshopSpec {
+    std::string building;  // the name of a sawmill, kiln, forge or bakery building
+    game::Item item = game::Item::Plank;
+    int perRoll = 1;  // at most 5
+    int capacity = 10;
+    int store = 0;  // pieces in store at every start
+    float spawnTime = 0.1f;
+    int upgradeCost = 0;
+    int costStep = 0;
+    int capacityStep = 0;
+};
+
+// The town hall's helper row: helpers at the start, price, price rise, and
+// helpers gained per purchase.
+struct TownHallSpec {
+    int helpers = 0;
+    int helperCost = 0;
+    int helperCostStep = 0;
+    int helperStep = 1;
+};
+
 struct IslandData {
     std::string source;           // file name for messages
     float pitch = 6.0f;           // world units between tile centres
@@ -124,6 +156,9 @@ struct IslandData {
     std::vector<WeaponSpec> weapons;
     std::vector<MarketRate> marketRates;    // the market's menu rows, in order
     std::vector<ObjectiveSpec> objectives;  // the chain, in order
+    std::vector<WorkshopSpec> workshops;    // in the order of the town hall's rows
+    TownHallSpec townHall;
+    WarehouseSpec warehouse;
 
     eng::vec3 tileCentre(GridPos p) const {
         return {origin.x + static_cast<float>(p.col) * pitch, 0.0f,

@@ -487,9 +487,13 @@ eng::Scene::Builder islandScene(IslandData data) {
         buildMarket(ctx);
         buildWeaponSmith(ctx);
         buildUnlocks(ctx);
+        buildWorkshops(ctx);
+        buildWarehouse(ctx);
         buildDice(ctx);
+        buildDiceShop(ctx);
         buildObjectives(ctx);
         buildEnemies(ctx);
+        buildPets(ctx);
     };
 }
 

@@ -62,6 +62,9 @@ void buildWeaponSmith(IslandContext& ctx);
 // The dice templates, the shore walls that keep thrown dice on land, the dice
 // panel and button, the moves counter and the sum display.
 void buildDice(IslandContext& ctx);
+// The dice shop's trigger and stand spot on its building, and the shop panel;
+// after the dice, whose shop records it wires to the panel.
+void buildDiceShop(IslandContext& ctx);
 // The market's trigger and stand spot on its building, and its sale menu.
 void buildMarket(IslandContext& ctx);
 void registerBoardTemplates(IslandContext& ctx);
@@ -69,9 +72,18 @@ void buildObjectives(IslandContext& ctx);
 // The enemy template and the spawner; after the objectives, whose place view
 // of the first enemy becomes the view that follows it.
 void buildEnemies(IslandContext& ctx);
+// The cat in its tree and the dog in its cage, the pets that follow the player
+// once freed, their dice, the new-die panel and the ground the pets run on.
+void buildPets(IslandContext& ctx);
 // The coin sites of the locked areas and the resource sites of the buildings
 // that are paid for; after the buildings.
 void buildUnlocks(IslandContext& ctx);
+// The workshops on their buildings with their store boards, and the town hall
+// with its upgrade menu; after the unlocks, whose sites lock the buildings.
+void buildWorkshops(IslandContext& ctx);
+// The warehouse's store and count sign on its building, and the worker
+// template it sends out; after the buildings and the trees.
+void buildWarehouse(IslandContext& ctx);
 
 // The whole island as a scene builder; the data is copied into it.
 eng::Scene::Builder islandScene(IslandData data);

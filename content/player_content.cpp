@@ -69,6 +69,16 @@ eng::ControllerPtr playerController() {
                       .rotationEuler(legR, {{0.0f, vec3(-10, 0, 0)}})
                       .event(0.5f, "hit")
                       .build();
+    // Freeing a pet swings the same way; its blow lands on the site.
+    auto freePet = ClipBuilder("free-pet", 0.7f)
+                       .loop()
+                       .position("Model", {{0.0f, vec3(0)}})
+                       .rotationEuler(armR, {{0.0f, vec3(-150, 0, 0)}, {0.35f, vec3(-160, 0, 0)}, {0.5f, vec3(10, 0, 0)}, {0.7f, vec3(-150, 0, 0)}})
+                       .rotationEuler(armL, {{0.0f, vec3(-20, 0, 10)}})
+                       .rotationEuler(legL, {{0.0f, vec3(10, 0, 0)}})
+                       .rotationEuler(legR, {{0.0f, vec3(-10, 0, 0)}})
+                       .event(0.5f, "SavePet")
+                       .build();
     auto shake = ClipBuilder("shake", 0.8f)
                      .loop()
                      .position("Model", {{0.0f, vec3(0)}, {0.2f, vec3(0, 0.15f, 0)}, {0.4f, vec3(0)}, {0.6f, vec3(0, 0.15f, 0)}, {0.8f, vec3(0)}})
@@ -92,7 +102,7 @@ eng::ControllerPtr playerController() {
         .state("Idle", idle).when("Player", 0)
         .state("Walk", walk).when("Player", 1)
         .state("Strike", strike).when("Player", 2)
-        .state("FreePet", strike).when("Player", 4)
+        .state("FreePet", freePet).when("Player", 4)
         .state("Shake", shake).when("Player", 5)
         .state("Defeated", defeated).when("Player", 6)
         .state("Jump", jump).when("Player", 7)

@@ -1,13 +1,13 @@
 #include "game/board/game_manager.h"
+#include "game/economy/produce_shop.h"
 
 namespace game {
 
 // Once per dice roll every registered workshop produces: its count grows by its
-// step, up to its capacity, and its label follows. Workshops do not exist yet,
-// so nothing registers and the list stays empty; the production call joins this
-// loop together with the workshop component.
+// step, up to its capacity, and its label follows.
 void GameManager::IncreaseUnitsByStep() {
-    for ([[maybe_unused]] const eng::Ref<ProduceShop>& shop : produceShops) {
+    for (const eng::Ref<ProduceShop>& shop : produceShops) {
+        if (ProduceShop* p = shop.get()) p->produce();
     }
 }
 

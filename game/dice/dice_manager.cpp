@@ -121,6 +121,12 @@ void DiceManager::update() {
         if (DiceSpawnPoint* point = spawnPos ? spawnPos->getComponent<DiceSpawnPoint>() : nullptr)
             point->placeNow();
         const eng::vec3 from = spawnPos ? spawnPos->transform().position() : transform().position();
+        // A pet's die lies where it landed until the next throw brings a new
+        // one; left there, they would pile up roll after roll.
+        const std::vector<eng::Ref<DiceDrop>> lying = dropDiceList;
+        for (const eng::Ref<DiceDrop>& d : lying) {
+            if (d && (d->isCat || d->isDog)) scene().destroy(d->gameObject());
+        }
         const std::vector<std::string> dice = totalDice;
         for (size_t i = 0; i < dice.size(); ++i) {
             if (!scene().hasTemplate(dice[i])) continue;
@@ -371,7 +377,11 @@ void DiceManager::UpgradeSide(int SideIndex) {
         DiceUps& kind = DiceUpg[static_cast<size_t>(switchNum)];
         if (SideIndex >= 0 && SideIndex < static_cast<int>(kind.diceProperty.size())) {
             DiceUpProperty& face = kind.diceProperty[static_cast<size_t>(SideIndex)];
-            if (coins->TotalItems >= face.cost) {
+            // The top picture is the last level: a face there takes no more
+            // coins, even from a call that skips the greyed-out button.
+            const bool atTop =
+                !numberImg.empty() && face.num + 1 >= static_cast<int>(numberImg.size());
+            if (!atTop && coins->TotalItems >= face.cost) {
                 addToSupply(scene(), *coins, -face.cost);
                 face.num += 1;
                 kv.setInt(faceKey(kind.type, SideIndex, "Num"), face.num);
@@ -390,7 +400,12 @@ void DiceManager::UpgradeSide(int SideIndex) {
 void DiceManager::AddDice() {
     Supplies* coins = coinStock();
     if (!coins || coins->TotalItems < AddDiceCoin) return;
-    const int index = static_cast<int>(totalDice.size());
+    // The next die is the one after those owned. The dice of rescued pets
+    // follow the owned ones in the list and are not counted.
+    int index = 0;
+    while (index < static_cast<int>(totalDice.size()) && index < static_cast<int>(AllDice.size()) &&
+           totalDice[static_cast<size_t>(index)] == AllDice[static_cast<size_t>(index)])
+        ++index;
     if (index > 3 || index >= static_cast<int>(AllDice.size())) return;
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     totalDice.push_back(AllDice[static_cast<size_t>(index)]);

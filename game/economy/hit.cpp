@@ -11,6 +11,7 @@
 #include "engine/view/mesh_renderer.h"
 #include "game/board/node.h"
 #include "game/combat/enemy_behaviour.h"
+#include "game/combat/saving_pet.h"
 #include "game/dice/dice_manager.h"
 #include "game/economy/ds_jump.h"
 #include "game/economy/tree.h"
@@ -41,6 +42,8 @@ bool Hit::onMessage(std::string_view name) {
         // The player has one strike clip for work and fights alike; each
         // operation keeps to its own case.
         if (!isEnemy && !isWorker) fight();
+    } else if (name == "SavePet") {
+        SavePet();
     } else if (name == "fight") {
         fight();
     } else if (name == "ShakeTree") {
@@ -153,6 +156,21 @@ void Hit::fight() {
     }
     // When nobody set off, the dice come back now.
     EnemyBehaviour::bringBackDiceIfIdle();
+}
+
+void Hit::SavePet() {
+    Follower* w = walker();
+    SavingPet* site = pet.get();
+    // A site with no blows left waits for its pet to come free: a blow then
+    // would only switch the cat's site off with the cat still in mid-air.
+    if (isWorker || isEnemy || !w || !site || w->RemainMoves <= 0) return;
+    if (!site->isActiveAndEnabled() || site->hitCount <= 0) return;
+    vibrate();
+    if (site->isCat) {
+        site->SaveCat();
+    } else if (site->isDog) {
+        site->BreakCage();
+    }
 }
 
 eng::vec3 Hit::randomPos(eng::vec3 pos) {

@@ -28,6 +28,8 @@ public:
     // One strike in a fight: on an enemy it hurts the player and spends a point
     // of the enemy's roll; on the player it hurts the opponent and spends a step.
     void fight();
+    // One blow on the pet site in `pet`: the cat's tree or the dog's cage.
+    void SavePet();
 
     bool onMessage(std::string_view name) override;
 

@@ -1,0 +1,54 @@
+#include "game/combat/pet_ground.h"
+
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/services/navigation_mesh_system.h"
+#include "game/board/game_manager.h"
+#include "game/board/node.h"
+
+namespace game {
+
+namespace {
+// Land a walker may stand on: a tile with a body that is not locked away.
+bool isOpen(const Node& n) {
+    return n.child && !n.isLocked;
+}
+}  // namespace
+
+size_t PetGround::countOpen() const {
+    const GameManager* gm = GameManager::Instance;
+    if (!gm) return 0;
+    size_t open = 0;
+    for (const eng::Ref<Node>& r : gm->nodes) {
+        if (const Node* n = r.get(); n && isOpen(*n)) ++open;
+    }
+    return open;
+}
+
+void PetGround::update() {
+    // Counting is cheap next to a rebuild, which only a change of the open
+    // land asks for.
+    const size_t open = countOpen();
+    if (open != built_) rebuild();
+}
+
+size_t PetGround::rebuild() {
+    std::vector<eng::NavBox> boxes;
+    if (const GameManager* gm = GameManager::Instance) {
+        for (const eng::Ref<Node>& r : gm->nodes) {
+            const Node* n = r.get();
+            if (!n || !isOpen(*n)) continue;
+            // A full tile pitch wide, so the narrow gaps between the tile
+            // bodies do not cut the ground apart.
+            const eng::vec3 at = n->transform().position();
+            const eng::vec3 centre{at.x, surfaceHeight - thickness * 0.5f, at.z};
+            boxes.push_back(eng::NavBox::fromCenterSize(centre, {tileSize, thickness, tileSize}));
+        }
+    }
+    scene().system<eng::NavMeshSystem>().build(boxes);
+    built_ = boxes.size();
+    return built_;
+}
+
+}  // namespace game

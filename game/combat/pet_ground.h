@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+
+#include "engine/core/component.h"
+
+namespace game {
+
+// The ground the freed pets run on: the navigation mesh made from the board's
+// open land tiles. It is built once the tiles are known and again whenever
+// the number of open tiles changes, which is what an area opening does.
+class PetGround : public eng::Component {
+  public:
+    float tileSize = 6.0f;       // world units between tile centres: neighbours join
+    float surfaceHeight = 0.0f;  // world height of the tile tops
+    float thickness = 1.0f;      // depth of each tile's box below its top
+
+    void update() override;
+
+    // Builds the mesh from the open tiles now; returns how many went in.
+    size_t rebuild();
+    size_t openTiles() const { return built_; }
+
+  private:
+    size_t countOpen() const;
+    size_t built_ = 0;
+};
+
+}  // namespace game

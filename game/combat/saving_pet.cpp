@@ -1,0 +1,292 @@
+#include "game/combat/saving_pet.h"
+
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/motion/animation.h"
+#include "engine/motion/animator.h"
+#include "engine/motion/tween_system.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/services/key_value_store.h"
+#include "engine/ui/text.h"
+#include "engine/view/mesh_filter.h"
+#include "engine/view/mesh_renderer.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
+#include "game/board/grid.h"
+#include "game/board/node.h"
+#include "game/combat/pet_behaviour.h"
+#include "game/dice/dice_manager.h"
+#include "game/dice/dice_unlock.h"
+#include "game/economy/hit.h"
+
+namespace game {
+
+namespace {
+
+void show(const eng::Ref<eng::GameObject>& o, bool on) {
+    if (eng::GameObject* g = o.get()) g->setActive(on);
+}
+
+Follower* walker() {
+    GameManager* gm = GameManager::Instance;
+    return gm ? gm->playerScript.get() : nullptr;
+}
+
+void showMoves(int moves) {
+    if (DiceManager* dm = DiceManager::Instance) {
+        if (eng::Text* t = dm->ShowMovesText.get()) t->setText(std::to_string(moves));
+    }
+}
+
+void resetDice() {
+    if (DiceManager* dm = DiceManager::Instance) dm->ResetDice();
+}
+
+eng::GameObject* entry(const std::vector<eng::Ref<eng::GameObject>>& list, int i) {
+    if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
+    return list[static_cast<size_t>(i)].get();
+}
+
+}  // namespace
+
+PetBehaviour* SavingPet::follower() const {
+    return follower_.get();
+}
+
+void SavingPet::start() {
+    unlockVal = scene().system<eng::KeyValueStore>().getInt(animalName, unlockVal);
+    if (unlockVal == 1) {
+        // Freed before: the pet starts beside the player, and the site is gone.
+        if (Follower* w = walker()) {
+            const eng::GameObject* spot = isCat   ? w->catPos.get()
+                                          : isDog ? w->dogPos.get()
+                                                  : nullptr;
+            if (spot) makeFollower(spot->transform().position());
+        }
+        gameObject().setActive(false);
+        return;
+    }
+    if (isCat) {
+        if (eng::Animator* a = petAnim.get()) a->setInteger("cat", 2);
+        eng::GameObject* model = animalT.get();
+        if (eng::GameObject* perch = entry(Tpoints, index); model && perch) {
+            model->transform().setParent(&perch->transform());
+        }
+    } else if (isDog) {
+        startRoutine(idle());
+    }
+}
+
+eng::Routine SavingPet::idle() {
+    // Stops by itself when the site is switched off.
+    for (;;) {
+        if (eng::Animator* a = petAnim.get()) a->setInteger("dog", random().range(0, 2));
+        co_await eng::seconds(3.0);
+    }
+}
+
+void SavingPet::onTriggerEnter(eng::Collider& other) {
+    eng::GameObject& o = other.gameObject();
+    if (o.compareTag("Ground")) {
+        Node* tile = Node::of(other);
+        // A tile meets the site with both its trigger and its body.
+        if (!tile || currArea.get() == tile) return;
+        currArea = tile;
+        tile->petScript = this;
+        tile->isSpecial = true;
+        if (eng::MeshFilter* mf = tile->meshFilter.get()) transform().setParent(&mf->transform());
+        return;
+    }
+    if (!o.compareTag("Player")) return;
+    GameManager* gm = GameManager::Instance;
+    Follower* w = walker();
+    if (!gm || !w || !currArea || gm->PSnode != currArea) return;
+    // Both kinds are engaged the same way: the player steps onto the tile.
+    if (isCat || isDog) engage(*w);
+}
+
+void SavingPet::engage(Follower& w) {
+    GameManager* gm = GameManager::Instance;
+    show(saveMeObj, false);
+    if (Hit* h = w.animScript.get()) h->pet = this;
+    w.StartMoving = false;
+    w.transform().setRotation(
+        eng::lookRotationHorizontal(w.transform().position(), transform().position()));
+    w.setPlayerState(4);
+    w.switchWeapon(weapon);
+    // Taking up a tool picks the tree-work pose; freeing a pet has its own.
+    w.setPlayerState(4);
+    engaged_ = true;
+    if (gm) {
+        gm->resetNode();
+        if (Node* own = gm->PSnode.get()) gm->changeColor(own->orgMat, own->meshR.get());
+    }
+    if (w.RemainMoves <= 1) resetDice();
+}
+
+void SavingPet::spendStep() {
+    if (Follower* w = walker()) {
+        w->RemainMoves -= 1;
+        showMoves(w->RemainMoves);
+    }
+}
+
+void SavingPet::BreakCage() {
+    for (int k = index; k < index + 5; ++k) {
+        eng::GameObject* piece = entry(parts, k);
+        if (!piece) continue;
+        if (eng::Rigidbody* rb = piece->getComponent<eng::Rigidbody>()) {
+            rb->setKinematic(false);
+            rb->addForce(random().insideUnitSphere() * 200.0f);
+        }
+        // A piece knocked away is no longer part of the cage: it lies about
+        // for a moment even when the freed site switches off at once.
+        piece->transform().setParent(nullptr);
+        scene().destroy(*piece, kPieceLifetime);
+    }
+    index += 5;
+    show(canvaObj, true);
+    hitCount -= 1;
+    if (eng::Text* t = countTxt.get()) t->setText(std::to_string(hitCount));
+    spendStep();
+}
+
+void SavingPet::SaveCat() {
+    show(saveMeObj, false);
+    if (eng::Animation* a = anim.get()) a->play();
+    show(canvaObj, true);
+
+    if (!cutPar.empty() && scene().hasTemplate(cutPar)) {
+        const eng::GameObject* point = entry(Tpoints, index);
+        const eng::vec3 at = point ? point->transform().position()
+                                   : transform().position() + eng::vec3(0.0f, 8.0f, 0.0f);
+        scene().instantiate(cutPar, at, eng::identityQuat());
+    }
+    if (index == kPastLastPiece) {
+        gameObject().setActive(false);
+        return;
+    }
+
+    eng::GameObject* model = animalT.get();
+    if (model) model->transform().setParent(&transform());
+    if (eng::GameObject* piece = entry(parts, index)) piece->setActive(false);
+    eng::GameObject* point = entry(Tpoints, index);
+    // At the third blow the cat holds on where it is.
+    if (index != 2 && model && point) {
+        if (eng::Animator* a = petAnim.get()) a->setInteger("cat", 3);
+        eng::Transform& t = model->transform();
+        t.setParent(&point->transform());
+        const eng::vec3 to = point->transform().position();
+        const eng::vec3 here = t.position();
+        t.lookAt({to.x, here.y, to.z});
+        eng::Ref<eng::Animator> animRef = petAnim;
+        eng::Ref<eng::GameObject> modelRef(model);
+        scene()
+            .system<eng::TweenSystem>()
+            .jump(t, to, 2.0f, 1, 1.0f)
+            .onComplete([animRef, modelRef] {
+                // Onto the point itself, not a round trip through world space:
+                // the freeing test wants the cat exactly there.
+                if (eng::GameObject* m = modelRef.get())
+                    m->transform().setLocalPosition(eng::vec3(0.0f));
+                if (eng::Animator* a = animRef.get()) a->setInteger("cat", 2);
+            });
+    }
+    hitCount -= 1;
+    if (eng::Text* t = countTxt.get()) t->setText(std::to_string(hitCount));
+    index += 1;
+    spendStep();
+}
+
+void SavingPet::update() {
+    bool freed = false;
+    if (isCat && hitCount == 0) {
+        const eng::GameObject* model = animalT.get();
+        const eng::GameObject* last = entry(Tpoints, kLastPoint);
+        if (model && last) {
+            const eng::vec3 d = model->transform().position() - last->transform().position();
+            freed = glm::dot(d, d) < 1e-10f;
+        }
+    } else if (isDog && hitCount == 0) {
+        freed = true;
+    }
+    if (freed) {
+        free();
+        return;
+    }
+    if (Follower* w = walker(); engaged_ && w) dropBrokenOffWalk(*w);
+}
+
+void SavingPet::dropBrokenOffWalk(Follower& w) {
+    Hit* h = w.animScript.get();
+    if (!h || h->pet.get() != this) {
+        engaged_ = false;
+        return;
+    }
+    if (w.StartMoving || w.RemainMoves > 0 || w.playerState() == 4) return;
+    // The blows ran out of steps before the pet was free: the rest of the
+    // walk that stopped here is given up, so the next path starts afresh.
+    engaged_ = false;
+    GameManager* gm = GameManager::Instance;
+    if (Node* target = w.targetNode.get(); gm && target) {
+        gm->changeColor(target->orgMat, target->meshR.get());
+    }
+    w.waypoints.clear();
+    w.index = 0;
+}
+
+void SavingPet::free() {
+    gameObject().setActive(false);
+    engaged_ = false;
+    if (Node* tile = currArea.get()) {
+        tile->petScript.reset();
+        tile->isSpecial = false;
+    }
+    if (Grid* g = Grid::Instance) g->StoreSpecialObjects();
+    Follower* w = walker();
+    if (w) {
+        if (Hit* h = w->animScript.get(); h && h->pet.get() == this) h->pet.reset();
+        if (isCat) w->setPlayerState(0);
+    }
+    resetDice();
+    if (isDog && w) w->StartMoving = true;
+
+    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    unlockVal = 1;
+    if (isDog) kv.setInt(animalName, 1);
+    const eng::GameObject* model = animalT.get();
+    PetBehaviour* pet =
+        makeFollower(model ? model->transform().position() : transform().position());
+    if (isCat) kv.setInt(animalName, 1);
+
+    DiceManager* dm = DiceManager::Instance;
+    DiceUnlock* panel = dm ? dm->UiDiceUnlock.get() : nullptr;
+    if (pet && panel) {
+        panel->currentDice = pet->spawnDice;
+        // Shown afresh, so a panel still up for the other pet presents this die.
+        eng::GameObject& o = panel->gameObject();
+        if (o.activeSelf()) o.setActive(false);
+        o.setActive(true);
+    }
+}
+
+PetBehaviour* SavingPet::makeFollower(const eng::vec3& at) {
+    GameManager* gm = GameManager::Instance;
+    Follower* w = walker();
+    if (!gm || !w || (!isCat && !isDog)) return nullptr;
+    const size_t kind = isCat ? 0 : 1;
+    if (kind >= gm->TotalPet.size() || !scene().hasTemplate(gm->TotalPet[kind])) return nullptr;
+    eng::GameObject& o = scene().instantiate(gm->TotalPet[kind], at, eng::identityQuat());
+    PetBehaviour* pet = o.getComponent<PetBehaviour>();
+    if (!pet) return nullptr;
+    pet->closeTarget = isCat ? w->catPos : w->dogPos;
+    pet->player = w;
+    pet->isCat = isCat;
+    pet->isDog = isDog;
+    follower_ = pet;
+    return pet;
+}
+
+}  // namespace game

@@ -1,0 +1,115 @@
+#include "game/economy/produce_shop.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/motion/animation.h"
+#include "engine/physics/collider.h"
+#include "engine/services/key_value_store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
+#include "game/board/grid.h"
+#include "game/board/node.h"
+#include "game/board/supplies.h"
+#include "game/economy/building_landing.h"
+#include "game/economy/ds_jump.h"
+#include "game/economy/unlock_shops.h"
+#include "game/objectives/tutorial_manager.h"
+
+namespace game {
+
+void ProduceShop::start() {
+    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    const std::string& name = gameObject().name();
+    incCount = kv.getInt(name + kIncCountSuffix, incCount);
+    TotalCapacity = kv.getInt(name + kCapacitySuffix, TotalCapacity);
+    if (eng::Text* t = currText.get())
+        t->setText(std::to_string(currCount) + "/" + std::to_string(TotalCapacity));
+}
+
+void ProduceShop::CountTextUpdate() {
+    if (eng::Animation* a = anim.get()) a->play();
+    if (eng::Image* bar = fillBar.get()) {
+        bar->fillAmount = TotalCapacity != 0
+                              ? static_cast<float>(currCount) / static_cast<float>(TotalCapacity)
+                              : 0.0f;
+    }
+    if (eng::Text* t = currText.get())
+        t->setText(std::to_string(currCount) + "/" + std::to_string(TotalCapacity));
+}
+
+void ProduceShop::produce() {
+    currCount = std::min(TotalCapacity, currCount + incCount);
+    CountTextUpdate();
+}
+
+void ProduceShop::stepComplete() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || stepName_upgrade.empty()) return;
+    const TutorialManager* t = gm->tutManager.get();
+    gm->StepComplete(stepName_upgrade, t ? t->nextStepTime : 1.0f);
+}
+
+bool ProduceShop::siteLocked() const {
+    const UnlockShops* site = lockCanvas.get();
+    return site && site->gameObject().activeInHierarchy();
+}
+
+void ProduceShop::landOn(Node& tile) {
+    currArea = &tile;
+    settleOnTile(*this, tile, Tpoint);
+    if (Grid* g = Grid::Instance) g->StoreSpecialObjects();
+}
+
+void ProduceShop::onTriggerEnter(eng::Collider& other) {
+    eng::GameObject& o = other.gameObject();
+    if (o.compareTag("Ground")) {
+        if (Node* tile = Node::of(other)) landOn(*tile);
+        return;
+    }
+    if (!o.compareTag("Player") || siteLocked()) return;
+    GameManager* gm = GameManager::Instance;
+    const Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    if (!walker || !currArea || walker->targetNode.get() != currArea.get()) return;
+    startRoutine(collectResource());
+}
+
+void ProduceShop::onTriggerStay(eng::Collider& other) {
+    if (currArea || !other.gameObject().compareTag("Ground")) return;
+    if (Node* tile = Node::of(other)) currArea = tile;
+}
+
+eng::Routine ProduceShop::collectResource() {
+    // Only what is in store at the visit goes out; rolls during the visit
+    // stay for the next one.
+    const int n = currCount;
+    GameManager* gm = GameManager::Instance;
+    Supplies* entry = gm ? gm->AssginResource(item) : nullptr;
+    eng::Scene& s = scene();
+    for (int i = 0; i < n; ++i) {
+        if (entry && !entry->itemObj.empty() && s.hasTemplate(entry->itemObj)) {
+            const eng::vec3 at = transform().position();
+            eng::GameObject& piece = s.instantiate(entry->itemObj);
+            piece.transform().setPosition(at);
+            DSjump* jump = piece.getComponent<DSjump>();
+            if (!jump) jump = &piece.addComponent<DSjump>();
+            jump->target = {at.x + random().range(-kScatterRadius, kScatterRadius), 0.0f,
+                            at.z + random().range(-kScatterRadius, kScatterRadius)};
+            jump->supply = entry;
+            jump->jumpPower = kJumpPower;
+            jump->jumpSteps = kJumpSteps;
+            jump->setEnabled(true);
+        }
+        currCount = std::max(0, currCount - 1);
+        CountTextUpdate();
+        co_await eng::seconds(spawnTime);
+    }
+    if (GameManager* g = GameManager::Instance) g->ShowUiElement(n, item);
+}
+
+}  // namespace game

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+#include "game/board/item.h"
+
+namespace eng {
+class Animation;
+class GameObject;
+class Image;
+class Text;
+}  // namespace eng
+
+namespace game {
+
+class Node;
+class UnlockShops;
+
+// A workshop: makes one kind of good by itself, `incCount` pieces per dice
+// roll up to `TotalCapacity`, and gives the whole store to the player who
+// walks onto its tile, piece by piece. The store is not saved; production per
+// roll and capacity are (the town hall raises them).
+class ProduceShop : public eng::Component {
+  public:
+    eng::Ref<eng::Animation> anim;  // optional: played each time the store display changes
+    eng::Ref<eng::Text> currText;   // "count/capacity"
+    eng::Ref<eng::Image> fillBar;   // filled to count / capacity
+    Item item = Item::Plank;
+    float spawnTime = 0.1f;  // pause between two pieces of a collection
+    int currCount = 0;
+    int incCount = 1;
+    int TotalCapacity = 10;
+    eng::Ref<UnlockShops> lockCanvas;  // while its site shows, the workshop gives nothing
+    eng::Ref<Node> currArea;
+    eng::Ref<eng::GameObject> Tpoint;  // where the walker stands at the workshop
+    std::string stepName_upgrade;      // objective completed by an upgrade
+
+    void CountTextUpdate();
+    // Completes the upgrade objective; the town hall calls it after a purchase.
+    void stepComplete();
+    // Gives the store as it is now, one flying piece every `spawnTime`.
+    eng::Routine collectResource();
+    // One dice roll's production: the store grows by `incCount`, up to the capacity.
+    void produce();
+
+    void start() override;
+    void onTriggerEnter(eng::Collider& other) override;
+    void onTriggerStay(eng::Collider& other) override;
+
+    // Saved keys: the workshop object's name followed by the suffix.
+    static constexpr const char* kIncCountSuffix = "_IncCount";
+    static constexpr const char* kCapacitySuffix = "_Capacity";
+    static constexpr int kMaxIncCount = 5;
+    static constexpr float kScatterRadius = 5.0f;
+    static constexpr int kJumpPower = 5;
+    static constexpr int kJumpSteps = 2;
+
+  private:
+    bool siteLocked() const;
+    void landOn(Node& tile);
+};
+
+}  // namespace game

@@ -1,0 +1,202 @@
+#include "game/economy/town_hall.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/services/key_value_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/view/virtual_camera.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
+#include "game/board/grid.h"
+#include "game/board/node.h"
+#include "game/board/supplies.h"
+#include "game/economy/building_landing.h"
+#include "game/economy/produce_shop.h"
+#include "game/economy/unlock_shops.h"
+#include "game/objectives/tutorial_manager.h"
+
+namespace game {
+
+namespace {
+
+void show(const eng::Ref<eng::GameObject>& o, bool on) {
+    if (eng::GameObject* g = o.get()) g->setActive(on);
+}
+
+void showNumber(const eng::Ref<eng::Text>& text, int value) {
+    if (eng::Text* t = text.get()) t->setText(std::to_string(value));
+}
+
+Supplies* coins() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || gm->MainResource.empty()) return nullptr;
+    return &gm->MainResource[0];
+}
+
+void showMenuCam(bool on) {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    if (eng::VirtualCamera* cam = gm->menuCam.get()) cam->gameObject().setActive(on);
+}
+
+void showObjectivePanel(bool on) {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    if (TutorialManager* t = gm->tutManager.get()) show(t->bg, on);
+}
+
+std::string shopKey(const ProduceShop& shop, const char* suffix) {
+    return shop.gameObject().name() + suffix;
+}
+
+}  // namespace
+
+void TownHall::checkCoins() {
+    const Supplies* coin = coins();
+    const int have = coin ? coin->TotalItems : 0;
+    for (PshopUpgrades& row : Pshops) {
+        const bool affordable = have >= row.upgradeCost;
+        if (eng::Text* t = row.costTxt.get())
+            t->setColor({0.0f, 0.0f, 0.0f, affordable ? 1.0f : 0.5f});
+        if (eng::Button* b = row.button.get()) b->setInteractable(affordable);
+        showNumber(row.costTxt, row.upgradeCost);
+        if (const ProduceShop* shop = row.shop.get()) {
+            showNumber(row.currCap, shop->TotalCapacity);
+            showNumber(row.tobeCap, shop->TotalCapacity + row.incCap);
+        } else {
+            showNumber(row.currCap, totalHelperUnlocked);
+            showNumber(row.tobeCap, totalHelperUnlocked + row.incCap);
+        }
+    }
+}
+
+void TownHall::checkShopActive(ProduceShop* shop) {
+    if (shop) {
+        for (PshopUpgrades& row : Pshops) {
+            if (row.shop.get() == shop) row.isActive = true;
+        }
+    }
+    LoadUpgradeCosts();
+}
+
+void TownHall::LoadUpgradeCosts() {
+    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    for (PshopUpgrades& row : Pshops) {
+        if (const ProduceShop* shop = row.shop.get()) {
+            if (!row.isActive) {
+                show(row.shopBg, false);
+                continue;
+            }
+            show(row.shopBg, true);
+            row.upgradeCost = kv.getInt(shopKey(*shop, kUpgradeCostSuffix), row.upgradeCost);
+            showNumber(row.costTxt, row.upgradeCost);
+            showNumber(row.currCap, shop->TotalCapacity);
+            showNumber(row.tobeCap, shop->TotalCapacity + row.incCap);
+            continue;
+        }
+        // The helper row; a hall that starts without helpers has nothing saved
+        // to load.
+        if (totalHelperUnlocked < 1) continue;
+        totalHelperUnlocked = kv.getInt(kHelperCountKey, totalHelperUnlocked);
+        row.upgradeCost = kv.getInt(kHelperCostKey, row.upgradeCost);
+        showNumber(row.costTxt, row.upgradeCost);
+        showNumber(row.currCap, totalHelperUnlocked);
+        showNumber(row.tobeCap, totalHelperUnlocked + row.incCap);
+    }
+}
+
+void TownHall::UpgradeButton(int indexVal) {
+    Supplies* coin = coins();
+    if (!coin || indexVal < 0 || indexVal >= static_cast<int>(Pshops.size())) return;
+    PshopUpgrades& row = Pshops[static_cast<size_t>(indexVal)];
+    if (coin->TotalItems < row.upgradeCost) return;
+    setSupplyCount(scene(), *coin, coin->TotalItems - row.upgradeCost);
+    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    if (ProduceShop* shop = row.shop.get()) {
+        if (shop->incCount <= ProduceShop::kMaxIncCount - 1) {
+            ++shop->incCount;
+            kv.setInt(shopKey(*shop, ProduceShop::kIncCountSuffix), shop->incCount);
+        }
+        shop->TotalCapacity += row.incCap;
+        row.upgradeCost += row.incVal;
+        showNumber(row.costTxt, row.upgradeCost);
+        kv.setInt(shopKey(*shop, kUpgradeCostSuffix), row.upgradeCost);
+        kv.setInt(shopKey(*shop, ProduceShop::kCapacitySuffix), shop->TotalCapacity);
+        shop->stepComplete();
+        shop->CountTextUpdate();
+        if (eng::GameObject* cam = row.shopCam.get()) {
+            cam->setActive(true);
+            eng::Ref<eng::GameObject> view(cam);
+            invoke(kShopCamTime, [view] {
+                if (eng::GameObject* c = view.get()) c->setActive(false);
+            });
+        }
+    } else {
+        if (totalHelperUnlocked >= 1) {
+            show(unlockHelperObj, false);
+            show(upgradeHelperObj, true);
+            totalHelperUnlocked += row.incCap;
+            kv.setInt(kHelperCountKey, totalHelperUnlocked);
+        }
+        row.upgradeCost += row.incVal;
+        showNumber(row.costTxt, row.upgradeCost);
+        kv.setInt(kHelperCostKey, row.upgradeCost);
+    }
+    checkCoins();
+}
+
+void TownHall::closeMenu() {
+    show(UpgradePopUp, false);
+    showMenuCam(false);
+    showObjectivePanel(true);
+}
+
+bool TownHall::siteLocked() const {
+    const UnlockShops* site = lockCanvas.get();
+    return site && site->gameObject().activeInHierarchy();
+}
+
+void TownHall::landOn(Node& tile) {
+    currArea = &tile;
+    settleOnTile(*this, tile, Tpoint);
+    if (Grid* g = Grid::Instance) g->StoreSpecialObjects();
+}
+
+void TownHall::openMenu() {
+    show(UpgradePopUp, true);
+    showMenuCam(true);
+}
+
+void TownHall::onTriggerEnter(eng::Collider& other) {
+    eng::GameObject& o = other.gameObject();
+    if (siteLocked()) return;
+    if (o.compareTag("Ground")) {
+        if (Node* tile = Node::of(other)) landOn(*tile);
+        return;
+    }
+    if (!o.compareTag("Player")) return;
+    GameManager* gm = GameManager::Instance;
+    const Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    if (!walker || !currArea || walker->targetNode.get() != currArea.get()) return;
+    checkCoins();
+    openMenu();
+    showObjectivePanel(false);
+}
+
+void TownHall::onTriggerStay(eng::Collider& other) {
+    if (currArea || !other.gameObject().compareTag("Ground")) return;
+    if (Node* tile = Node::of(other)) currArea = tile;
+}
+
+void TownHall::update() {
+    Node* tile = currArea.get();
+    if (!tile || !tile->openMenu) return;
+    openMenu();
+    tile->openMenu = false;
+}
+
+}  // namespace game

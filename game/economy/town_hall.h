@@ -1,0 +1,60 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "game/economy/pshop_upgrades.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace game {
+
+class Node;
+class ProduceShop;
+class UnlockShops;
+
+// The upgrade office: one row per workshop (more made per roll, more room)
+// and one row for the warehouse's helpers, each paid in coins at a price that
+// rises after every purchase.
+class TownHall : public eng::Component {
+  public:
+    eng::Ref<Node> currArea;
+    eng::Ref<eng::GameObject> Tpoint;  // where the walker stands at the hall
+    eng::Ref<eng::GameObject> UpgradePopUp;
+    std::vector<PshopUpgrades> Pshops;
+    eng::Ref<eng::GameObject> unlockHelperObj;   // helper row before the first helper
+    eng::Ref<eng::GameObject> upgradeHelperObj;  // helper row once helpers exist
+    eng::Ref<UnlockShops> lockCanvas;            // optional: while its site shows, the hall is shut
+    int totalHelperUnlocked = 0;                 // the scene value is the start value
+
+    // Buys row `indexVal` when the coins cover its price.
+    void UpgradeButton(int indexVal);
+    // Price, affordability and capacity texts of every row.
+    void checkCoins();
+    // Marks the rows of `shop` registered and reloads every row from the saved progress.
+    void checkShopActive(ProduceShop* shop);
+    void LoadUpgradeCosts();
+    // Hides the pop-up and the menu camera, and gives the objective panel back.
+    void closeMenu();
+
+    void update() override;
+    void onTriggerEnter(eng::Collider& other) override;
+    void onTriggerStay(eng::Collider& other) override;
+
+    // Saved keys: the workshop's object name followed by the suffix, or the
+    // helper row's own keys.
+    static constexpr const char* kUpgradeCostSuffix = "_UpgradeCost";
+    static constexpr const char* kHelperCountKey = "helperCount_hall";
+    static constexpr const char* kHelperCostKey = "HelperUpgradeCost";
+    static constexpr float kShopCamTime = 2.5f;
+
+  private:
+    bool siteLocked() const;
+    void landOn(Node& tile);
+    void openMenu();
+};
+
+}  // namespace game

@@ -1,0 +1,85 @@
+#include "game/economy/warehouse.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/services/key_value_store.h"
+#include "engine/ui/text_mesh.h"
+#include "game/board/game_manager.h"
+#include "game/board/node.h"
+#include "game/economy/town_hall.h"
+#include "game/economy/tree.h"
+#include "game/economy/worker.h"
+
+namespace game {
+
+std::string Warehouse::kindKey(Item kind) {
+    return kKindKeyPrefix + std::string(itemName(kind));
+}
+
+void Warehouse::start() {
+    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    for (Supplies& s : wareSupply) s.TotalItems = kv.getInt(kindKey(s.itemName), s.TotalItems);
+    currCount = kv.getInt(kCountKey, currCount);
+    showCount();
+    // The scene may leave the hall to the board's own reference.
+    if (!hall && GameManager::Instance) hall = GameManager::Instance->townHall;
+    const TownHall* h = hall.get();
+    if (h && h->totalHelperUnlocked > 0) startRoutine(SpawnWorker());
+}
+
+void Warehouse::SpawnHelper() {
+    startRoutine(SpawnWorker());
+}
+
+eng::Routine Warehouse::SpawnWorker() {
+    // The timer is never reset: once it has run out, every later call sends
+    // its worker at once.
+    while (currTime <= spawnTime) {
+        co_await eng::seconds(1.0);
+        currTime += 1.0f;
+    }
+    if (CutTarget.empty() || HelperGo.empty() || !scene().hasTemplate(HelperGo)) co_return;
+    const int i = random().range(0, static_cast<int>(CutTarget.size()));
+    const Tree* target = CutTarget[static_cast<size_t>(i)].get();
+    // A tree that has not found its tile yet gives the worker nowhere to go.
+    if (!target || !target->node || !node) co_return;
+    eng::GameObject& made = scene().instantiate(HelperGo);
+    if (const eng::GameObject* spot = Tpoint.get()) {
+        made.transform().setPosition(spot->transform().position());
+    }
+    if (Worker* w = made.getComponent<Worker>()) {
+        w->warehouse = this;
+        w->startNode = node;
+        w->targetNode = target->node;
+    }
+}
+
+void Warehouse::CheckForResource(int totalCount, Item type) {
+    for (size_t i = 0; i < wareSupply.size(); ++i) {
+        if (wareSupply[i].itemName != type) continue;
+        if (currCount < TotalCapacity) AddToStorage(0, totalCount, static_cast<int>(i));
+    }
+}
+
+void Warehouse::AddToStorage(int inAmount, int totalAmount, int index) {
+    if (index < 0 || index >= static_cast<int>(wareSupply.size())) return;
+    Supplies& record = wareSupply[static_cast<size_t>(index)];
+    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    for (int unit = inAmount; unit < totalAmount && currCount < TotalCapacity; ++unit) {
+        record.TotalItems += 1;
+        currCount += 1;
+        showCount();
+        kv.setInt(kindKey(record.itemName), record.TotalItems);
+        kv.setInt(kCountKey, currCount);
+    }
+}
+
+void Warehouse::showCount() {
+    if (eng::TextMesh* t = countText.get()) t->setText(std::to_string(currCount));
+}
+
+}  // namespace game
