@@ -100,7 +100,9 @@ void EnemyBehaviour::moveToPlayer() {
     Follower* player = playerScript.get();
     if (!gm || !player || !currNode || !player->targetNode) return;
     gm->ShortestPath(currNode.get(), player->targetNode.get(), waypoints);
-    while (moves >= 0 && static_cast<int>(waypoints.size()) > moves + 1) waypoints.pop_back();
+    // The own tile and at most `moves` more; a roll already spent keeps none.
+    const size_t keep = moves < 0 ? 0 : static_cast<size_t>(moves) + 1;
+    if (waypoints.size() > keep) waypoints.resize(keep);
     startMoving = true;
 }
 

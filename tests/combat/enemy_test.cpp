@@ -67,14 +67,14 @@ TEST_P(PathCut, KeepsTheOwnTileAndAtMostTheRoll) {
     e.moves = GetParam().moves;
     e.moveToPlayer();
     ASSERT_EQ(e.waypoints.size(), GetParam().waypoints);
-    EXPECT_EQ(squareOf(b, e.waypoints.front().get()), (Square{0, 5}));
     for (size_t k = 0; k < e.waypoints.size(); ++k)
         EXPECT_EQ(squareOf(b, e.waypoints[k].get()), (Square{0, 5 - static_cast<int>(k)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PathCut,
                          ::testing::Values(CutCase{"RollOne", 1, 2}, CutCase{"RollThree", 3, 4},
-                                           CutCase{"RollPastThePlayer", 9, 6}),
+                                           CutCase{"RollPastThePlayer", 9, 6},
+                                           CutCase{"RollSpent", -1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemyTurn, AShortRollWalksItsTilesAndDoesNotStrikeFromAfar) {
@@ -87,9 +87,13 @@ TEST_F(EnemyTurn, AShortRollWalksItsTilesAndDoesNotStrikeFromAfar) {
     e.moves = 3;
     e.moveToPlayer();
     EXPECT_EQ(e.playerState(), 0);
+    const double setOff = h.scene.time().time;
     h.frame();
     EXPECT_EQ(e.playerState(), 1) << "walking";
     runTurn(e);
+    // Three tiles of 6 units at 10 units a second, give or take a frame for
+    // each point reached and one for the walk's end.
+    EXPECT_NEAR(h.scene.time().time - setOff, 3 * plan.pitch / 10.0, 6.0 / 60.0);
     EXPECT_EQ(squareOfEnemy(e), (Square{0, 4})) << "three tiles";
     const eng::vec3 at = e.transform().position();
     EXPECT_NEAR(at.x, b.top(0, 4).x, 1e-4f);
@@ -175,6 +179,62 @@ TEST_F(EnemyTurn, StrikesThrowAwayTheDiceInPlayAndDarkenTheTiles) {
     EXPECT_EQ(b.walker->RemainMoves, 0) << "the broken-off throw is dropped";
     EXPECT_FALSE(b.mover->enabled()) << "and so is the board view of the choice";
 }
+
+// The player's jump over an enemy leaves it ducking ("Player" 8); only its
+// next turn check lets it go back to idle.
+TEST_F(EnemyTurn, AJumpedOverEnemyKeepsItsPoseUntilItsNextTurnCheck) {
+    build();
+    game::EnemyBehaviour& e = addEnemy({3, 5});
+    e.isFlipped = true;
+    e.setPlayerState(8);
+    h.frames(10);
+    EXPECT_EQ(e.playerState(), 8);
+    e.radius = 0.0f;  // out of range: the check alone, no walk
+    e.CheckForPlayer();
+    EXPECT_FALSE(e.isFlipped);
+    h.frame();
+    EXPECT_EQ(e.playerState(), 0);
+}
+
+struct StrikeCase {
+    const char* name;
+    int moves;        // left when the strikes begin
+    int playerSteps;  // left of the player's throw
+    int strikes;
+    bool movesTextShown;  // after the last strike
+};
+
+class EnemyStrikes : public CombatBoard, public ::testing::WithParamInterface<StrikeCase> {};
+
+// Strike events straight on the enemy: each costs the player the enemy's
+// damage and the enemy a point; the one that takes it below zero ends its turn,
+// and with no steps left the player's step count goes away with it.
+TEST_P(EnemyStrikes, EachCostsAPointAndTheLastEndsTheTurn) {
+    const StrikeCase& p = GetParam();
+    build();
+    game::EnemyBehaviour& e = addEnemy({3, 5});
+    e.damage = 7.0f;
+    b.movesText->gameObject().setActive(true);
+    b.walker->RemainMoves = p.playerSteps;
+    e.turn = true;
+    e.moves = p.moves;
+    game::Hit& strike = *e.getComponent<game::Hit>();
+    for (int k = 1; k <= p.strikes; ++k) {
+        ASSERT_TRUE(e.turn) << "strike " << k;
+        strike.fight();
+    }
+    EXPECT_FALSE(e.turn);
+    EXPECT_EQ(e.moves, -1);
+    EXPECT_EQ(e.playerState(), 0);
+    EXPECT_FLOAT_EQ(b.walker->health, 100.0f - 7.0f * static_cast<float>(p.strikes));
+    EXPECT_EQ(b.movesText->gameObject().activeSelf(), p.movesTextShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnemyStrikes,
+                         ::testing::Values(StrikeCase{"NothingLeftStrikesOnce", 0, 0, 1, false},
+                                           StrikeCase{"TwoLeftStrikeThrice", 2, 0, 3, false},
+                                           StrikeCase{"PlayerStillHasSteps", 1, 2, 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BarCase {
     const char* name;

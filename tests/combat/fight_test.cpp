@@ -41,6 +41,8 @@ class PlayerFight : public CombatBoard, public ::testing::WithParamInterface<Fig
         int strikes = 0;
         for (; strikes < 10 && b.walker->isFighting; ++strikes) {
             b.walker->animScript->onMessage("hit");
+            EXPECT_EQ(b.movesText->text(), std::to_string(b.walker->RemainMoves))
+                << "each strike shows the steps left";
             h.frames(20);
         }
         return strikes;
@@ -53,6 +55,7 @@ TEST_P(PlayerFight, IsARaceOfStrikesAndHealth) {
     EXPECT_EQ(b.walker->enemy.get(), &e);
     EXPECT_EQ(b.walker->RemainMoves, p.steps) << "the walk into reach cost nothing";
     EXPECT_FALSE(b.diceButton->activeSelf());
+    ASSERT_NE(materialOf(b, {0, 1}), b.land) << "the target tile is marked";
 
     EXPECT_EQ(strikeUntilOver(), p.strikes);
     EXPECT_FLOAT_EQ(e.health, p.healthAfter);
@@ -71,6 +74,8 @@ TEST_P(PlayerFight, IsARaceOfStrikesAndHealth) {
     } else {
         EXPECT_TRUE(e.enabled());
         EXPECT_TRUE(b.walker->waypoints.empty());
+        EXPECT_EQ(b.walker->index, 0);
+        EXPECT_EQ(materialOf(b, {0, 1}), b.land) << "the target tile rests again";
         EXPECT_EQ(b.walker->playerState(), 0);
         EXPECT_FALSE(b.movesText->gameObject().activeSelf());
         // The enemies in range take their turns; this one strikes back.

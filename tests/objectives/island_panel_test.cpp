@@ -19,6 +19,8 @@
 #include "engine/ui/ui_gather.h"
 #include "engine/view/render_gather.h"
 #include "game/board/game_manager.h"
+#include "game/combat/enemy_behaviour.h"
+#include "game/combat/enemy_tutorial.h"
 #include "game/objectives/tutorial_manager.h"
 #include "tests/testing/headless.h"
 
@@ -83,6 +85,30 @@ TEST_F(IslandChain, SavedProgressResumesMidChain) {
     EXPECT_TRUE(tm.magni->gameObject().activeInHierarchy());
     EXPECT_TRUE(tm.currTutorial().showObj->activeSelf());
     EXPECT_TRUE(tm.currTutorial().showCam->activeSelf());
+}
+
+// The spawner reads the current objective when it starts: the chain must have
+// picked it by then, or the prepared enemy never comes.
+TEST_F(IslandChain, TheEnemyObjectiveBringsItsPreparedEnemy) {
+    ASSERT_TRUE(data.enemySpawner.has_value());
+    eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
+    bool found = false;
+    for (const content::ObjectiveSpec& o : data.objectives) {
+        if (o.step == "Enemy") {
+            found = true;
+            break;
+        }
+        kv.setString(o.step, "isDone");
+    }
+    ASSERT_TRUE(found) << "the island's chain has an enemy objective";
+    game::TutorialManager& tm = load();
+    EXPECT_EQ(tm.currentStep(), "Enemy");
+    game::EnemyTutorial* spawner = game::EnemyTutorial::Instance;
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_FALSE(spawner->startSpawn);
+    ASSERT_TRUE(spawner->objectiveEnemy);
+    EXPECT_FLOAT_EQ(spawner->objectiveEnemy->health, 40.0f);
+    EXPECT_EQ(game::GameManager::Instance->Enemies.size(), 1u);
 }
 
 TEST_F(IslandChain, PanelIsDrawnInBothLayouts) {

@@ -55,6 +55,7 @@ class ChainTest : public ::testing::Test {
     eng::Image* icon = nullptr;
     eng::GameObject* magni = nullptr;
     std::vector<eng::GameObject*> pointers;  // showObj of each record
+    std::vector<eng::GameObject*> reveals;   // unlockObj of each record
     std::shared_ptr<eng::Sprite> woodIcon = std::make_shared<eng::Sprite>();
 
     // A fresh scene, for tests that try several starts.
@@ -109,6 +110,7 @@ class ChainTest : public ::testing::Test {
             tm->fillImg = fill;
             tm->sourceImg = icon;
             pointers.clear();
+            reveals.clear();
             for (const Rec& r : recs) {
                 Tutorial t;
                 t.stepName = r.name;
@@ -122,6 +124,10 @@ class ChainTest : public ::testing::Test {
                 p.setActive(false);
                 t.showObj = &p;
                 pointers.push_back(&p);
+                eng::GameObject& u = s.createObject("Reveal " + r.name);
+                u.setActive(false);
+                t.unlockObj = &u;
+                reveals.push_back(&u);
                 tm->tutorial.push_back(t);
             }
         });
@@ -259,6 +265,58 @@ TEST_F(ChainTest, ObjectiveReachedAheadOfItsTurnIsSavedAndSkipped) {
     completeCurrent();
     EXPECT_EQ(tm->currentStep(), "Enemy");
     EXPECT_EQ(events(), (Strings{"Complete:Tutorial_Complete_2", "Start:Tutorial_Start_4"}));
+}
+
+TEST_F(ChainTest, WhatAnObjectiveRevealsStaysShownOnceItIsDone) {
+    saveDone("Roll");
+    saveDone("SideUp");  // reached ahead of its turn in an earlier run
+    build(kFiveSteps);
+    ASSERT_EQ(tm->currentStep(), "Cut Wood");
+    std::vector<bool> shown;
+    for (const eng::GameObject* u : reveals) shown.push_back(u->activeSelf());
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, false, false}))
+        << "the done ones and the current one";
+    completeCurrent();
+    EXPECT_EQ(tm->currentStep(), "Land2");
+    EXPECT_TRUE(reveals[3]->activeSelf());
+    EXPECT_FALSE(reveals[4]->activeSelf());
+}
+
+// Arrivals count only for a progress-bar "Cut Wood", sales only for the named
+// sale objectives, and each only for the objective's own resource.
+TEST_F(ChainTest, OnlyTheNamedObjectivesCountArrivalsOrSales) {
+    struct Case {
+        const char* step;
+        Rec::Layout layout;
+        bool countsArrivals;
+        bool countsSales;
+    };
+    const std::vector<Case> cases = {
+        {"Cut Wood", Rec::Bar, true, false},   {"Cut Wood", Rec::Plain, false, false},
+        {"Sell wood", Rec::Bar, false, true},  {"30sell", Rec::Bar, false, true},
+        {"50coins", Rec::Bar, false, true},    {"Sell40wood", Rec::Bar, false, true},
+        {"sell100", Rec::Bar, false, true},    {"20stone", Rec::Bar, false, true},
+        {"30iron", Rec::Bar, false, true},     {"20apple", Rec::Bar, false, true},
+        {"Sell Wood", Rec::Bar, false, false}, {"Land2", Rec::Bar, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + (c.layout == Rec::Bar ? " (bar)" : " (plain)"));
+        reset();
+        build({{c.step, c.layout, Item::Wood, 5, c.countsSales}, {"Roll"}});
+        ASSERT_EQ(tm->currentStep(), c.step);
+        const std::string key = "Tutorial_step_" + std::string(c.step);
+
+        tm->CheckSellItems(Item::Stone);
+        tm->checkBarSteps(stock(Item::Wood), Item::Stone, false);
+        EXPECT_FALSE(kv().hasKey(key)) << "another resource counts for nothing";
+
+        tm->checkBarSteps(stock(Item::Wood), tm->currTutorial().itemName, false);
+        EXPECT_EQ(kv().getInt(key, 0), c.countsArrivals ? 1 : 0) << "an arriving unit";
+        kv().deleteKey(key);
+        tm->currTutorial().currCount = 0;
+        tm->CheckSellItems(Item::Wood);
+        EXPECT_EQ(kv().getInt(key, 0), c.countsSales ? 1 : 0) << "a sold item";
+    }
 }
 
 TEST_F(ChainTest, CutWoodEnteredWithEnoughStockCompletesAtOnce) {
