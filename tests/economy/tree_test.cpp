@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +75,43 @@ TEST_F(Harvest, ABlowThrowsOutTheWeaponsYieldForOneStep) {
 
     // The units land and are counted into the stock.
     ASSERT_TRUE(h.runUntil([&] { return b.stock(game::Item::Stone).TotalItems == 3; }));
+}
+
+// A blow's units hop out onto the ground around the tree, then jump into the
+// player where he stood as that second hop began, one credited per arrival.
+TEST_F(Harvest, ThrownUnitsHopNearTheTreeThenIntoWhereThePlayerStoodAtTheSecondHop) {
+    build(6, 4);
+    b.walker->activeWeapon_Damage = 5;
+    const eng::vec3 treeAt = tree->transform().position();
+    hit->hit();
+    std::vector<game::DSjump*> units;
+    for (game::DSjump* j : h.scene.findObjectsOfType<game::DSjump>()) {
+        if (j->enabled()) units.push_back(j);
+    }
+    ASSERT_EQ(units.size(), 5u);
+    for (const game::DSjump* j : units) {
+        EXPECT_FALSE(j->isRemove);
+        EXPECT_EQ(j->target.y, 0.0f);
+        EXPECT_LE(std::abs(j->target.x - treeAt.x), 5.0f);
+        EXPECT_LE(std::abs(j->target.z - treeAt.z), 5.0f);
+        EXPECT_NEAR(eng::distance(j->transform().position(), treeAt), 0.0f, 1e-4f)
+            << "each starts at the tree";
+    }
+
+    // The first hop takes 0.4 s; once it is over the player walks off.
+    h.advance(0.4 + 2.0 / 60.0);
+    const eng::vec3 stood = b.player->transform().position();
+    b.player->transform().setPosition(stood + eng::vec3(30.0f, 0.0f, 0.0f));
+    game::Supplies& wood = b.stock(game::Item::Wood);
+    EXPECT_EQ(wood.TotalItems, 0) << "nothing counts before arrival";
+    h.advance(0.45);
+    EXPECT_EQ(wood.TotalItems, 5);
+    EXPECT_EQ(wood.mainText->text(), "5");
+    for (const game::DSjump* j : units) {
+        EXPECT_FALSE(j->gameObject().activeSelf());
+        EXPECT_NEAR(eng::distance(j->transform().position(), stood), 0.0f, 1e-3f)
+            << "they land where he stood, not where he went";
+    }
 }
 
 struct RefusedBlow {

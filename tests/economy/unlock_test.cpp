@@ -350,6 +350,29 @@ TEST(BuildingSite, TakesOneUnitOfEachOwedKindPerPassWhileThePlayerStays) {
     EXPECT_FALSE(m.lock->gameObject().activeSelf());
 }
 
+TEST(BuildingSite, EachPaidUnitJumpsFromThePlayerIntoTheSiteAndHides) {
+    Headless h;
+    ShopBoard m;
+    h.load([&](eng::Scene& s) { m.build(s, kWoodAndStone, {{game::Item::Wood, 2}}); });
+    m.b.settle(h);
+    m.arrive();
+    h.frames(2);
+    const std::vector<game::Sjump*> thrown = h.scene.findObjectsOfType<game::Sjump>(true);
+    ASSERT_EQ(thrown.size(), 1u);
+    const game::Sjump& unit = *thrown.front();
+    const eng::vec3 site = m.lock->transform().position();
+    EXPECT_NEAR(eng::distance(unit.target, site), 0.0f, 1e-4f);
+    EXPECT_EQ(unit.jumpPower, 15);
+    EXPECT_FLOAT_EQ(unit.time, 1.0f);
+    EXPECT_EQ(unit.transform().parent(), &m.b.player->transform()) << "thrown by the player";
+
+    h.advance(0.9);
+    EXPECT_TRUE(unit.gameObject().activeSelf()) << "still in the air";
+    h.advance(0.2);
+    EXPECT_FALSE(unit.gameObject().activeSelf());
+    EXPECT_NEAR(eng::distance(unit.transform().position(), site), 0.0f, 1e-3f);
+}
+
 TEST(BuildingSite, LeavingStopsThePaymentAndKeepsWhatWasPaid) {
     Headless h;
     ShopBoard m;
@@ -524,6 +547,80 @@ TEST(IslandUnlocks, AnAreaOpenedInAnEarlierRunIsOpenAgainWithItsObjectiveDone) {
                                     .rows.at(static_cast<size_t>(north.site.col));
     EXPECT_NE(std::find(site.connections.begin(), site.connections.end(), &bridge),
               site.connections.end());
+}
+
+// A real walk onto the first area's site on the island: coins flow in while
+// the player stands there and the area opens once its price is in.
+TEST(IslandUnlocks, StandingOnAnAreaSitePaysItAndOpensTheArea) {
+    const content::IslandData data =
+        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+    const content::AreaSpec& north = data.areas.at(0);
+    Headless h;
+    eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
+    kv.setInt("Coin", north.price + 7);
+    h.load(content::islandScene(data));
+    h.advance(1.5);
+    game::GameManager* gm = game::GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+    game::UnlockArea& area = *gm->Areas.at(0);
+    game::Node* tile = gm->Row_Col.at(static_cast<size_t>(north.site.row))
+                           .rows.at(static_cast<size_t>(north.site.col))
+                           .get();
+
+    game::Follower& walker = *gm->playerScript;
+    gm->stepsTomove = 12;
+    walker.RemainMoves = 12;
+    walker.checkAvability();
+    ASSERT_TRUE(tile->isClickable) << "the site is in reach of the start";
+    tile->OnNodeClick();
+    ASSERT_TRUE(h.runUntil([&] { return !area.gameObject().activeSelf(); }, 1800))
+        << "the walk ends on the site and the price is paid";
+    EXPECT_EQ(gm->MainResource[0].TotalItems, 7) << "never overpaid";
+    EXPECT_EQ(kv.getInt(north.name, 0), 1);
+    EXPECT_EQ(kv.getString(north.landName), "isDone");
+    for (const auto& n : area.nodes) EXPECT_FALSE(n->isObstacle || n->isLocked);
+}
+
+// A real walk onto a priced building's tile on the island pays for it and
+// opens it: the site's trigger, the tile's stand spot and the walk agree.
+TEST(IslandUnlocks, WalkingOntoAPricedBuildingPaysForItAndOpensIt) {
+    const content::IslandData data =
+        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+    const content::Placement* mill = nullptr;
+    for (const content::Placement& p : data.buildings) {
+        if (!p.price.empty() && !mill) mill = &p;
+    }
+    ASSERT_NE(mill, nullptr);
+    Headless h;
+    eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
+    for (const content::AreaSpec& a : data.areas) kv.setInt(a.name, 1);
+    for (const content::StockRow& owed : mill->price)
+        kv.setInt(std::string(game::itemName(owed.item)), owed.count + 3);
+    h.load(content::islandScene(data));
+    h.advance(1.5);
+    game::GameManager* gm = game::GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+    eng::GameObject* building = h.scene.find(mill->name, true);
+    ASSERT_NE(building, nullptr);
+    ASSERT_FALSE(building->activeSelf());
+    game::Node* tile = gm->Row_Col.at(static_cast<size_t>(mill->at.row))
+                           .rows.at(static_cast<size_t>(mill->at.col))
+                           .get();
+
+    game::Follower& walker = *gm->playerScript;
+    gm->stepsTomove = 40;
+    walker.RemainMoves = 40;
+    walker.checkAvability();
+    ASSERT_TRUE(tile->isClickable) << mill->name << " is in reach";
+    tile->OnNodeClick();
+    ASSERT_TRUE(h.runUntil([&] { return building->activeSelf(); }, 1800))
+        << "the walk ends on the site and the price is paid";
+    EXPECT_EQ(kv.getInt(mill->name + " Unlock", 0), 1);
+    for (const content::StockRow& owed : mill->price) {
+        EXPECT_EQ(gm->AssginResource(owed.item)->TotalItems, 3) << game::itemName(owed.item);
+        EXPECT_EQ(kv.getInt(mill->name + "_Unlock_" + std::string(game::itemName(owed.item)), -1),
+                  0);
+    }
 }
 
 TEST(IslandUnlocks, BadBuildingPricesAreNamedByTheirPath) {
