@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/text.h"
+#include "game/objectives/tutorial_manager.h"
 #include "tests/testing/board_fixture.h"
 
 namespace testing_support {
@@ -81,6 +83,41 @@ std::vector<T> courseOf(Headless& h, const std::function<T()>& read,
         if (v != out.back()) out.push_back(v);
     }
     return out;
+}
+
+// An objective chain on the board: one record per name, each with a plain
+// objective text and a switch-on object of its own, and the panel's two texts.
+struct Objectives {
+    game::TutorialManager* tm = nullptr;
+    eng::Text* txt = nullptr;
+    eng::Text* txtBar = nullptr;
+    std::vector<eng::GameObject*> unlocks;  // unlockObj of each record
+};
+
+inline Objectives addObjectives(eng::Scene& s, BoardScene& b,
+                                const std::vector<std::string>& names) {
+    Objectives o;
+    eng::GameObject& root = s.createObject("Objectives");
+    o.tm = &root.addComponent<game::TutorialManager>();
+    b.gm->tutManager = o.tm;
+    eng::GameObject& panel = s.createObject("Panel", &root);
+    o.tm->bg = &panel;
+    o.txt = &s.createObject("Text", &panel).addComponent<eng::Text>();
+    o.txtBar = &s.createObject("BarText", &panel).addComponent<eng::Text>();
+    o.tm->txt = o.txt;
+    o.tm->txtBar = o.txtBar;
+    for (const std::string& name : names) {
+        game::Tutorial t;
+        t.stepName = name;
+        t.quote = "Do " + name;
+        t.txtNorm = &o.txt->gameObject();
+        eng::GameObject& unlock = s.createObject("Unlock " + name);
+        unlock.setActive(false);
+        t.unlockObj = &unlock;
+        o.unlocks.push_back(&unlock);
+        o.tm->tutorial.push_back(t);
+    }
+    return o;
 }
 
 }  // namespace testing_support

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/key_value_store.h"
 #include "tests/board/board_checks.h"
 
 using namespace testing_support;
@@ -171,6 +172,115 @@ TEST(LitTiles, TapOnALitTileDimsTheRestButKeepsTargetAndOwnTileAndLockedLooks) {
         EXPECT_EQ(materialOf(b, s), b.land) << s;
     EXPECT_EQ(b.movesText->text(), "2") << "the steps counter shows what is left";
     EXPECT_TRUE(b.movesText->gameObject().activeSelf());
+}
+
+struct TapFeedbackCase {
+    const char* name;
+    Square tapped;  // the player stands on (0,0); a tree stands on (0,2)
+};
+
+class TapFeedback : public ::testing::TestWithParam<TapFeedbackCase> {};
+
+TEST_P(TapFeedback, ARippleAtThePlayersHeightOnTheTileAndTheNormalViewBack) {
+    const TapFeedbackCase& p = GetParam();
+    Headless h;
+    BoardScene b;
+    h.load([&](eng::Scene& s) {
+        b.build(s, BoardSpec{});
+        b.addTree(s, {0, 2}, 6, game::WeaponName::Axe);
+        s.addTemplate("ripple",
+                      [](eng::Scene& sc) -> eng::GameObject& { return sc.createObject("Ripple"); });
+        b.gm->ripplePar = "ripple";
+    });
+    b.settle(h);
+    b.throwDice(2);
+    ASSERT_TRUE(b.overview->gameObject().activeSelf());
+    game::Node& tile = b.tile(p.tapped);
+    tile.OnNodeClick();
+
+    EXPECT_FALSE(b.overview->gameObject().activeSelf()) << "the overview gives way";
+    const eng::Transform* ripple = tile.child->transform().find("Ripple");
+    ASSERT_NE(ripple, nullptr) << "the ripple rides on the tile's body";
+    const eng::vec3 at = ripple->position();
+    EXPECT_FLOAT_EQ(at.x, tile.transform().position().x);
+    EXPECT_FLOAT_EQ(at.z, tile.transform().position().z);
+    EXPECT_FLOAT_EQ(at.y, b.player->transform().position().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TapFeedback,
+                         ::testing::Values(TapFeedbackCase{"BareTile", {1, 0}},
+                                           TapFeedbackCase{"TreeTile", {0, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TapObjectiveCase {
+    const char* name;
+    bool rollDoneBefore;  // else "Roll" is the current objective, then "Cut Wood"
+    bool onTree;          // tap the tree on (0,2), else the bare (1,0)
+    bool barShown;        // the cut-wood progress bar replaces the objective text
+};
+
+class TapObjectives : public ::testing::TestWithParam<TapObjectiveCase> {};
+
+// A tap is the "Roll" objective; a tap on a tree during "Cut Wood" swaps the
+// objective text for the progress bar.
+TEST_P(TapObjectives, ATapCompletesRollAndATreeTapBringsTheCutWoodBar) {
+    const TapObjectiveCase& p = GetParam();
+    Headless h;
+    BoardScene b;
+    Objectives o;
+    h.load([&](eng::Scene& s) {
+        if (p.rollDoneBefore) s.system<eng::KeyValueStore>().setString("Roll", "isDone");
+        b.build(s, BoardSpec{});
+        b.addTree(s, {0, 2}, 6, game::WeaponName::Axe);
+        o = addObjectives(s, b, {"Roll", "Cut Wood", "Sell wood"});
+        o.tm->tutorial[1].TotalCount = 5;
+    });
+    b.settle(h);
+    ASSERT_EQ(o.tm->currentStep(), p.rollDoneBefore ? "Cut Wood" : "Roll");
+    o.txt->gameObject().setActive(true);
+    o.txtBar->gameObject().setActive(false);
+    b.throwDice(2);
+    b.tile(p.onTree ? Square{0, 2} : Square{1, 0}).OnNodeClick();
+
+    EXPECT_EQ(h.scene.system<eng::KeyValueStore>().getString("Roll"), "isDone");
+    EXPECT_TRUE(o.tm->tutorial[0].isDone);
+    EXPECT_FALSE(o.tm->tutorial[1].isDone) << "a tap is no harvest";
+    EXPECT_EQ(o.txtBar->gameObject().activeSelf(), p.barShown);
+    EXPECT_EQ(o.txt->gameObject().activeSelf(), !p.barShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TapObjectives,
+                         ::testing::Values(TapObjectiveCase{"RollOnABareTile", false, false, false},
+                                           TapObjectiveCase{"RollOnATree", false, true, false},
+                                           TapObjectiveCase{"CutWoodOnATree", true, true, true},
+                                           TapObjectiveCase{"CutWoodOnABareTile", true, false,
+                                                            false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Standing at a tree when a throw is read during "Cut Wood": the objective
+// text comes back with the hint to tap the same tile.
+TEST(LitTiles, AThrowReadAtATreeDuringCutWoodAsksForATapOnTheSameTile) {
+    Headless h;
+    BoardScene b;
+    Objectives o;
+    BoardSpec plan;
+    plan.player = {1, 2};
+    h.load([&](eng::Scene& s) {
+        s.system<eng::KeyValueStore>().setString("Roll", "isDone");
+        b.build(s, plan);
+        b.addTree(s, {1, 2}, 6, game::WeaponName::Axe);
+        o = addObjectives(s, b, {"Roll", "Cut Wood", "Sell wood"});
+        o.tm->tutorial[1].TotalCount = 5;
+    });
+    b.settle(h);
+    ASSERT_EQ(o.tm->currentStep(), "Cut Wood");
+    ASSERT_TRUE(b.tile(1, 2).tree);
+    o.txt->gameObject().setActive(false);
+    o.txtBar->gameObject().setActive(true);
+    b.throwDice(2);
+    EXPECT_TRUE(o.txt->gameObject().activeSelf());
+    EXPECT_FALSE(o.txtBar->gameObject().activeSelf());
+    EXPECT_EQ(o.txt->text(), "Tap on same tile to continue cutting");
 }
 
 }  // namespace

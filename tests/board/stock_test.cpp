@@ -115,6 +115,10 @@ TEST_F(Stock, DefeatDropsTheCarriedGoodsIntoAChestOnThePlayersTile) {
     EXPECT_EQ(store().getInt("Coin", -1), 0);
     EXPECT_EQ(store().getInt("Wood", -1), 0);
     EXPECT_FALSE(store().hasKey("Stone")) << "an empty kind is not written";
+    auto rowShown = [&](Item kind) {
+        return b.stock(kind).mainText->gameObject().parentObject()->activeSelf();
+    };
+    EXPECT_TRUE(rowShown(Item::Wood)) << "the HUD rows wait for the revival";
     for (game::DSjump* u : units()) {
         EXPECT_TRUE(u->isRemove);
         EXPECT_EQ(u->jumpPower, 7);
@@ -138,6 +142,8 @@ TEST_F(Stock, DefeatDropsTheCarriedGoodsIntoAChestOnThePlayersTile) {
     EXPECT_NEAR(b.player->transform().position().x, b.top(3, 5).x, 1e-4f);
     EXPECT_NEAR(b.player->transform().position().z, b.top(3, 5).z, 1e-4f);
     EXPECT_TRUE(b.diceButton->activeSelf());
+    EXPECT_FALSE(rowShown(Item::Wood)) << "the emptied rows go with the revival";
+    EXPECT_FALSE(rowShown(Item::Coin));
     EXPECT_FALSE(chest->col->enabled());
     h.advance(0.6);
     EXPECT_TRUE(chest->col->enabled());
@@ -207,5 +213,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChestRestore,
                              return "Chest" + std::to_string(info.param.inChest) + "Carried" +
                                     std::to_string(info.param.carried);
                          });
+
+// The scene's test button adds a hundred on the HUD but leaves the saved count
+// as it was, so the next launch shows the count from before the button.
+TEST_F(Stock, TheSceneButtonAddsAHundredThatIsNotSaved) {
+    store().setInt("Wood", 3);
+    build(BoardSpec{});
+    game::Supplies& wood = b.stock(Item::Wood);
+    ASSERT_EQ(wood.TotalItems, 3);
+    b.gm->AddResBt(1);
+    EXPECT_EQ(wood.TotalItems, 103);
+    EXPECT_EQ(wood.mainText->text(), "103");
+    EXPECT_TRUE(wood.mainText->gameObject().parentObject()->activeSelf());
+    EXPECT_EQ(store().getInt("Wood", -1), 3);
+    b.gm->AddResBt(0);
+    EXPECT_EQ(b.stock(Item::Coin).TotalItems, 100);
+    EXPECT_TRUE(b.stock(Item::Coin).mainText->gameObject().parentObject()->activeSelf())
+        << "an empty row that fills shows";
+    EXPECT_FALSE(store().hasKey("Coin"));
+}
+
+TEST_F(Stock, AKindListedTwiceIsTheLaterRecordAndAMissingKindIsNone) {
+    BoardSpec plan;
+    plan.stock = {{Item::Coin, 1}, {Item::Wood, 2}, {Item::Wood, 5}};
+    build(plan);
+    EXPECT_EQ(b.gm->AssginResource(Item::Wood), &b.gm->MainResource[2]);
+    EXPECT_EQ(b.gm->AssginResource(Item::Coin), &b.gm->MainResource[0]);
+    EXPECT_EQ(b.gm->AssginResource(Item::Stone), nullptr);
+}
 
 }  // namespace

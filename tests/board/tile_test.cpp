@@ -81,6 +81,71 @@ INSTANTIATE_TEST_SUITE_P(
                                  7}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Only the exact mark counts as done; a done objective's object comes back.
+// "Open" is the first open one, which the chain itself brings up, so its
+// object is not a sign of the restore.
+TEST(BoardStartUp, FinishedObjectivesAreRestoredOnlyFromTheExactMark) {
+    struct Saved {
+        const char* step;
+        const char* value;  // null: never saved
+        bool done;
+    };
+    const std::vector<Saved> saved = {{"First", "isDone", true},    {"Open", nullptr, false},
+                                      {"Lower", "isdone", false},   {"Empty", "", false},
+                                      {"Spaced", "isDone ", false}, {"Last", "isDone", true}};
+    Headless h;
+    std::vector<std::string> names;
+    for (const Saved& c : saved) {
+        names.push_back(c.step);
+        if (c.value) h.scene.system<eng::KeyValueStore>().setString(c.step, c.value);
+    }
+    BoardScene b;
+    Objectives o;
+    h.load([&](eng::Scene& s) {
+        b.build(s, BoardSpec{});
+        o = addObjectives(s, b, names);
+    });
+    h.frame();
+    for (size_t i = 0; i < saved.size(); ++i) {
+        EXPECT_EQ(o.tm->tutorial[i].isDone, saved[i].done) << saved[i].step;
+        if (i != 1) {
+            EXPECT_EQ(o.unlocks[i]->activeSelf(), saved[i].done) << saved[i].step;
+        }
+    }
+    EXPECT_EQ(o.tm->currentStep(), "Open");
+}
+
+// The player starts at the saved spot (the last opened area's), at his own
+// height; at a first launch at the scene's spot.
+TEST(BoardStartUp, ThePlayerStartsAtTheSavedSpotOrTheScenesOne) {
+    struct Case {
+        bool saved;
+        Square expected;
+    };
+    for (const Case c : {Case{false, {0, 0}}, Case{true, {2, 3}}}) {
+        SCOPED_TRACE(c.saved ? "saved" : "first launch");
+        Headless h;
+        BoardScene b;
+        float height = 0.0f;
+        h.load([&](eng::Scene& s) {
+            b.build(s, BoardSpec{});
+            height = b.player->transform().position().y;
+            if (c.saved) {
+                s.system<eng::KeyValueStore>().setFloat("PlayerX", b.top(2, 3).x);
+                s.system<eng::KeyValueStore>().setFloat("PlayerZ", b.top(2, 3).z);
+            }
+        });
+        b.settle(h);
+        const eng::vec3 at = b.player->transform().position();
+        EXPECT_FLOAT_EQ(at.x, b.top(c.expected.row, c.expected.col).x);
+        EXPECT_FLOAT_EQ(at.z, b.top(c.expected.row, c.expected.col).z);
+        EXPECT_FLOAT_EQ(at.y, height);
+        EXPECT_FLOAT_EQ(b.walker->xPos, at.x) << "the spot he comes back to after a defeat";
+        EXPECT_FLOAT_EQ(b.walker->zPos, at.z);
+        EXPECT_EQ(b.gm->PSnode.get(), &b.tile(c.expected)) << "his tile is the one he stands on";
+    }
+}
+
 TEST(BoardTiles, EdgeAndCornerTilesTakeTheirMeshesAndRestingLook) {
     Headless h(7);
     BoardScene b;

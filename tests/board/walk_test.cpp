@@ -202,4 +202,88 @@ TEST_F(BoardWalk, EveryPathEntryHealsTwentyAndTheBarShowsBetweenOneAndNinetyNine
     EXPECT_FALSE(b.walker->healthBarGO->activeSelf()) << "hidden at full health";
 }
 
+// ---- arrival at a tree ---------------------------------------------------------
+
+struct WorkCase {
+    const char* name;
+    game::WeaponName weapon;  // what the tree needs
+    bool owned;
+    bool fruitTree;
+    int state;  // "Player" once he stands at the tree
+    bool panel, pickaxePart, shakerPart;
+};
+
+class ArrivalAtATree : public BoardWalk, public ::testing::WithParamInterface<WorkCase> {};
+
+// The player on (0,0) throws 4 and taps the tree on (0,2): two steps are left
+// when he gets there. Every other weapon is owned, so a scan that shows the
+// wrong record's model or damage gives itself away.
+TEST_P(ArrivalAtATree, WorksWithTheOwnedWeaponOrGivesTheRestOfTheThrowUp) {
+    const WorkCase& p = GetParam();
+    BoardSpec plan;
+    plan.weapons.clear();
+    for (const game::WeaponName w : {game::WeaponName::Axe, game::WeaponName::PickAxe,
+                                     game::WeaponName::Sword, game::WeaponName::Vacuum})
+        plan.weapons.emplace_back(w, w == p.weapon ? int(p.owned) : 1);
+    TreeParts t;
+    h.load([&](eng::Scene& s) {
+        b.build(s, plan);
+        t = b.addTree(s, {0, 2}, 6, p.weapon);
+        t.tree->isAppleTree = p.fruitTree;
+        for (game::WeaponStats& w : b.smith->weaponsStat) w.damage = 10 + static_cast<int>(w.type);
+    });
+    b.settle(h);
+    b.throwDice(4);
+    b.tapTile(h, {0, 2});
+    ASSERT_FALSE(b.walker->waypoints.empty());
+    ASSERT_TRUE(
+        h.runUntil([&] { return !b.walker->StartMoving && b.walker->waypoints.empty(); }, 600));
+    h.frame();
+
+    EXPECT_EQ(b.gm->PSnode.get(), &b.tile(0, 2));
+    EXPECT_EQ(b.walker->animScript->tree.get(), t.tree) << "the tree is the work target";
+    const eng::vec3 toTree = t.tree->transform().position() - b.player->transform().position();
+    const eng::vec3 flat = glm::normalize(eng::vec3(toTree.x, 0.0f, toTree.z));
+    EXPECT_GT(glm::dot(b.player->transform().forward(), flat), 0.99f) << "he faces the tree";
+    EXPECT_EQ(b.walker->playerState(), p.state);
+    EXPECT_EQ(b.walker->weapCanva->activeSelf(), p.panel);
+    if (p.panel) {
+        EXPECT_EQ(b.walker->pickXc->activeSelf(), p.pickaxePart);
+        EXPECT_EQ(b.walker->appleC->activeSelf(), p.shakerPart);
+    }
+    for (const game::WeaponStats& w : b.smith->weaponsStat) {
+        EXPECT_EQ(w.weaponObj->activeSelf(), p.owned && w.type == p.weapon)
+            << "model of weapon " << static_cast<int>(w.type);
+    }
+    if (p.owned) {
+        EXPECT_EQ(b.walker->activeWeapon_Damage, 10 + static_cast<int>(p.weapon));
+        EXPECT_EQ(b.walker->RemainMoves, 2) << "the steps left go into the blows";
+        EXPECT_EQ(b.gm->stepsTomove, 4);
+        EXPECT_FALSE(b.diceButton->activeSelf()) << "no new throw while he works";
+    } else {
+        EXPECT_EQ(b.gm->stepsTomove, 0) << "the rest of the throw is given up";
+        EXPECT_FALSE(b.movesText->gameObject().activeSelf());
+        EXPECT_TRUE(b.diceButton->activeSelf()) << "the turn is over";
+    }
+
+    if (p.panel) {
+        // Stepping off the tile puts the panel away.
+        b.player->transform().setPosition(b.top(3, 5));
+        h.frames(3);
+        EXPECT_FALSE(b.walker->weapCanva->activeSelf());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArrivalAtATree,
+    ::testing::Values(
+        WorkCase{"AxeOwned", game::WeaponName::Axe, true, false, 2, false, false, false},
+        WorkCase{"ShakerOwnedAtAFruitTree", game::WeaponName::Vacuum, true, true, 5, false, false,
+                 false},
+        WorkCase{"PickaxeMissing", game::WeaponName::PickAxe, false, false, 0, true, true, false},
+        WorkCase{"ShakerMissing", game::WeaponName::Vacuum, false, true, 0, true, false, true},
+        // The axe has no part of its own on the panel: the panel stays away.
+        WorkCase{"AxeMissing", game::WeaponName::Axe, false, false, 0, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
