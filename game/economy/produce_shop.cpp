@@ -86,12 +86,15 @@ void ProduceShop::onTriggerStay(eng::Collider& other) {
 
 eng::Routine ProduceShop::collectResource() {
     // Only what is in store at the visit goes out; rolls during the visit
-    // stay for the next one.
+    // stay for the next one. Each piece leaves the store, so a second visit
+    // while this payout still runs shares the store with it instead of paying
+    // the same pieces twice.
     const int n = currCount;
     GameManager* gm = GameManager::Instance;
     Supplies* entry = gm ? gm->AssginResource(item) : nullptr;
     eng::Scene& s = scene();
-    for (int i = 0; i < n; ++i) {
+    int given = 0;
+    for (int i = 0; i < n && currCount > 0; ++i) {
         if (entry && !entry->itemObj.empty() && s.hasTemplate(entry->itemObj)) {
             const eng::vec3 at = transform().position();
             eng::GameObject& piece = s.instantiate(entry->itemObj);
@@ -104,12 +107,17 @@ eng::Routine ProduceShop::collectResource() {
             jump->jumpPower = kJumpPower;
             jump->jumpSteps = kJumpSteps;
             jump->setEnabled(true);
+        } else if (entry) {
+            // Nothing to show in flight: the piece goes straight into the stock
+            // rather than vanishing from the store.
+            addToSupply(s, *entry, 1);
         }
-        currCount = std::max(0, currCount - 1);
+        currCount -= 1;
+        ++given;
         CountTextUpdate();
         co_await eng::seconds(spawnTime);
     }
-    if (GameManager* g = GameManager::Instance) g->ShowUiElement(n, item);
+    if (GameManager* g = GameManager::Instance) g->ShowUiElement(given, item);
 }
 
 }  // namespace game

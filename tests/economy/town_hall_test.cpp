@@ -364,7 +364,15 @@ TEST(IslandHall, TheMenuHasARowPerWorkshopAndTheHelpersAndItsButtonsBuy) {
     const content::IslandData data =
         content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
     Headless h;
-    h.scene.system<eng::KeyValueStore>().setInt("Sawmill Unlock", 1);
+    eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
+    kv.setInt("Sawmill Unlock", 1);
+    // Upgraded twice in an earlier run.
+    const content::WorkshopSpec& mill = data.workshops[0];
+    ASSERT_EQ(mill.building, "Sawmill");
+    const int savedRoom = mill.capacity + 2 * mill.capacityStep;
+    const int savedPrice = mill.upgradeCost + 2 * mill.costStep;
+    kv.setInt("Sawmill_Capacity", savedRoom);
+    kv.setInt("Sawmill_UpgradeCost", savedPrice);
     h.load(content::islandScene(data));
     h.advance(1.5);
     game::GameManager* gm = game::GameManager::Instance;
@@ -379,7 +387,7 @@ TEST(IslandHall, TheMenuHasARowPerWorkshopAndTheHelpersAndItsButtonsBuy) {
         SCOPED_TRACE(w.building);
         ASSERT_TRUE(row.shop);
         EXPECT_EQ(row.shop->gameObject().name(), w.building);
-        EXPECT_EQ(row.upgradeCost, w.upgradeCost);
+        EXPECT_EQ(row.upgradeCost, i == 0 ? savedPrice : w.upgradeCost) << "saved or as set";
         EXPECT_EQ(row.incVal, w.costStep);
         EXPECT_EQ(row.incCap, w.capacityStep);
         EXPECT_TRUE(row.shopCam && row.shopBg && row.button && row.costTxt && row.currCap &&
@@ -394,12 +402,17 @@ TEST(IslandHall, TheMenuHasARowPerWorkshopAndTheHelpersAndItsButtonsBuy) {
     EXPECT_EQ(hall->totalHelperUnlocked, data.townHall.helpers);
     ASSERT_TRUE(hall->unlockHelperObj && hall->upgradeHelperObj && hall->UpgradePopUp);
     EXPECT_NE(hall->currArea.get(), nullptr) << "the hall found its tile";
+    // The sawmill's row shows the earlier run's upgrades before any refresh.
+    EXPECT_EQ(hall->Pshops[0].upgradeCost, savedPrice);
+    EXPECT_EQ(hall->Pshops[0].costTxt->text(), std::to_string(savedPrice));
+    EXPECT_EQ(hall->Pshops[0].currCap->text(), std::to_string(savedRoom));
+    EXPECT_EQ(hall->Pshops[0].tobeCap->text(), std::to_string(savedRoom + mill.capacityStep));
 
     game::setSupplyCount(h.scene, gm->MainResource[0], 1000);
     game::ProduceShop& sawmill = *hall->Pshops[0].shop;
     const int room = sawmill.TotalCapacity;
     hall->Pshops[0].button->onClick.invoke();
-    EXPECT_EQ(gm->MainResource[0].TotalItems, 1000 - data.workshops[0].upgradeCost);
+    EXPECT_EQ(gm->MainResource[0].TotalItems, 1000 - savedPrice);
     EXPECT_EQ(sawmill.TotalCapacity, room + data.workshops[0].capacityStep);
     EXPECT_TRUE(hall->Pshops[0].shopCam->activeSelf()) << "the view of the sawmill";
 }

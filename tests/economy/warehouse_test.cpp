@@ -14,6 +14,9 @@
 #include "content/island_scene.h"
 #include "engine/services/key_value_store.h"
 #include "engine/ui/text_mesh.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
+#include "game/board/node.h"
 #include "game/economy/town_hall.h"
 #include "game/economy/unlock_area.h"
 #include "game/economy/warehouse.h"
@@ -385,6 +388,57 @@ TEST(IslandWarehouse, OpensWithItsIslandAndSendsItsWorkerTileByTile) {
     sent->anim->setInteger("Player", game::Worker::kCutState);
     h.frame();
     EXPECT_EQ(sent->anim->currentState(), "Chop");
+}
+
+TEST(IslandWarehouse, AWorkerWaitsByItsTreeUntilThePlayerFellsItAndBringsTheLoadHome) {
+    // Every island open from an earlier run: the store starts with the far
+    // island, and the hall's helper sends a worker after the spawn time.
+    const content::IslandData data = content::loadIslandFile(kIsland);
+    testing_support::Headless h;
+    eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
+    for (const content::AreaSpec& a : data.areas) kv.setInt(a.name, 1);
+    for (const auto& o : data.objectives) kv.setString(o.step, "isDone");
+    h.load(content::islandScene(data));
+    ASSERT_TRUE(h.runUntil([&] { return h.scene.findObjectOfType<game::Worker>() != nullptr; },
+                           static_cast<int>((data.warehouse.spawnTime + 3.0f) * 60.0f)));
+    game::Warehouse* store = h.scene.findObjectOfType<game::Warehouse>();
+    ASSERT_NE(store, nullptr);
+    game::Worker* w = h.scene.findObjectOfType<game::Worker>();
+    game::Node* treeTile = w->targetNode.get();
+    ASSERT_NE(treeTile, nullptr);
+    ASSERT_TRUE(treeTile->tree);
+    const game::Item kind = treeTile->tree->itemType;
+    ASSERT_TRUE(h.runUntil(
+        [&] {
+            return w->waypoints.empty() && w->anim->getInteger("Player") == game::Worker::kCutState;
+        },
+        1200))
+        << "it reaches the tree";
+    h.frames(2);
+    EXPECT_EQ(w->anim->currentState(), "Chop");
+    const int hits = treeTile->tree->HitCount;
+    h.advance(3.0);
+    EXPECT_EQ(treeTile->tree->HitCount, hits) << "its blows are for show";
+    EXPECT_TRUE(w->waypoints.empty()) << "it stays while the tree stands";
+
+    // The player walks over and fells the tree with real blows.
+    game::GameManager* gm = game::GameManager::Instance;
+    game::Follower& walker = *gm->playerScript;
+    gm->stepsTomove = 60;
+    walker.RemainMoves = 60;
+    walker.checkAvability();
+    ASSERT_TRUE(treeTile->isClickable) << "the tree is within reach";
+    treeTile->OnNodeClick();
+    eng::Ref<game::Worker> ref(w);
+    ASSERT_TRUE(h.runUntil([&] { return !ref; }, 60 * 60)) << "home and delivered";
+    EXPECT_FALSE(treeTile->tree) << "felled by the player";
+    EXPECT_EQ(store->currCount, data.warehouse.load);
+    EXPECT_EQ(store->countText->text(), std::to_string(data.warehouse.load));
+    for (const game::Supplies& s : store->wareSupply)
+        EXPECT_EQ(s.TotalItems, s.itemName == kind ? data.warehouse.load : 0)
+            << itemName(s.itemName);
+    EXPECT_EQ(kv.getInt(game::Warehouse::kindKey(kind), -1), data.warehouse.load);
+    EXPECT_EQ(kv.getInt(game::Warehouse::kCountKey, -1), data.warehouse.load);
 }
 
 TEST(IslandWarehouse, BadTuningIsNamedWithItsPath) {

@@ -1,8 +1,9 @@
 // Plays the island headless with every area and workshop open, and writes
 // pictures of the workshops and the town hall: the sawmill's store board
 // after a few rolls, the hall's pop-up once the player has walked onto the
-// hall's tile, and the view of the sawmill after an upgrade. Not a test: run
-// it by hand.
+// hall's tile, the view of the sawmill after an upgrade, the pop-up with too
+// few coins for most rows, and the sawmill paying out. Not a test: run it by
+// hand.
 //
 //     workshop_preview out_prefix [seed]
 
@@ -105,6 +106,12 @@ int main(int argc, char** argv) {
     wait(2.0);
     shot("3-hall-menu-after");
 
+    // Short of coins: the rows it cannot pay are dimmed and their buttons off.
+    game::setSupplyCount(scene, gm->MainResource[0], 85);
+    hall->checkCoins();
+    wait(0.2);
+    shot("3b-hall-menu-short");
+
     // Back to the sawmill: its store pays out as the player arrives.
     hall->closeMenu();
     game::Node* mill = sawmill->currArea.get();
@@ -119,7 +126,7 @@ int main(int argc, char** argv) {
     if (!runUntil([&] { return sawmill->currCount < 4 && gm->PSnode.get() == mill; }, 30.0))
         return 1;
     viewObj.setActive(true);
-    wait(0.3);
+    wait(0.15);
     shot("4-collecting");
     wait(3.0);
     std::printf("collected %d\n", gm->AssginResource(sawmill->item)->TotalItems - before);

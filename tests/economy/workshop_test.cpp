@@ -283,6 +283,37 @@ TEST_F(Workshop, ARollDuringACollectionStaysInTheStore) {
     EXPECT_EQ(shop->currText->text(), "2/10");
 }
 
+TEST_F(Workshop, ASecondVisitDuringAPayoutGivesOnlyWhatIsLeft) {
+    // A big store pays out slowly; the player steps off and back on before it
+    // is done. Both visits together give the store, not more.
+    build({.store = 8, .spawnTime = 0.5f});
+    walkOn();
+    ASSERT_TRUE(h.runUntil([&] { return shop->currCount <= 6; }, 600));
+    b.throwDice(1);
+    b.tapTile(h, {0, 2});
+    ASSERT_TRUE(h.runUntil([&] { return b.gm->PSnode.get() == &b.tile(0, 2); }, 600));
+    ASSERT_TRUE(h.runUntil([&] { return !b.walker->StartMoving; }, 600));
+    b.throwDice(1);
+    b.tapTile(h, kShopAt);
+    ASSERT_TRUE(h.runUntil([&] { return b.gm->PSnode.get() == &b.tile(kShopAt); }, 600));
+    ASSERT_GT(shop->currCount, 0) << "the first payout is still going";
+    h.advance(8.0);
+    EXPECT_EQ(planks().TotalItems, 8);
+    EXPECT_EQ(pieces(), 8u);
+    EXPECT_EQ(shop->currCount, 0);
+}
+
+TEST_F(Workshop, WithoutAPieceToFlyTheStoreStillReachesTheStock) {
+    build({.store = 3});
+    planks().itemObj.clear();  // the good has no unit to show
+    walkOn();
+    ASSERT_TRUE(h.runUntil([&] { return shop->currCount == 0; }, 600));
+    h.advance(1.0);
+    EXPECT_EQ(pieces(), 0u);
+    EXPECT_EQ(planks().TotalItems, 3) << "the store is not lost on the way";
+    EXPECT_EQ(kv().getInt("Plank"), 3);
+}
+
 TEST(WorkshopVisit, NothingIsGivenWhenTheStoreIsEmptyTheSiteShowsOrThePlayerPassesBy) {
     struct Case {
         const char* name;
@@ -347,6 +378,9 @@ TEST(IslandWorkshop, TheSawmillFillsOverRollsAndPaysOutWhenWalkedOnto) {
     ASSERT_NE(tile, nullptr);
     EXPECT_TRUE(tile->isSpecial);
     EXPECT_EQ(tile->Tpoint.get(), shop->Tpoint.get());
+    ASSERT_TRUE(tile->orgMat);
+    EXPECT_EQ(tile->orgMat->name, "workshop-yard") << "the yard's look comes back with it";
+    EXPECT_EQ(tile->meshR->material, tile->orgMat);
     EXPECT_EQ(shop->item, mill->item);
     EXPECT_EQ(shop->currText->text(), "0/" + std::to_string(mill->capacity));
 
@@ -370,6 +404,78 @@ TEST(IslandWorkshop, TheSawmillFillsOverRollsAndPaysOutWhenWalkedOnto) {
     EXPECT_EQ(gm->PSnode.get(), tile);
     EXPECT_EQ(shop->currCount, 0);
     EXPECT_EQ(kv.getInt(std::string(game::itemName(mill->item))), made);
+}
+
+TEST(IslandWorkshop, PayingForTheSawmillOpensItsWorkshopAndItsRowAtTheHall) {
+    const content::IslandData data =
+        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+    const content::Placement* place = nullptr;
+    const content::WorkshopSpec* mill = nullptr;
+    for (const content::Placement& p : data.buildings) {
+        if (p.name == "Sawmill") place = &p;
+    }
+    for (const content::WorkshopSpec& w : data.workshops) {
+        if (w.building == "Sawmill") mill = &w;
+    }
+    ASSERT_TRUE(place && mill);
+    Headless h;
+    eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
+    for (const content::AreaSpec& a : data.areas) kv.setInt(a.name, 1);
+    for (const auto& o : data.objectives) {
+        if (o.step != place->stepName) kv.setString(o.step, "isDone");
+    }
+    h.load(content::islandScene(data));
+    h.advance(1.5);
+    game::GameManager* gm = game::GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+    for (const content::StockRow& owed : place->price) {
+        game::Supplies* s = gm->AssginResource(owed.item);
+        ASSERT_NE(s, nullptr);
+        game::setSupplyCount(h.scene, *s, owed.count);
+    }
+    eng::GameObject* building = h.scene.find("Sawmill", true);
+    ASSERT_NE(building, nullptr);
+    EXPECT_FALSE(building->activeInHierarchy()) << "still behind its price";
+    game::ProduceShop* shop = building->getComponent<game::ProduceShop>();
+    game::TownHall* hall = gm->townHall.get();
+    ASSERT_TRUE(shop && hall);
+    EXPECT_TRUE(gm->produceShops.empty());
+
+    game::Follower& walker = *gm->playerScript;
+    game::Node* tile = nullptr;
+    for (const eng::Ref<game::Node>& n : gm->nodes) {
+        if (n && n->rowIndex == place->at.row && n->colIndex == place->at.col) tile = n.get();
+    }
+    ASSERT_NE(tile, nullptr);
+    gm->stepsTomove = 60;
+    walker.RemainMoves = 60;
+    walker.checkAvability();
+    ASSERT_TRUE(tile->isClickable) << "the sawmill's site is in reach";
+    tile->OnNodeClick();
+    ASSERT_TRUE(h.runUntil([&] { return building->activeInHierarchy(); }, 60 * 30))
+        << "paid and opened";
+    h.frames(3);
+
+    ASSERT_EQ(gm->produceShops.size(), 1u);
+    EXPECT_EQ(gm->produceShops[0].get(), shop);
+    EXPECT_EQ(shop->currArea.get(), tile);
+    EXPECT_EQ(tile->Tpoint.get(), shop->Tpoint.get()) << "the walker stands at its door";
+    ASSERT_TRUE(tile->orgMat);
+    EXPECT_EQ(tile->orgMat->name, "workshop-yard");
+    EXPECT_EQ(kv.getString(place->stepName), "isDone");
+    const game::PshopUpgrades& row = hall->Pshops[0];
+    ASSERT_EQ(row.shop.get(), shop);
+    EXPECT_TRUE(row.isActive);
+    EXPECT_TRUE(row.shopBg->activeSelf()) << "its row shows at the hall";
+    EXPECT_EQ(row.costTxt->text(), std::to_string(mill->upgradeCost));
+    EXPECT_EQ(row.currCap->text(), std::to_string(mill->capacity));
+    EXPECT_EQ(row.tobeCap->text(), std::to_string(mill->capacity + mill->capacityStep));
+    for (size_t i = 1; i + 1 < hall->Pshops.size(); ++i)
+        EXPECT_FALSE(hall->Pshops[i].shopBg->activeSelf()) << "row " << i << " stays hidden";
+
+    ASSERT_NE(game::DiceManager::Instance, nullptr);
+    game::DiceManager::Instance->OnTap();
+    EXPECT_EQ(shop->currCount, std::min(mill->capacity, mill->store + mill->perRoll));
 }
 
 TEST(IslandWorkshop, BadWorkshopDataIsNamedByItsPath) {
