@@ -337,6 +337,35 @@ eng::Text& uiText(eng::Scene& s, const std::string& name, GameObject& parent, ve
     return t;
 }
 
+// The pets' dice, registered with the pets under these names, in their
+// colours; the sum display keeps a slot for each after the owned kinds.
+struct PetSlot {
+    const char* name;
+    const char* die;
+    vec4 colour;
+};
+constexpr PetSlot kPetSlots[] = {{"CatSlot", "die-cat", {1.00f, 0.62f, 0.76f, 1.0f}},
+                                 {"DogSlot", "die-dog", {0.56f, 0.40f, 0.26f, 1.0f}}};
+
+// A paw print: one pad and four toes, white on the slot.
+void pawMark(eng::Scene& s, GameObject& slot, const eng::SpriteFactory& sprites) {
+    struct Dot {
+        vec2 at, size;
+    };
+    constexpr Dot kDots[] = {{{0.0f, -20.0f}, {66.0f, 56.0f}},
+                             {{-44.0f, 16.0f}, {28.0f, 34.0f}},
+                             {{-16.0f, 40.0f}, {28.0f, 34.0f}},
+                             {{16.0f, 40.0f}, {28.0f, 34.0f}},
+                             {{44.0f, 16.0f}, {28.0f, 34.0f}}};
+    GameObject& paw = uiNode(s, "Paw", slot, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
+    for (const Dot& d : kDots) {
+        eng::Image& dot = uiNode(s, "Pad", paw, {0.5f, 0.5f}, d.at, d.size)
+                              .addComponent<eng::Image>(sprites.circle());
+        dot.setColor({1.0f, 1.0f, 1.0f, 0.92f});
+        dot.raycastTarget = false;
+    }
+}
+
 eng::AnimationClipPtr pulse(const std::string& name, float length, float grow) {
     return eng::ClipBuilder(name, length)
         .loop()
@@ -498,7 +527,9 @@ void buildDice(IslandContext& ctx) {
     dm.countTextAnim = &pop;
 
     // The sum display: one slot per die that can be thrown, the owned kinds
-    // first in the order they are bought, then the pets'.
+    // in the order they are bought, then the cat's and the dog's. Each slot
+    // belongs to its die, so a roll shows the slots of the dice in it; a
+    // pet's die adds no steps, so its slot carries the pet's paw, not a number.
     GameObject& sum =
         uiNode(s, "SumDisplay", *screen, {0.5f, 0.0f}, {0.0f, 260.0f}, {1000.0f, 170.0f});
     eng::GridLayoutGroup& grid = sum.addComponent<eng::GridLayoutGroup>();
@@ -510,20 +541,26 @@ void buildDice(IslandContext& ctx) {
     game::ShowCalculation& cal = sum.addComponent<game::ShowCalculation>();
     cal.layout = &grid;
     cal.speed = 5.0f;
-    const size_t slots = 6;  // four owned dice, the cat's and the dog's
-    for (size_t i = 0; i < slots; ++i) {
-        const bool owned = i < dm.DiceUpg.size();
-        GameObject& slot = uiNode(s, "Slot" + std::to_string(i), sum, {0.5f, 0.5f}, {0.0f, 0.0f},
-                                  {150.0f, 150.0f});
+    auto slotFor = [&](const std::string& name, const std::string& die,
+                       vec4 colour) -> GameObject& {
+        GameObject& slot = uiNode(s, name, sum, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
         eng::Image& back = slot.addComponent<eng::Image>(sprites.roundedRect());
         back.type = eng::Image::Type::Sliced;
-        back.setColor(owned ? colourOf(dm.DiceUpg[i].type) : vec4(0.55f, 0.55f, 0.6f, 1.0f));
+        back.setColor(colour);
         back.raycastTarget = false;
-        eng::Text& value =
-            uiText(s, "Value", slot, {0.0f, 0.0f}, {150.0f, 150.0f}, "", 96.0f, vec4(1.0f));
-        if (owned) dm.DiceUpg[i].calTxt = &value;
         slot.setActive(false);
         cal.diceTxts.push_back(&slot);
+        cal.slotDice.push_back(die);
+        return slot;
+    };
+    for (size_t i = 0; i < dm.DiceUpg.size() && i < dm.AllDice.size(); ++i) {
+        GameObject& slot =
+            slotFor("Slot" + std::to_string(i), dm.AllDice[i], colourOf(dm.DiceUpg[i].type));
+        dm.DiceUpg[i].calTxt =
+            &uiText(s, "Value", slot, {0.0f, 0.0f}, {150.0f, 150.0f}, "", 96.0f, vec4(1.0f));
+    }
+    for (const PetSlot& pet : kPetSlots) {
+        pawMark(s, slotFor(pet.name, pet.die, pet.colour), sprites);
     }
     sum.setActive(false);
     dm.showCal = &cal;

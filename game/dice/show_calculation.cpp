@@ -18,10 +18,45 @@ void ShowCalculation::onEnable() {
         spacingY = grid->spacing.y;
     }
     DiceManager* dm = DiceManager::Instance;
-    const size_t shown = dm ? dm->totalDice.size() : 0;
-    for (size_t i = 0; i < diceTxts.size() && i < shown; ++i) {
-        if (eng::GameObject* slot = diceTxts[i].get()) slot->setActive(true);
+    if (slotDice.empty() || slotDice.size() != diceTxts.size()) {
+        const size_t shown = dm ? dm->totalDice.size() : 0;
+        for (size_t i = 0; i < diceTxts.size() && i < shown; ++i) {
+            if (eng::GameObject* slot = diceTxts[i].get()) slot->setActive(true);
+        }
+        return;
     }
+    const size_t shown = arrangeSlots(dm ? dm->totalDice : std::vector<std::string>{});
+    for (size_t i = 0; i < diceTxts.size(); ++i) {
+        if (eng::GameObject* slot = diceTxts[i].get()) slot->setActive(i < shown);
+    }
+}
+
+size_t ShowCalculation::arrangeSlots(const std::vector<std::string>& dice) {
+    std::vector<bool> taken(diceTxts.size(), false);
+    std::vector<size_t> order;
+    order.reserve(diceTxts.size());
+    for (const std::string& die : dice) {
+        for (size_t j = 0; j < slotDice.size(); ++j) {
+            if (!taken[j] && slotDice[j] == die) {
+                taken[j] = true;
+                order.push_back(j);
+                break;
+            }
+        }
+    }
+    const size_t shown = order.size();
+    for (size_t j = 0; j < diceTxts.size(); ++j) {
+        if (!taken[j]) order.push_back(j);
+    }
+    std::vector<eng::Ref<eng::GameObject>> slots;
+    std::vector<std::string> owners;
+    for (size_t j : order) {
+        slots.push_back(diceTxts[j]);
+        owners.push_back(slotDice[j]);
+    }
+    diceTxts = std::move(slots);
+    slotDice = std::move(owners);
+    return shown;
 }
 
 void ShowCalculation::update() {

@@ -5,10 +5,12 @@
 #include "engine/services/audio_source.h"
 #include "engine/ui/text.h"
 #include "game/feedback/audio_manager.h"
+#include "game/util/animation_states_holder.h"
 
 namespace game {
 
 void GameOverCanvas::onEnable() {
+    if (AnimationStatesHolder* a = animPlayerWin.get()) a->SetLoseAnimation();
     if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(a->lvlFail.get());
     if (eng::Text* t = countAdding.get()) {
         valueToAdd = finalCoins;

@@ -9,11 +9,15 @@ class Text;
 
 namespace game {
 
-// The end-of-level screen after a loss.
+class AnimationStatesHolder;
+
+// The end-of-level screen after a loss: the character's lose pose and the
+// coins of the level.
 class GameOverCanvas : public eng::Component {
   public:
     eng::Ref<eng::Text> countAdding;
     int finalCoins = 0;
+    eng::Ref<AnimationStatesHolder> animPlayerWin;
 
     void onEnable() override;
 

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/shell/persistent_canvas.h"
 #include "game/shell/ui_manager.h"
+#include "game/util/drag_controller.h"
 
 namespace game {
 
@@ -23,9 +24,11 @@ void PlayCanvas::update() {
     const eng::Input& in = scene().input();
     if (in.pointerDown()) {
         SetHandlePosition();
+        if (DragController* d = dragControls.get()) d->SetMovingStatus(true);
         FadeInOut(true);
     } else if (in.pointerUp()) {
         SetHandlePosition();
+        if (DragController* d = dragControls.get()) d->SetMovingStatus(false);
         FadeInOut(false);
     } else if (in.pointerHeld()) {
         SetHandlePosition();  // the marker stays under the finger while it moves

@@ -15,6 +15,7 @@ class RectTransform;
 
 namespace game {
 
+class DragController;
 class TutorialSteps;
 
 // The screen shown during play: the countdown numbers, the flying coins, the
@@ -22,6 +23,9 @@ class TutorialSteps;
 class PlayCanvas : public eng::Component {
   public:
     eng::Ref<eng::Canvas> canvasThis;
+    // Told when the finger goes down and up while the marker is on, so that a
+    // drag direction never outlives the touch that made it.
+    eng::Ref<DragController> dragControls;
     // The scripted tutorial of a level scene; none on the board.
     eng::Ref<TutorialSteps> tutorialSteps;
     eng::Ref<eng::RectTransform> handleParent;

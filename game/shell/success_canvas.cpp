@@ -15,11 +15,13 @@
 #include "game/shell/persistent_canvas.h"
 #include "game/shell/play_canvas.h"
 #include "game/shell/ui_manager.h"
+#include "game/util/animation_states_holder.h"
 #include "game/util/extensions.h"
 
 namespace game {
 
 void SuccessCanvas::onEnable() {
+    if (AnimationStatesHolder* a = animPlayerWin.get()) a->SetWinAnimation();
     if (eng::Text* t = countAdding.get()) {
         t->setText(std::to_string(finalCoins));
         if (UiManager* ui = UiManager::Instance) {
@@ -28,6 +30,12 @@ void SuccessCanvas::onEnable() {
     }
     if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(a->lvlComplete.get());
     if (eng::ParticleEffect* p = celebrationParticle.get()) p->play();
+}
+
+bool SuccessCanvas::onMessage(std::string_view name) {
+    if (name != "SetValuesOriginal") return false;
+    if (eng::RectTransform* from = pivotForCoins.get()) SetValuesOriginal(*from);
+    return true;
 }
 
 void SuccessCanvas::MoveToNextLevel() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 
@@ -13,8 +15,10 @@ class Text;
 
 namespace game {
 
-// The end-of-level screen after a win: the reward, the level advance and the
-// continue button.
+class AnimationStatesHolder;
+
+// The end-of-level screen after a win: the character's win pose, the reward,
+// the level advance and the continue button.
 class SuccessCanvas : public eng::Component {
   public:
     eng::Ref<eng::Canvas> thisCanvas;
@@ -23,8 +27,12 @@ class SuccessCanvas : public eng::Component {
     eng::Ref<eng::Button> originalBtn;
     int finalCoins = 0;
     eng::Ref<eng::RectTransform> pivotForCoins;
+    eng::Ref<AnimationStatesHolder> animPlayerWin;
 
     void onEnable() override;
+    // "SetValuesOriginal", sent by an event of the screen's own animation,
+    // flies the reward in from `pivotForCoins`.
+    bool onMessage(std::string_view name) override;
 
     // Continue: reloads the scene once; the button is disabled by the first press.
     void MoveToNextLevel();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/motion/animator.h"
+#include "engine/motion/animator_controller.h"
 #include "engine/motion/particle_effect.h"
 #include "engine/services/vibration.h"
 #include "engine/ui/raw_image.h"
@@ -13,6 +15,7 @@
 #include "game/shell/home_canvas.h"
 #include "game/shell/setting_screen.h"
 #include "game/shell/upgrade_btn_properties.h"
+#include "game/util/animation_states_holder.h"
 #include "shell_fixture.h"
 
 using game::GameState;
@@ -104,6 +107,29 @@ TEST(PlayScreen, PopTextIsIgnoredWhileItsAnimationPlays) {
 }
 
 namespace {
+// A figure whose "State" picks one of four poses; values off the defaults so
+// that a pose set by number rather than through the holder shows.
+game::AnimationStatesHolder& posingFigure(Scene& scene, GameObject& parent) {
+    GameObject& o = scene.createObject("Figure", &parent);
+    auto clip = [](const char* n) {
+        return ClipBuilder(n, 1.0f).loop().scale("", {{0.0f, vec3(1.0f)}}).build();
+    };
+    auto& holder = o.addComponent<game::AnimationStatesHolder>();
+    holder.AnimationStates = {10, 11, 12, 13};
+    holder.MainAnimator = &o.addComponent<Animator>(ControllerBuilder("figure")
+                                                        .parameter("State", 10)
+                                                        .state("Idle", clip("idle"))
+                                                        .when("State", 10)
+                                                        .state("Run", clip("run"))
+                                                        .when("State", 11)
+                                                        .state("Happy", clip("happy"))
+                                                        .when("State", 12)
+                                                        .state("Sad", clip("sad"))
+                                                        .when("State", 13)
+                                                        .build());
+    return holder;
+}
+
 struct Success : ::testing::Test {
     ShellScene s;
     Text* count = nullptr;
@@ -137,6 +163,34 @@ TEST_F(Success, ShowingItShowsTheRewardAdvancesTheLevelAndCelebrates) {
     EXPECT_EQ(LevelManager::LevelIndex(s.scene()), 2);
     EXPECT_EQ(s.played(), std::vector<std::string>{"complete"});
     EXPECT_TRUE(party->isPlaying());
+}
+
+TEST_F(Success, ShowingItPutsTheFigureInItsWinPose) {
+    game::AnimationStatesHolder& figure = posingFigure(s.scene(), s.success->gameObject());
+    s.success->animPlayerWin = &figure;
+    s.success->gameObject().setActive(true);
+    s.h.frame();
+    EXPECT_EQ(figure.MainAnimator->getInteger("State"), 12);
+    EXPECT_EQ(figure.MainAnimator->currentState(), "Happy");
+}
+
+TEST_F(Success, TheFlyInMessageStartsFromThePivot) {
+    UiManager::setTotalCoins(10);
+    s.success->finalCoins = 5;
+    GameObject& screen = s.success->gameObject();
+    EXPECT_FALSE(screen.sendMessage("SetValuesOriginal")) << "no one listens while it is hidden";
+    screen.setActive(true);
+    // Without a pivot the message is taken and nothing flies.
+    EXPECT_TRUE(screen.sendMessage("SetValuesOriginal"));
+    EXPECT_EQ(UiManager::TotalCoins(), 10);
+    EXPECT_FALSE(s.coinAnim->isPlaying());
+
+    s.success->pivotForCoins =
+        &s.scene().createObject("Pivot", &screen).addComponent<RectTransform>();
+    EXPECT_TRUE(screen.sendMessage("SetValuesOriginal"));
+    EXPECT_EQ(UiManager::TotalCoins(), 15);
+    EXPECT_TRUE(s.coinAnim->isPlaying());
+    EXPECT_FALSE(screen.sendMessage("SetValuesOriginals"));
 }
 
 TEST_F(Success, WithoutARewardTextTheLevelDoesNotAdvance) {
@@ -178,10 +232,14 @@ TEST(GameOverScreen, ShowingItPlaysTheFailSoundAndShowsTheCoins) {
     Text& t = s.scene().createObject("Count", &o).addComponent<Text>();
     over.countAdding = &t;
     over.finalCoins = 321;
+    game::AnimationStatesHolder& figure = posingFigure(s.scene(), o);
+    over.animPlayerWin = &figure;
     o.setActive(true);
     EXPECT_EQ(t.text(), "321");
     EXPECT_EQ(over.valueShown(), 321);
     EXPECT_EQ(s.played(), std::vector<std::string>{"fail"});
+    s.h.frame();
+    EXPECT_EQ(figure.MainAnimator->currentState(), "Sad");
 }
 
 namespace {
