@@ -29,8 +29,8 @@ void PetBehaviour::setPose(int value) {
 
 void PetBehaviour::start() {
     if (eng::NavMeshAgent* a = agent.get()) a->speed = speed;
-    // From now on the pet's die is thrown with the player's; the shop's
-    // rebuild of the dice leaves it out again.
+    // From now on the pet's die is thrown with the player's, after the owned
+    // dice; the shop's rebuild of the owned dice keeps it.
     if (DiceManager* dm = DiceManager::Instance; dm && !spawnDice.empty()) {
         dm->totalDice.push_back(spawnDice);
     }

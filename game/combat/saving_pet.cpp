@@ -226,9 +226,14 @@ void SavingPet::dropBrokenOffWalk(Follower& w) {
         return;
     }
     if (w.StartMoving || w.RemainMoves > 0 || w.playerState() == 4) return;
-    // The blows ran out of steps before the pet was free: the rest of the
-    // walk that stopped here is given up, so the next path starts afresh.
+    // The blows ran out of steps before the pet was free.
     engaged_ = false;
+    giveUpWalk(w);
+}
+
+void SavingPet::giveUpWalk(Follower& w) {
+    // Paths are appended to what the walker still holds, so the rest of the
+    // walk that stopped here goes, and the next path starts afresh.
     GameManager* gm = GameManager::Instance;
     if (Node* target = w.targetNode.get(); gm && target) {
         gm->changeColor(target->orgMat, target->meshR.get());
@@ -248,7 +253,11 @@ void SavingPet::free() {
     Follower* w = walker();
     if (w) {
         if (Hit* h = w->animScript.get(); h && h->pet.get() == this) h->pet.reset();
-        if (isCat) w->setPlayerState(0);
+        if (isCat) {
+            // The player stays with the cat: the walk that stopped here is over.
+            w->setPlayerState(0);
+            giveUpWalk(*w);
+        }
     }
     resetDice();
     if (isDog && w) w->StartMoving = true;

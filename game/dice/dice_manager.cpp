@@ -293,6 +293,13 @@ eng::vec3 DiceManager::randomPos(eng::vec3 pos) {
 
 void DiceManager::LoadStoreMenu() {
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    // The rescued pets' dice are not the shop's to rebuild: they follow the
+    // owned dice again, or a visit to the shop would leave the pets out of
+    // every roll until the next start.
+    std::vector<std::string> petDice;
+    for (const std::string& die : totalDice) {
+        if (std::find(AllDice.begin(), AllDice.end(), die) == AllDice.end()) petDice.push_back(die);
+    }
     totalDice.clear();
     const int b = kv.getInt(kTotalDiceKey, 0);
     AddDiceCoin = kv.getInt(kBuyDiceKey, AddDiceCoin);
@@ -317,8 +324,10 @@ void DiceManager::LoadStoreMenu() {
         for (int i = 0; i <= last; ++i) totalDice.push_back(AllDice[static_cast<size_t>(i)]);
     }
 
+    // A tab per owned die; the pets' dice have none.
     for (size_t i = 0; i < DiceUpg.size() && i < totalDice.size(); ++i)
         show(DiceUpg[i].SwitchObj, true);
+    totalDice.insert(totalDice.end(), petDice.begin(), petDice.end());
     loadData();
 }
 

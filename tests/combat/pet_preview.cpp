@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
             const std::string kind = site->isCat ? "cat" : "dog";
             game::Node* tile = site->currArea.get();
             if (!tile) return 1;
-            eng::VirtualCamera& cam = p.look(*w->gameObject().transform().gameObject().parentObject(),
-                                             {0.0f, 12.0f, -16.0f});
+            eng::VirtualCamera& cam = p.look(
+                *w->gameObject().transform().gameObject().parentObject(), {0.0f, 12.0f, -16.0f});
             cam.follow = &w->gameObject();
             cam.lookAt = &w->gameObject();
             w->RemainMoves = site->hitCount + 1;
@@ -172,6 +172,23 @@ int main(int argc, char** argv) {
                 std::printf("die %s at %.2f %.2f %.2f\n", d->gameObject().name().c_str(), at.x,
                             at.y, at.z);
             }
+            p.run(2.0);
+        }
+        // A second die bought at the shop: the shop's rebuild of the dice
+        // keeps the pets', so the next roll throws all four.
+        if (game::DiceManager* dm = game::DiceManager::Instance) {
+            p.scene.system<eng::KeyValueStore>().setInt(game::DiceManager::kTotalDiceKey, 1);
+            dm->LoadStoreMenu();
+            dm->ResetDice();
+            p.run(0.5);
+            dm->OnTap();
+            p.scene.input().pushPointerDown({270.0f, 500.0f});
+            p.scene.input().pushPointerUp({270.0f, 500.0f});
+            // Down and not yet read: the owned dice go 0.3 s after their reading.
+            p.run(1.4);
+            p.shot("roll-after-shop");
+            for (game::DiceDrop* d : p.scene.findObjectsOfType<game::DiceDrop>())
+                std::printf("after the shop: die %s\n", d->gameObject().name().c_str());
             p.run(2.0);
         }
         // The new-die panel, as a freed dog brings it up.

@@ -20,17 +20,23 @@
 #include "engine/services/navigation_mesh_agent.h"
 #include "engine/services/navigation_mesh_obstacle.h"
 #include "engine/services/navigation_mesh_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/view/camera.h"
 #include "engine/view/layers.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
+#include "game/board/supplies.h"
 #include "game/combat/pet_behaviour.h"
 #include "game/combat/pet_ground.h"
 #include "game/combat/saving_pet.h"
 #include "game/dice/dice_drop.h"
 #include "game/dice/dice_manager.h"
+#include "game/dice/dice_shop.h"
 #include "game/dice/dice_unlock.h"
+#include "game/shell/ui_manager.h"
 #include "tests/board/board_checks.h"
 #include "tests/dice/dice_fixture.h"
 
@@ -400,6 +406,57 @@ TEST_F(PetBoard, TheCatJumpsDownOnePointPerBlowHoldsOnAtTheThirdAndIsFreeWhenItL
     EXPECT_EQ(unlock->currentDice, kCatDie);
 }
 
+// The cat's tree stops a walk that passes it; once the cat is free the player
+// stands idle there, and the walk he was on is over: the next tap walks from
+// the cat's tile to the tile tapped, not along what was left of the old path.
+TEST_F(PetBoard, FreeingTheCatOnTheWayEndsThatWalk) {
+    game::SavingPet* cat = nullptr;
+    build({}, [&](eng::Scene& s) { cat = &addCat(s, {0, 2}); });
+    walkTo({0, 4}, 8);
+    ASSERT_EQ(hit().pet.get(), cat);
+    ASSERT_EQ(squareOf(b, b.gm->PSnode.get()), (Square{0, 2}));
+    for (int k = 0; k < 5; ++k) {
+        blow();
+        h.advance(1.05);
+    }
+    ASSERT_FALSE(cat->gameObject().activeSelf()) << "free";
+    EXPECT_TRUE(b.walker->waypoints.empty());
+    EXPECT_EQ(b.walker->index, 0);
+    EXPECT_EQ(materialOf(b, {0, 4}), b.tile(0, 4).orgMat) << "the old target is not lit";
+
+    b.throwDice(1);
+    b.tapTile(h, {1, 2});
+    bool started = false;
+    const std::vector<Square> course = courseOf<Square>(
+        h, [&] { return squareOf(b, b.gm->PSnode.get()); },
+        [&] {
+            started = started || b.walker->StartMoving;
+            return started && !b.walker->StartMoving;
+        });
+    EXPECT_EQ(course, (std::vector<Square>{{0, 2}, {1, 2}})) << "one step, straight there";
+}
+
+// The caged dog shifts between its two idle poses, a fresh draw every 3 s,
+// for as long as its site is on.
+TEST_F(PetBoard, TheCagedDogRedrawsItsIdlePoseEveryThreeSecondsWhileItsSiteIsOn) {
+    game::SavingPet* dog = nullptr;
+    build({}, [&](eng::Scene& s) { dog = &addDog(s, {0, 2}, 2); });
+    std::vector<int> seen;
+    for (int k = 0; k < 12; ++k) {
+        dog->petAnim->setInteger("dog", 7);
+        h.advance(3.0);
+        seen.push_back(dog->petAnim->getInteger("dog"));
+    }
+    for (int v : seen) EXPECT_TRUE(v == 0 || v == 1) << v;
+    EXPECT_NE(std::count(seen.begin(), seen.end(), 0), 0) << "both poses come up";
+    EXPECT_NE(std::count(seen.begin(), seen.end(), 1), 0) << "both poses come up";
+
+    dog->gameObject().setActive(false);
+    dog->petAnim->setInteger("dog", 7);
+    h.advance(4.0);
+    EXPECT_EQ(dog->petAnim->getInteger("dog"), 7) << "switched off, it stops";
+}
+
 TEST_F(PetBoard, ABlowPastTheLastPieceOnlySwitchesTheCatsSiteOff) {
     game::SavingPet* cat = nullptr;
     build({}, [&](eng::Scene& s) { cat = &addCat(s, {0, 2}); });
@@ -583,12 +640,13 @@ TEST_P(PetDieRoll, ThePetsDieIsThrownAndReadWithoutHoldingUpTheRoll) {
     w.h.tap(w.buttonPoint());
     w.h.advance(2.5);
     dice = s.findObjectsOfType<game::DiceDrop>();
-    EXPECT_EQ(std::count_if(dice.begin(), dice.end(), [](game::DiceDrop* d) { return d->isDog; }), 1)
+    EXPECT_EQ(std::count_if(dice.begin(), dice.end(), [](game::DiceDrop* d) { return d->isDog; }),
+              1)
         << "one pet die on the board, not one per roll";
 
-    // The shop's rebuild of the owned dice leaves the pet's die out.
+    // The shop's rebuild of the owned dice keeps the pet's die, after them.
     w.dm->LoadStoreMenu();
-    EXPECT_EQ(std::count(w.dm->totalDice.begin(), w.dm->totalDice.end(), kDogDie), 0);
+    EXPECT_EQ(w.dm->totalDice, (std::vector<std::string>{w.dm->AllDice[0], kDogDie}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, PetDieRoll,
@@ -797,6 +855,156 @@ TEST(IslandPets, TheBuiltInPlayerPlaysOnWithThePetsDiceLyingAbout) {
     const auto& dice = game::DiceManager::Instance->dropDiceList;
     EXPECT_FALSE(dice.empty()) << "the pets' dice of the last roll are still there";
     for (const auto& d : dice) EXPECT_TRUE(d && (d->isCat || d->isDog));
+}
+
+}  // namespace
+
+namespace {
+
+// A round on the island as it is played: the player walks onto each pet's
+// tile and his own blow clip strikes the pet free, the new-die panel presents
+// the pet's die, a die and a face are bought through the shop's panel, and
+// the next roll throws the owned dice and both pets' dice together.
+class IslandRound : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
+        for (const content::AreaSpec& a : data.areas) kv.setInt(a.name, 1);  // all land open
+        h.scene.input().setScreenSize({540.0f, 960.0f});
+        h.load(content::islandScene(data));
+        ASSERT_TRUE(h.runUntil([] { return game::UiManager::IsPlaying(); }, 600));
+        h.advance(0.5);
+        gm = game::GameManager::Instance;
+        dm = game::DiceManager::Instance;
+        w = gm->playerScript.get();
+    }
+
+    // Puts the player on a tile next to `to` and walks him onto it with a
+    // throw of `steps`, tapping it through the board camera.
+    void walkOnto(game::Node& to, int steps) {
+        game::Node* from = nullptr;
+        for (const eng::Ref<game::Node>& n : to.connections) {
+            if (n && !n->isSpecial && !n->isLocked && !n->isObstacle) from = n.get();
+        }
+        ASSERT_NE(from, nullptr) << "a plain tile beside it";
+        w->transform().setPosition(from->Tpoint->transform().position());
+        h.frames(3);
+        ASSERT_EQ(gm->PSnode.get(), from);
+        gm->stepsTomove = steps;
+        w->RemainMoves = steps;
+        w->checkAvability();
+        h.advance(1.0);
+        ASSERT_TRUE(to.isClickable);
+        eng::Camera* eye = eng::Camera::main(h.scene);
+        ASSERT_NE(eye, nullptr);
+        h.tap(eng::vec2(eye->worldToScreenPoint(to.Tpoint->transform().position())));
+    }
+
+    void roll() {
+        ASSERT_TRUE(h.runUntil([&] { return dm->diceCanvaObj->activeSelf(); }, 900));
+        eng::RectTransform* button =
+            dm->diceCanvaObj->transform().child(0)->gameObject().getComponent<eng::RectTransform>();
+        h.tap(button->screenRect().center());
+    }
+
+    const content::IslandData data = content::loadIslandFile(kIsland);
+    Headless h;
+    game::GameManager* gm = nullptr;
+    game::DiceManager* dm = nullptr;
+    game::Follower* w = nullptr;
+};
+
+eng::Button* buttonNamed(eng::GameObject& root, const std::string& name) {
+    for (eng::Button* b : root.getComponentsInChildren<eng::Button>(true)) {
+        if (b->gameObject().name() == name) return b;
+    }
+    return nullptr;
+}
+
+TEST_F(IslandRound, FreedPetsRollWithTheDiceBoughtAtTheShop) {
+    game::DiceUnlock& panel = *dm->UiDiceUnlock;
+    std::vector<std::string> petDice;
+    for (const content::Placement& p : data.pets) {
+        SCOPED_TRACE(p.name);
+        game::SavingPet* site = siteNamed(h.scene, p.name);
+        ASSERT_NE(site, nullptr);
+        walkOnto(*site->currArea, site->hitCount);
+        ASSERT_TRUE(h.runUntil([&] { return !site->gameObject().activeSelf(); }, 60 * 12))
+            << "struck free by the blow clip, " << site->hitCount << " blows left";
+        EXPECT_EQ(h.scene.system<eng::KeyValueStore>().getInt(p.name, 0), 1);
+        game::PetBehaviour* pet = site->follower();
+        ASSERT_NE(pet, nullptr);
+        petDice.push_back(pet->spawnDice);
+
+        // The panel shows the pet's die, still and on the interface layer.
+        ASSERT_TRUE(panel.gameObject().activeInHierarchy());
+        eng::Ref<eng::GameObject> shown = panel.tempDice;
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->name(), pet->spawnDice);
+        EXPECT_EQ(shown->layer(), eng::Layer::UI);
+        const eng::vec3 at = shown->transform().position();
+        h.advance(1.0);
+        EXPECT_TRUE(eng::approxEqual(shown->transform().position(), at)) << "it stays put";
+        eng::Button* collect = buttonNamed(panel.gameObject(), "Collect");
+        ASSERT_NE(collect, nullptr);
+        collect->onClick.invoke();
+        EXPECT_FALSE(panel.gameObject().activeSelf());
+        h.frame();
+        EXPECT_FALSE(shown) << "put away with the panel";
+        ASSERT_TRUE(
+            h.runUntil([&] { return !w->StartMoving && dm->diceCanvaObj->activeSelf(); }, 900));
+    }
+    ASSERT_EQ(dm->totalDice, (std::vector<std::string>{dm->AllDice[0], petDice[0], petDice[1]}));
+
+    // The shop: a walk onto its tile opens the panel; a second die and one
+    // face of it are bought through the panel's buttons.
+    game::DiceShop* shop = h.scene.findObjectOfType<game::DiceShop>();
+    ASSERT_NE(shop, nullptr);
+    game::DiceUps& blue = dm->DiceUpg.at(1);
+    game::setSupplyCount(h.scene, gm->MainResource.at(0),
+                         dm->AddDiceCoin + blue.diceProperty[0].cost);
+    walkOnto(*shop->currArea, 1);
+    ASSERT_TRUE(h.runUntil([&] { return dm->StoreMenu->activeSelf(); }, 900));
+    dm->AddDiceBtn->onClick.invoke();
+    blue.SwitchObj->getComponent<eng::Button>()->onClick.invoke();
+    const int level = blue.diceProperty[0].num;
+    blue.diceProperty[0].button->onClick.invoke();
+    EXPECT_EQ(blue.diceProperty[0].num, level + 1);
+    EXPECT_EQ(gm->MainResource.at(0).TotalItems, 0);
+    EXPECT_EQ(dm->totalDice,
+              (std::vector<std::string>{dm->AllDice[0], dm->AllDice[1], petDice[0], petDice[1]}))
+        << "the pets' dice are still in the throw after the shop";
+    EXPECT_TRUE(blue.SwitchObj->activeSelf());
+    EXPECT_FALSE(dm->DiceUpg.at(2).SwitchObj->activeSelf()) << "no tab for a pet's die";
+    buttonNamed(*dm->StoreMenu, "Close")->onClick.invoke();
+
+    // The roll: four dice, two of them the pets'; only the owned two count.
+    roll();
+    std::vector<eng::Ref<game::DiceDrop>> thrown;
+    for (game::DiceDrop* d : h.scene.findObjectsOfType<game::DiceDrop>()) thrown.push_back(d);
+    ASSERT_EQ(thrown.size(), 4u);
+    ASSERT_TRUE(h.runUntil(
+        [&] {
+            return std::all_of(thrown.begin(), thrown.end(), [](const auto& d) {
+                return !d || (!d->checkIt && d->timer > 1.8f);
+            });
+        },
+        600));
+    int pets = 0;
+    for (const auto& d : thrown) {
+        if (d && (d->isCat || d->isDog)) {
+            ++pets;
+            EXPECT_EQ(d->DiceNo, 0);
+        }
+    }
+    EXPECT_EQ(pets, 2) << "both pets' dice lie on the board";
+    h.advance(0.3);
+    const int red = std::stoi(dm->DiceUpg.at(0).calTxt->text());
+    const int blueValue = std::stoi(blue.calTxt->text());
+    EXPECT_GE(red, 1);
+    EXPECT_GE(blueValue, 1);
+    EXPECT_EQ(gm->stepsTomove, red + blueValue) << "the pets' dice add nothing";
+    EXPECT_EQ(dm->checkDice, 0) << "the roll is closed";
 }
 
 }  // namespace

@@ -126,15 +126,19 @@ TEST(DiceShop, ExactlyEnoughCoinsBuyADieAndTooFewChangeNothing) {
     EXPECT_EQ(w.dm->AddDiceCoin, 200);
 }
 
-TEST(DiceShop, ThePetsDiceInTheThrowDoNotCountAsOwned) {
+TEST(DiceShop, ThePetsDiceStayInTheThrowAndDoNotCountAsOwned) {
     DiceWorld w(100);
     ShopWidgets shop(w);
     w.dm->LoadStoreMenu();
     w.dm->totalDice.push_back("cat-die");  // a rescued pet's, thrown after the owned ones
     w.dm->AddDice();
     EXPECT_EQ(w.store().getInt(game::DiceManager::kTotalDiceKey), 1) << "the second die";
-    EXPECT_EQ(w.dm->totalDice, (std::vector<std::string>{w.dm->AllDice[0], w.dm->AllDice[1]}));
+    EXPECT_EQ(w.dm->totalDice,
+              (std::vector<std::string>{w.dm->AllDice[0], w.dm->AllDice[1], "cat-die"}))
+        << "the pet's die stays in the throw, after the owned ones";
     EXPECT_EQ(shop.tabsShown(), 2);
+    w.dm->LoadStoreMenu();
+    EXPECT_EQ(w.dm->totalDice.back(), "cat-die") << "a visit to the shop keeps it too";
 }
 
 TEST(DiceShop, OwnedDiceAndPricesComeBackFromTheStore) {
