@@ -13,6 +13,7 @@
 #include "game/board/node.h"
 #include "game/dice/dice_manager.h"
 #include "game/util/extensions.h"
+#include "game/util/show.h"
 
 namespace game {
 
@@ -28,9 +29,6 @@ constexpr Bounds kBounds[] = {
     {-37.0f, 73.0f, 40.0f, 200.0f},
 };
 
-void show(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->setActive(on);
-}
 }  // namespace
 
 void CameraMovement::onEnable() {

@@ -24,14 +24,11 @@
 #include "game/economy/weapon_smith.h"
 #include "game/objectives/tutorial_manager.h"
 #include "game/util/extensions.h"
+#include "game/util/show.h"
 
 namespace game {
 
 namespace {
-void show(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->setActive(on);
-}
-
 void showMovesText(bool on, int value) {
     DiceManager* dm = DiceManager::Instance;
     eng::Text* t = dm ? dm->ShowMovesText.get() : nullptr;

@@ -14,6 +14,7 @@
 #include "engine/view/camera.h"
 #include "engine/view/camera_offset.h"
 #include "engine/view/mesh_renderer.h"
+#include "engine/view/virtual_camera.h"
 #include "game/board/camera_movement.h"
 #include "game/board/follower.h"
 #include "game/board/node.h"
@@ -27,6 +28,7 @@
 #include "game/feedback/game_analytics_manager.h"
 #include "game/objectives/tutorial_manager.h"
 #include "game/util/extensions.h"
+#include "game/util/show.h"
 
 namespace game {
 
@@ -330,6 +332,24 @@ eng::Routine GameManager::pathEffect() {
 void GameManager::changeCameraFov() {
     if (eng::CameraOffset* off = zoomOutCam.get()) off->gameObject().setActive(true);
     if (CameraMovement* cam = camMoveScript.get()) cam->setEnabled(true);
+}
+
+Supplies* coinStock() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || gm->MainResource.empty()) return nullptr;
+    return &gm->MainResource.front();
+}
+
+void showMenuCam(bool on) {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    if (eng::VirtualCamera* cam = gm->menuCam.get()) cam->gameObject().setActive(on);
+}
+
+void showObjectivePanel(bool on) {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    if (TutorialManager* t = gm->tutManager.get()) show(t->bg, on);
 }
 
 }  // namespace game

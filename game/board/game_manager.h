@@ -114,4 +114,13 @@ public:
     static constexpr const char* kMinutePlayedKey = "MinutePlayed";
 };
 
+// Through the shared instance, for the buildings' menus; while there is no
+// game manager they do nothing or give none.
+// The coin record, entry 0 of the stock.
+Supplies* coinStock();
+// The close-up view the menus are seen through.
+void showMenuCam(bool on);
+// The objective panel, which a menu puts away while it is up.
+void showObjectivePanel(bool on);
+
 }  // namespace game

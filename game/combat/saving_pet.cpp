@@ -20,14 +20,11 @@
 #include "game/dice/dice_manager.h"
 #include "game/dice/dice_unlock.h"
 #include "game/economy/hit.h"
+#include "game/util/show.h"
 
 namespace game {
 
 namespace {
-
-void show(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->setActive(on);
-}
 
 Follower* walker() {
     GameManager* gm = GameManager::Instance;

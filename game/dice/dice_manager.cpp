@@ -29,16 +29,13 @@
 #include "game/shell/play_canvas.h"
 #include "game/shell/ui_manager.h"
 #include "game/util/extensions.h"
+#include "game/util/show.h"
 
 namespace game {
 
 DiceManager* DiceManager::Instance = nullptr;
 
 namespace {
-
-void show(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->setActive(on);
-}
 
 template <class T>
 void showComponentObject(const eng::Ref<T>& c, bool on) {
@@ -63,12 +60,6 @@ Follower* walker() {
 TutorialManager* objectives() {
     GameManager* gm = GameManager::Instance;
     return gm ? gm->tutManager.get() : nullptr;
-}
-
-Supplies* coinStock() {
-    GameManager* gm = GameManager::Instance;
-    if (!gm || gm->MainResource.empty()) return nullptr;
-    return &gm->MainResource.front();
 }
 
 int coinsInStock() {

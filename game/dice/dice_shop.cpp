@@ -14,28 +14,9 @@
 #include "game/economy/building_landing.h"
 #include "game/economy/unlock_shops.h"
 #include "game/objectives/tutorial_manager.h"
+#include "game/util/show.h"
 
 namespace game {
-
-namespace {
-
-void show(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->setActive(on);
-}
-
-void showMenuCam(bool on) {
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    if (eng::VirtualCamera* cam = gm->menuCam.get()) cam->gameObject().setActive(on);
-}
-
-void showObjectivePanel(bool on) {
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    if (TutorialManager* t = gm->tutManager.get()) show(t->bg, on);
-}
-
-}  // namespace
 
 bool DiceShop::unlocked() const {
     const UnlockShops* lock = canvas.get();

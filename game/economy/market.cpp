@@ -24,6 +24,7 @@
 #include "game/economy/unlock_shops.h"
 #include "game/feedback/audio_manager.h"
 #include "game/objectives/tutorial_manager.h"
+#include "game/util/show.h"
 
 namespace game {
 
@@ -45,20 +46,6 @@ SaleOffer offerFor(float value, int total, int giveAmount, int takeAmount, int l
 }
 
 namespace {
-
-void setText(const eng::Ref<eng::Text>& text, int value) {
-    if (eng::Text* t = text.get()) t->setText(std::to_string(value));
-}
-
-void setShown(const eng::Ref<eng::GameObject>& object, bool shown) {
-    if (eng::GameObject* o = object.get()) o->setActive(shown);
-}
-
-void showMenuCam(bool shown) {
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    if (eng::VirtualCamera* cam = gm->menuCam.get()) cam->gameObject().setActive(shown);
-}
 
 int stockOf(Item item) {
     GameManager* gm = GameManager::Instance;
@@ -104,13 +91,13 @@ int Market::inFlight(Item item) const {
 }
 
 void Market::openMenu() {
-    setShown(popup, true);
+    show(popup, true);
     showMenuCam(true);
     loadContent();
 }
 
 void Market::closeMenu() {
-    setShown(popup, false);
+    show(popup, false);
     showMenuCam(false);
 }
 
@@ -159,14 +146,14 @@ void Market::update() {
     if (menu && menu->activeSelf() && choosingTile()) closeMenu();
     Node* tile = currArea.get();
     if (!tile || !tile->openMenu) return;
-    setShown(popup, true);
+    show(popup, true);
     loadContent();
     showMenuCam(true);
     tile->openMenu = false;
 }
 
 void Market::refreshNothingLeft(bool nothingLeft) {
-    setShown(noResTxt, nothingLeft);
+    show(noResTxt, nothingLeft);
     if (eng::Button* b = sellAllBt.get()) b->setInteractable(!nothingLeft);
 }
 
@@ -176,12 +163,12 @@ void Market::loadContent() {
         if (eng::Slider* s = row.slider.get()) s->setValueWithoutNotify(0.0f);
         // Goods still flying to a building are spoken for.
         row.totalCount = stockOf(row.item) - inFlight(row.item);
-        setText(row.InTxt, row.giveAmount);
-        setText(row.OutTxt, row.takeAmount);
+        showNumber(row.InTxt, row.giveAmount);
+        showNumber(row.OutTxt, row.takeAmount);
         // The slider starts at its left end, which offers one bundle.
         row.inCount = row.giveAmount;
         row.outCount = row.takeAmount;
-        setShown(row.contentObj, row.totalCount > 0);
+        show(row.contentObj, row.totalCount > 0);
         if (row.totalCount <= 0) ++empty;
     }
     refreshNothingLeft(empty > kEmptyRowsForNothingToSell);
@@ -195,8 +182,8 @@ void Market::SliderValue(int value) {
                                  row.takeAmount, row.inCount);
     row.inCount = o.inCount;
     row.outCount = o.outCount;
-    if (o.showIn) setText(row.InTxt, row.inCount);
-    setText(row.OutTxt, row.outCount);
+    if (o.showIn) showNumber(row.InTxt, row.inCount);
+    showNumber(row.OutTxt, row.outCount);
 }
 
 void Market::sellButton(int value) {
@@ -211,7 +198,7 @@ void Market::sellButton(int value) {
         sellWood(playerPos(), transform().position(), row.inCount, row.outCount, supply, coins));
     row.totalCount -= row.inCount;
     if (row.totalCount <= 0) {
-        setShown(row.contentObj, false);
+        show(row.contentObj, false);
         int empty = 0;
         for (const MarketMenu& r : storeMenu) empty += r.totalCount < 1 ? 1 : 0;
         if (empty > kEmptyRowsForNothingToSell) refreshNothingLeft(true);
@@ -231,7 +218,7 @@ void Market::SellAll() {
             startRoutine(sellWood(playerPos(), transform().position(), s,
                                   s * row.takeAmount / row.giveAmount, supply, coins));
         }
-        setShown(row.contentObj, false);
+        show(row.contentObj, false);
     }
     refreshNothingLeft(true);
 }

@@ -18,36 +18,11 @@
 #include "game/economy/produce_shop.h"
 #include "game/economy/unlock_shops.h"
 #include "game/objectives/tutorial_manager.h"
+#include "game/util/show.h"
 
 namespace game {
 
 namespace {
-
-void show(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->setActive(on);
-}
-
-void showNumber(const eng::Ref<eng::Text>& text, int value) {
-    if (eng::Text* t = text.get()) t->setText(std::to_string(value));
-}
-
-Supplies* coins() {
-    GameManager* gm = GameManager::Instance;
-    if (!gm || gm->MainResource.empty()) return nullptr;
-    return &gm->MainResource[0];
-}
-
-void showMenuCam(bool on) {
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    if (eng::VirtualCamera* cam = gm->menuCam.get()) cam->gameObject().setActive(on);
-}
-
-void showObjectivePanel(bool on) {
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    if (TutorialManager* t = gm->tutManager.get()) show(t->bg, on);
-}
 
 std::string shopKey(const ProduceShop& shop, const char* suffix) {
     return shop.gameObject().name() + suffix;
@@ -56,7 +31,7 @@ std::string shopKey(const ProduceShop& shop, const char* suffix) {
 }  // namespace
 
 void TownHall::checkCoins() {
-    const Supplies* coin = coins();
+    const Supplies* coin = coinStock();
     const int have = coin ? coin->TotalItems : 0;
     for (PshopUpgrades& row : Pshops) {
         const bool affordable = have >= row.upgradeCost;
@@ -110,7 +85,7 @@ void TownHall::LoadUpgradeCosts() {
 }
 
 void TownHall::UpgradeButton(int indexVal) {
-    Supplies* coin = coins();
+    Supplies* coin = coinStock();
     if (!coin || indexVal < 0 || indexVal >= static_cast<int>(Pshops.size())) return;
     PshopUpgrades& row = Pshops[static_cast<size_t>(indexVal)];
     if (coin->TotalItems < row.upgradeCost) return;

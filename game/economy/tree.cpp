@@ -14,13 +14,11 @@
 #include "game/board/node.h"
 #include "game/economy/hit.h"
 #include "game/shell/ui_manager.h"
+#include "game/util/show.h"
 
 namespace game {
 
 namespace {
-void show(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->setActive(on);
-}
 void showCount(Tree& t) {
     if (eng::Text* label = t.hitText.get()) label->setText(std::to_string(t.HitCount));
 }

@@ -16,14 +16,9 @@
 #include "game/board/grid.h"
 #include "game/board/node.h"
 #include "game/objectives/tutorial_manager.h"
+#include "game/util/show.h"
 
 namespace game {
-
-namespace {
-void show(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->setActive(on);
-}
-}  // namespace
 
 std::string UnlockArea::key() const {
     return gameObject().name();

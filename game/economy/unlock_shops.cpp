@@ -18,13 +18,11 @@
 #include "game/economy/s_jump.h"
 #include "game/economy/shop.h"
 #include "game/economy/weapon_smith.h"
+#include "game/util/show.h"
 
 namespace game {
 
 namespace {
-void show(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->setActive(on);
-}
 void showOwed(Supplies& owed) {
     if (eng::Text* t = owed.mainText.get()) t->setText(std::to_string(owed.TotalItems));
 }

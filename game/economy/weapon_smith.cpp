@@ -20,36 +20,11 @@
 #include "game/board/supplies.h"
 #include "game/economy/unlock_shops.h"
 #include "game/objectives/tutorial_manager.h"
+#include "game/util/show.h"
 
 namespace game {
 
 namespace {
-
-void show(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->setActive(on);
-}
-
-void showNumber(const eng::Ref<eng::Text>& text, int value) {
-    if (eng::Text* t = text.get()) t->setText(std::to_string(value));
-}
-
-Supplies* coins() {
-    GameManager* gm = GameManager::Instance;
-    if (!gm || gm->MainResource.empty()) return nullptr;
-    return &gm->MainResource[0];
-}
-
-void showMenuCam(bool on) {
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    if (eng::VirtualCamera* cam = gm->menuCam.get()) cam->gameObject().setActive(on);
-}
-
-void showObjectivePanel(bool on) {
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    if (TutorialManager* t = gm->tutManager.get()) show(t->bg, on);
-}
 
 std::string keyOf(const WeaponStats& w, const char* suffix) {
     return std::string(weaponNameOf(w.type)) + suffix;
@@ -64,7 +39,7 @@ void WeaponSmith::start() {
 
 void WeaponSmith::checkCoins() {
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
-    const Supplies* coin = coins();
+    const Supplies* coin = coinStock();
     const int have = coin ? coin->TotalItems : 0;
     for (WeaponStats& w : weaponsStat) {
         // Affordability is judged on the price held before the saved one is
@@ -93,7 +68,7 @@ void WeaponSmith::checkActive() {
 }
 
 void WeaponSmith::UpgradeButton(int indexVal) {
-    Supplies* coin = coins();
+    Supplies* coin = coinStock();
     const bool valid = indexVal >= 0 && indexVal < static_cast<int>(weaponsStat.size());
     if (coin && valid && coin->TotalItems >= weaponsStat[static_cast<size_t>(indexVal)].cost) {
         WeaponStats& chosen = weaponsStat[static_cast<size_t>(indexVal)];

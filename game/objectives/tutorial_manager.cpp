@@ -15,6 +15,7 @@
 #include "game/combat/enemy_tutorial.h"
 #include "game/feedback/game_analytics_manager.h"
 #include "game/util/extensions.h"
+#include "game/util/show.h"
 
 namespace game {
 
@@ -23,10 +24,6 @@ namespace {
 // The objectives the market counts, one sold item at a time.
 constexpr std::array<std::string_view, 8> kSaleSteps = {
     "Sell wood", "30sell", "50coins", "Sell40wood", "sell100", "20stone", "30iron", "20apple"};
-
-void show(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (eng::GameObject* g = o.get()) g->setActive(on);
-}
 
 template <class T>
 void showOwner(const eng::Ref<T>& c, bool on) {
