@@ -47,36 +47,6 @@ using eng::vec4;
 
 namespace {
 
-// A small canvas floating in the world (labels over trees, bars over tiles).
-GameObject& worldCanvas(eng::Scene& s, const std::string& name, GameObject& parent, vec3 localPos,
-                        vec2 size) {
-    GameObject& o = s.createObject(name, &parent);
-    o.setLayer(Layer::UI);
-    o.transform().setLocalPosition(localPos);
-    eng::Canvas& c = o.addComponent<eng::Canvas>();
-    c.renderMode = eng::CanvasRenderMode::WorldSpace;
-    c.worldUnitsPerUnit = 0.01f;
-    eng::RectTransform& r = o.addComponent<eng::RectTransform>();
-    r.sizeDelta = size;
-    o.addComponent<game::CanvaLook>();
-    return o;
-}
-
-eng::ResourceIcon iconOf(game::Item item) {
-    switch (item) {
-        case game::Item::Wood: return eng::ResourceIcon::Log;
-        case game::Item::Stone: return eng::ResourceIcon::Stone;
-        case game::Item::Apple: return eng::ResourceIcon::Apple;
-        case game::Item::Iron: return eng::ResourceIcon::IronOre;
-        case game::Item::Plank: return eng::ResourceIcon::Plank;
-        case game::Item::Brick: return eng::ResourceIcon::Brick;
-        case game::Item::IronBar: return eng::ResourceIcon::IronBar;
-        case game::Item::ApplePie: return eng::ResourceIcon::Pie;
-        case game::Item::Coin: return eng::ResourceIcon::Coin;
-    }
-    return eng::ResourceIcon::Coin;
-}
-
 std::string unitTemplate(game::Item item) { return "unit-" + std::string(game::itemName(item)); }
 
 }  // namespace

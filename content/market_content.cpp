@@ -50,30 +50,6 @@ eng::Image& image(eng::Scene& s, const std::string& name, GameObject& parent, ve
     return img;
 }
 
-eng::ResourceIcon iconOf(game::Item item) {
-    switch (item) {
-        case game::Item::Wood:
-            return eng::ResourceIcon::Log;
-        case game::Item::Stone:
-            return eng::ResourceIcon::Stone;
-        case game::Item::Apple:
-            return eng::ResourceIcon::Apple;
-        case game::Item::Iron:
-            return eng::ResourceIcon::IronOre;
-        case game::Item::Plank:
-            return eng::ResourceIcon::Plank;
-        case game::Item::Brick:
-            return eng::ResourceIcon::Brick;
-        case game::Item::IronBar:
-            return eng::ResourceIcon::IronBar;
-        case game::Item::ApplePie:
-            return eng::ResourceIcon::Pie;
-        case game::Item::Coin:
-            return eng::ResourceIcon::Coin;
-    }
-    return eng::ResourceIcon::Coin;
-}
-
 // A green button with a label that takes the pointer itself.
 eng::Button& button(eng::Scene& s, const std::string& name, GameObject& parent, vec2 anchor,
                     vec2 pos, vec2 size, const std::string& text, float fontSize) {

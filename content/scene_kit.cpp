@@ -2,7 +2,9 @@
 
 #include "content/models.h"
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/board/canva_look.h"
 #include "engine/view/layers.h"
 #include "engine/view/mesh_filter.h"
 #include "engine/view/mesh_renderer.h"
@@ -58,6 +60,59 @@ eng::GameObject& assembleFigure(eng::Scene& s, eng::GameObject& model, const Fig
     figurePart(s, "Head", model, f.head, material, {0.0f, 2.2f, 0.0f});
     figurePart(s, "ArmL", model, f.armLeft, material, {-0.72f, 2.05f, 0.0f});
     return figurePart(s, "ArmR", model, f.armRight, material, {0.72f, 2.05f, 0.0f});
+}
+
+eng::Image& roundedPlate(eng::GameObject& o, const eng::SpriteFactory& sprites, eng::vec4 color) {
+    eng::Image& img = o.addComponent<eng::Image>(sprites.roundedRect());
+    img.type = eng::Image::Type::Sliced;
+    img.setColor(color);
+    return img;
+}
+
+eng::Image& uiPicture(eng::Scene& s, const std::string& name, eng::GameObject& parent, eng::vec2 pos,
+                      eng::vec2 size, const eng::SpritePtr& sprite, eng::vec4 color) {
+    eng::GameObject& o = uiElement(s, name, parent, eng::vec2(0.5f), pos, size);
+    eng::Image& img = o.addComponent<eng::Image>(sprite);
+    img.setColor(color);
+    img.raycastTarget = false;
+    return img;
+}
+
+eng::GameObject& worldCanvas(eng::Scene& s, const std::string& name, eng::GameObject& parent,
+                             eng::vec3 localPos, eng::vec2 size) {
+    eng::GameObject& o = s.createObject(name, &parent);
+    o.setLayer(eng::Layer::UI);
+    o.transform().setLocalPosition(localPos);
+    eng::Canvas& c = o.addComponent<eng::Canvas>();
+    c.renderMode = eng::CanvasRenderMode::WorldSpace;
+    c.worldUnitsPerUnit = 0.01f;
+    o.addComponent<eng::RectTransform>().sizeDelta = size;
+    o.addComponent<game::CanvaLook>();
+    return o;
+}
+
+eng::ResourceIcon iconOf(game::Item item) {
+    switch (item) {
+        case game::Item::Wood:
+            return eng::ResourceIcon::Log;
+        case game::Item::Stone:
+            return eng::ResourceIcon::Stone;
+        case game::Item::Apple:
+            return eng::ResourceIcon::Apple;
+        case game::Item::Iron:
+            return eng::ResourceIcon::IronOre;
+        case game::Item::Plank:
+            return eng::ResourceIcon::Plank;
+        case game::Item::Brick:
+            return eng::ResourceIcon::Brick;
+        case game::Item::IronBar:
+            return eng::ResourceIcon::IronBar;
+        case game::Item::ApplePie:
+            return eng::ResourceIcon::Pie;
+        case game::Item::Coin:
+            return eng::ResourceIcon::Coin;
+    }
+    return eng::ResourceIcon::Coin;
 }
 
 }  // namespace content

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "engine/core/scene.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprites.h"
 #include "engine/ui/text.h"
+#include "game/board/item.h"
 #include "engine/view/material.h"
 #include "engine/view/mesh.h"
 
@@ -30,6 +33,21 @@ eng::Text& uiLabel(eng::Scene& s, const std::string& name, eng::GameObject& pare
                    eng::vec2 anchor, eng::vec2 pos, eng::vec2 size, const std::string& text,
                    float fontSize, eng::vec4 color,
                    eng::TextAnchor align = eng::TextAnchor::MiddleCenter);
+
+// A rounded panel, sliced so that its corners keep their size, on `o`.
+eng::Image& roundedPlate(eng::GameObject& o, const eng::SpriteFactory& sprites, eng::vec4 color);
+
+// A picture that takes no pointer, centred on its parent at `pos`.
+eng::Image& uiPicture(eng::Scene& s, const std::string& name, eng::GameObject& parent, eng::vec2 pos,
+                      eng::vec2 size, const eng::SpritePtr& sprite, eng::vec4 color);
+
+// A small world-space canvas at `localPos` under `parent` that always faces the
+// camera (100 canvas units to a world unit), for signs and bars over the board.
+eng::GameObject& worldCanvas(eng::Scene& s, const std::string& name, eng::GameObject& parent,
+                             eng::vec3 localPos, eng::vec2 size);
+
+// The sprite sheet's icon of a kind of goods.
+eng::ResourceIcon iconOf(game::Item item);
 
 // A character part on the Characters layer at a local position.
 eng::GameObject& figurePart(eng::Scene& s, const std::string& name, eng::GameObject& parent,

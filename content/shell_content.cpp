@@ -90,13 +90,6 @@ eng::Text& words(GameObject& o, const std::string& text, float size, vec4 color)
     return t;
 }
 
-eng::Image& plate(GameObject& o, const eng::SpriteFactory& sprites, vec4 color) {
-    eng::Image& img = o.addComponent<eng::Image>(sprites.roundedRect());
-    img.type = eng::Image::Type::Sliced;
-    img.setColor(color);
-    return img;
-}
-
 // ---- Sounds -----------------------------------------------------------------
 // The engine's synthesiser covers most effects; the tile tap and the upgrade
 // get their own, so that no two everyday sounds are the same.
@@ -208,7 +201,7 @@ eng::Animation& banner(eng::Scene& s, GameObject& screen, const eng::SpriteFacto
                        const std::string& name, const std::string& text, float y, vec4 colour,
                        float seconds) {
     GameObject& o = uiElement(s, name, screen, {0.5f, 0.5f}, {0.0f, y - 960.0f}, {820.0f, 150.0f});
-    plate(o, sprites, colour).raycastTarget = false;
+    roundedPlate(o, sprites, colour).raycastTarget = false;
     words(uiElement(s, "Text", o, {0.5f, 0.5f}, {0, 0}, {800.0f, 130.0f}), text, 76.0f, kWhite);
     o.transform().setLocalScale(vec3(0.0f));
     return o.addComponent<eng::Animation>(std::vector<eng::AnimationClipPtr>{bannerClip(seconds)});
@@ -291,7 +284,7 @@ Toggle toggleRow(eng::Scene& s, GameObject& panel, const eng::SpriteFactory& spr
     GameObject& sw =
         uiElement(s, name + "Toggle", row, {1.0f, 0.5f}, {-120.0f, 0.0f}, {220.0f, 110.0f});
     Toggle t;
-    t.back = &plate(sw, sprites, kOn);
+    t.back = &roundedPlate(sw, sprites, kOn);
     t.button = &sw.addComponent<eng::Button>();
     t.state = &words(uiElement(s, "State", sw, {0.5f, 0.5f}, {0, 0}, {220.0f, 110.0f}), "ON", 56.0f,
                      kWhite);
@@ -313,7 +306,7 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
     // settings button; the top of the screen belongs to the stock and objectives.
     GameObject& pill =
         uiElement(s, "ShellCoins", hud, {0.0f, 0.0f}, {190.0f, 250.0f}, {300.0f, 96.0f});
-    plate(pill, sprites, {0.0f, 0.0f, 0.0f, 0.35f}).raycastTarget = false;
+    roundedPlate(pill, sprites, {0.0f, 0.0f, 0.0f, 0.35f}).raycastTarget = false;
     words(uiElement(s, "Star", pill, {0.0f, 0.5f}, {52.0f, 0.0f}, {80.0f, 80.0f}), "\u2605", 68.0f,
           kGold);
     eng::Text& total =
@@ -342,14 +335,14 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
     fullScreen(s, "Dim", settings).addComponent<eng::Image>().setColor({0.0f, 0.0f, 0.0f, 0.45f});
     GameObject& panel =
         uiElement(s, "Panel", settings, {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 700.0f});
-    plate(panel, sprites, kPanel);
+    roundedPlate(panel, sprites, kPanel);
     words(uiElement(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -100.0f}, {600.0f, 120.0f}), "Settings",
           84.0f, kWhite);
     const Toggle sound = toggleRow(s, panel, sprites, "Sound", 90.0f);
     const Toggle haptic = toggleRow(s, panel, sprites, "Vibration", -70.0f);
     GameObject& close =
         uiElement(s, "Close", panel, {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 120.0f});
-    plate(close, sprites, kGold);
+    roundedPlate(close, sprites, kGold);
     words(uiElement(s, "Label", close, {0.5f, 0.5f}, {0, 0}, {360.0f, 120.0f}), "Close", 60.0f,
           {0.25f, 0.18f, 0.05f, 1.0f});
     eng::Button& closeButton = close.addComponent<eng::Button>();
@@ -476,7 +469,7 @@ void buildConnectionCheck(IslandContext& ctx) {
     fullScreen(s, "Dim", dialog).addComponent<eng::Image>().setColor({0.0f, 0.0f, 0.0f, 0.6f});
     GameObject& panel =
         uiElement(s, "Panel", dialog, {0.5f, 0.5f}, {0.0f, 40.0f}, {820.0f, 900.0f});
-    plate(panel, sprites, vec4(vec3(kPanel), 1.0f));
+    roundedPlate(panel, sprites, vec4(vec3(kPanel), 1.0f));
 
     // A round badge with a broken signal: three bars, the last one missing.
     GameObject& badge =
@@ -512,7 +505,7 @@ void buildConnectionCheck(IslandContext& ctx) {
         dots.addComponent<eng::Animation>(std::vector<eng::AnimationClipPtr>{waitingDotsClip()});
     dotsAnim.playAutomatically = true;
     GameObject& ok = uiElement(s, "OK", checking, {0.5f, 0.5f}, {0.0f, -130.0f}, {360.0f, 120.0f});
-    plate(ok, sprites, kGold);
+    roundedPlate(ok, sprites, kGold);
     words(uiElement(s, "Label", ok, {0.5f, 0.5f}, {0, 0}, {360.0f, 120.0f}), "OK", 60.0f,
           {0.25f, 0.18f, 0.05f, 1.0f});
     eng::Button& okButton = ok.addComponent<eng::Button>();
@@ -760,7 +753,7 @@ EndScreen endScreen(IslandContext& ctx, const std::string& name, const std::stri
     GameObject& ribbon =
         uiElement(s, "Ribbon", screen, {0.5f, 0.5f}, {0.0f, window.y + windowSize.y * 0.5f + 20.0f},
                   {940.0f, 140.0f});
-    plate(ribbon, sprites, vec4(vec3(kPanel) * 1.35f, 1.0f)).raycastTarget = false;
+    roundedPlate(ribbon, sprites, vec4(vec3(kPanel) * 1.35f, 1.0f)).raycastTarget = false;
     words(uiElement(s, "Title", ribbon, {0.5f, 0.5f}, {0, 0}, {920.0f, 130.0f}), title, 88.0f,
           titleColour);
 
@@ -768,7 +761,7 @@ EndScreen endScreen(IslandContext& ctx, const std::string& name, const std::stri
     GameObject& reward =
         uiElement(s, "Reward", screen, {0.5f, 0.5f},
                   {0.0f, window.y - windowSize.y * 0.5f - 110.0f}, {520.0f, 130.0f});
-    plate(reward, sprites, {0.0f, 0.0f, 0.0f, 0.35f}).raycastTarget = false;
+    roundedPlate(reward, sprites, {0.0f, 0.0f, 0.0f, 0.35f}).raycastTarget = false;
     GameObject& coin = uiElement(s, "Coin", reward, {0.0f, 0.5f}, {75.0f, 0.0f}, {100.0f, 100.0f});
     coin.addComponent<eng::Image>(sprites.icon(eng::ResourceIcon::Coin)).raycastTarget = false;
     e.coinIcon = &coin;
@@ -778,7 +771,7 @@ EndScreen endScreen(IslandContext& ctx, const std::string& name, const std::stri
     // Clear of the shell coin total in the bottom-left corner.
     GameObject& go = uiElement(s, "Button", screen, {0.5f, 0.5f},
                                {0.0f, window.y - windowSize.y * 0.5f - 270.0f}, {520.0f, 150.0f});
-    plate(go, sprites, kGold);
+    roundedPlate(go, sprites, kGold);
     words(uiElement(s, "Label", go, {0.5f, 0.5f}, {0, 0}, {520.0f, 150.0f}), buttonText, 72.0f,
           {0.25f, 0.18f, 0.05f, 1.0f});
     e.button = &go.addComponent<eng::Button>();

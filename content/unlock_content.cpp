@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/island_scene.h"
+#include "content/scene_kit.h"
 #include "content/models.h"
 #include "engine/core/game_object.h"
 #include "engine/motion/particle_effect.h"
@@ -33,19 +34,9 @@ using eng::vec4;
 
 namespace {
 
-GameObject& uiBox(eng::Scene& s, const std::string& name, GameObject& parent, vec2 pos, vec2 size) {
-    GameObject& o = s.createObject(name, &parent);
-    o.setLayer(Layer::UI);
-    eng::RectTransform& r = o.addComponent<eng::RectTransform>();
-    r.setAnchors(vec2(0.5f), vec2(0.5f), vec2(0.5f));
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return o;
-}
-
 eng::Text& text(eng::Scene& s, const std::string& name, GameObject& parent, vec2 pos, vec2 size,
                 const std::string& value, float fontSize, vec4 color) {
-    eng::Text& t = uiBox(s, name, parent, pos, size).addComponent<eng::Text>(value);
+    eng::Text& t = uiElement(s, name, parent, vec2(0.5f), pos, size).addComponent<eng::Text>(value);
     t.fontSize = fontSize;
     t.setColor(color);
     t.alignment = eng::TextAnchor::MiddleCenter;
@@ -53,32 +44,6 @@ eng::Text& text(eng::Scene& s, const std::string& name, GameObject& parent, vec2
     t.wrap = false;
     t.raycastTarget = false;
     return t;
-}
-
-eng::Image& picture(eng::Scene& s, const std::string& name, GameObject& parent, vec2 pos, vec2 size,
-                    const eng::SpritePtr& sprite, vec4 color) {
-    eng::Image& img = uiBox(s, name, parent, pos, size).addComponent<eng::Image>(sprite);
-    img.setColor(color);
-    img.raycastTarget = false;
-    return img;
-}
-
-GameObject& floatingCanvas(eng::Scene& s, const std::string& name, GameObject& parent,
-                           vec3 localPos, vec2 size) {
-    GameObject& o = s.createObject(name, &parent);
-    o.setLayer(Layer::UI);
-    o.transform().setLocalPosition(localPos);
-    eng::Canvas& c = o.addComponent<eng::Canvas>();
-    c.renderMode = eng::CanvasRenderMode::WorldSpace;
-    c.worldUnitsPerUnit = 0.01f;
-    o.addComponent<eng::RectTransform>().sizeDelta = size;
-    o.addComponent<game::CanvaLook>();
-    return o;
-}
-
-eng::ResourceIcon iconFor(game::Item item) {
-    // The sprite sheet lists the icons in the order of the kinds.
-    return static_cast<eng::ResourceIcon>(static_cast<int>(item));
 }
 
 void effectTemplate(eng::Scene& s, const std::string& name, vec4 color, int count, float speed) {
@@ -124,21 +89,21 @@ void buildAreaSites(IslandContext& ctx) {
         // The price board over the site: a coin, what is still owed and the
         // share of it as a bar; the hint shows while nobody stands there.
         GameObject& board =
-            floatingCanvas(s, "PriceBoard", site, {0.0f, 5.0f, 0.0f}, {360.0f, 200.0f});
-        picture(s, "Plate", board, {0.0f, 0.0f}, {360.0f, 200.0f}, sprites.roundedRect(), kShade)
+            worldCanvas(s, "PriceBoard", site, {0.0f, 5.0f, 0.0f}, {360.0f, 200.0f});
+        uiPicture(s, "Plate", board, {0.0f, 0.0f}, {360.0f, 200.0f}, sprites.roundedRect(), kShade)
             .type = eng::Image::Type::Sliced;
-        picture(s, "Coin", board, {-110.0f, 30.0f}, {80.0f, 80.0f},
+        uiPicture(s, "Coin", board, {-110.0f, 30.0f}, {80.0f, 80.0f},
                 sprites.icon(eng::ResourceIcon::Coin), kWhite);
         area.valTxt = &text(s, "Owed", board, {40.0f, 30.0f}, {220.0f, 90.0f},
                             std::to_string(a.price), 72.0f, kGoldText);
-        picture(s, "BarBack", board, {0.0f, -50.0f}, {300.0f, 34.0f}, sprites.bar(),
+        uiPicture(s, "BarBack", board, {0.0f, -50.0f}, {300.0f, 34.0f}, sprites.bar(),
                 vec4(0.1f, 0.1f, 0.1f, 0.7f));
-        eng::Image& fill = picture(s, "BarFill", board, {0.0f, -50.0f}, {292.0f, 26.0f},
+        eng::Image& fill = uiPicture(s, "BarFill", board, {0.0f, -50.0f}, {292.0f, 26.0f},
                                    sprites.bar(), vec4(1.0f, 0.8f, 0.2f, 1.0f));
         fill.type = eng::Image::Type::Filled;
         fill.fillMethod = eng::Image::FillMethod::Horizontal;
         area.fillImg = &fill;
-        GameObject& hint = floatingCanvas(s, "Hint", site, {0.0f, 7.4f, 0.0f}, {420.0f, 80.0f});
+        GameObject& hint = worldCanvas(s, "Hint", site, {0.0f, 7.4f, 0.0f}, {420.0f, 80.0f});
         text(s, "Text", hint, {0.0f, 0.0f}, {420.0f, 80.0f}, "Stand here to open", 44.0f, kWhite);
         area.textObj = &hint;
         area.canvaChild.push_back(&board);
@@ -156,8 +121,8 @@ void buildAreaSites(IslandContext& ctx) {
         GameObject& sign = s.createObject(a.name + " Sign");
         sign.transform().setPosition(ctx.top(a.spawn));
         GameObject& signCanvas =
-            floatingCanvas(s, "Label", sign, {0.0f, 4.0f, 0.0f}, {380.0f, 140.0f});
-        picture(s, "Plate", signCanvas, {0.0f, 0.0f}, {380.0f, 140.0f}, sprites.roundedRect(),
+            worldCanvas(s, "Label", sign, {0.0f, 4.0f, 0.0f}, {380.0f, 140.0f});
+        uiPicture(s, "Plate", signCanvas, {0.0f, 0.0f}, {380.0f, 140.0f}, sprites.roundedRect(),
                 kShade)
             .type = eng::Image::Type::Sliced;
         text(s, "Locked", signCanvas, {0.0f, 28.0f}, {360.0f, 60.0f}, "Locked", 48.0f, kWhite);
@@ -216,15 +181,15 @@ void buildBuildingSites(IslandContext& ctx) {
         const float rowHeight = 90.0f;
         const float height = rowHeight * static_cast<float>(p.price.size()) + 30.0f;
         GameObject& board =
-            floatingCanvas(s, "PriceBoard", site, {0.0f, 5.5f, 0.0f}, {300.0f, height});
-        picture(s, "Plate", board, {0.0f, 0.0f}, {300.0f, height}, sprites.roundedRect(), kShade)
+            worldCanvas(s, "PriceBoard", site, {0.0f, 5.5f, 0.0f}, {300.0f, height});
+        uiPicture(s, "Plate", board, {0.0f, 0.0f}, {300.0f, height}, sprites.roundedRect(), kShade)
             .type = eng::Image::Type::Sliced;
         float y = height * 0.5f - 15.0f - rowHeight * 0.5f;
         for (const StockRow& owed : p.price) {
             game::Supplies row;
             row.itemName = owed.item;
             row.TotalItems = owed.count;
-            picture(s, "Icon", board, {-80.0f, y}, {72.0f, 72.0f}, sprites.icon(iconFor(owed.item)),
+            uiPicture(s, "Icon", board, {-80.0f, y}, {72.0f, 72.0f}, sprites.icon(iconOf(owed.item)),
                     kWhite);
             row.mainText = &text(s, "Owed", board, {50.0f, y}, {160.0f, 80.0f},
                                  std::to_string(owed.count), 60.0f, kWhite);

@@ -64,20 +64,13 @@ const char* useOf(game::WeaponName w) {
     return "";
 }
 
-eng::Image& plate(GameObject& o, const eng::SpriteFactory& sprites, vec4 color) {
-    eng::Image& img = o.addComponent<eng::Image>(sprites.roundedRect());
-    img.type = eng::Image::Type::Sliced;
-    img.setColor(color);
-    return img;
-}
-
 // One row of the menu: the picture, the name, the damage now and after an
 // upgrade, and the button with the price and its label (buy or upgrade).
 void buildRow(eng::Scene& s, const eng::SpriteFactory& sprites, GameObject& panel, float y,
               int index, game::WeaponStats& w, game::WeaponSmith& smith) {
     const std::string name(game::weaponNameOf(w.type));
     GameObject& row = uiElement(s, name + "Row", panel, {0.5f, 1.0f}, {0.0f, y}, {860.0f, 230.0f});
-    plate(row, sprites, kRow).raycastTarget = false;
+    roundedPlate(row, sprites, kRow).raycastTarget = false;
 
     GameObject& pic = uiElement(s, "Picture", row, {0.0f, 0.5f}, {115.0f, 0.0f}, {170.0f, 170.0f});
     w.mainImg = &pic.addComponent<eng::Image>(sprites.circle());
@@ -99,7 +92,7 @@ void buildRow(eng::Scene& s, const eng::SpriteFactory& sprites, GameObject& pane
                             48.0f, {0.55f, 1.0f, 0.55f, 1.0f});
 
     GameObject& buy = uiElement(s, "Button", row, {1.0f, 0.5f}, {-130.0f, 0.0f}, {220.0f, 170.0f});
-    plate(buy, sprites, kGold);
+    roundedPlate(buy, sprites, kGold);
     w.button = &buy.addComponent<eng::Button>();
     w.unlockObj =
         &uiLabel(s, "Buy", buy, {0.5f, 1.0f}, {0.0f, -45.0f}, {200.0f, 60.0f}, "BUY", 48.0f, kInk)
@@ -172,7 +165,7 @@ void buildWeaponSmith(IslandContext& ctx) {
     const float height = 330.0f + 250.0f * static_cast<float>(rows) + 170.0f;
     GameObject& panel =
         uiElement(s, "Panel", popup, {0.5f, 0.5f}, {0.0f, -80.0f}, {920.0f, height});
-    plate(panel, sprites, kPanel);
+    roundedPlate(panel, sprites, kPanel);
     uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -90.0f}, {800.0f, 110.0f}, "Weapon Smith",
             80.0f, kGold);
     uiLabel(s, "Hint", panel, {0.5f, 1.0f}, {0.0f, -175.0f}, {800.0f, 60.0f},
@@ -183,7 +176,7 @@ void buildWeaponSmith(IslandContext& ctx) {
     }
     GameObject& close =
         uiElement(s, "Close", panel, {0.5f, 0.0f}, {0.0f, 100.0f}, {360.0f, 120.0f});
-    plate(close, sprites, kGold);
+    roundedPlate(close, sprites, kGold);
     uiLabel(s, "Label", close, {0.5f, 0.5f}, {0, 0}, {360.0f, 120.0f}, "Close", 60.0f, kInk);
     eng::Ref<game::WeaponSmith> ref(&smith);
     close.addComponent<eng::Button>().onClick.add([ref] {

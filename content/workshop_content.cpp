@@ -53,11 +53,6 @@ constexpr vec3 kDoorSpot{0.0f, 0.0f, -2.2f};
 // inside wherever he stops on the tile.
 constexpr vec3 kTriggerSize{5.0f, 4.0f, 5.4f};
 
-eng::ResourceIcon iconFor(game::Item item) {
-    // The sprite sheet lists the icons in the order of the kinds.
-    return static_cast<eng::ResourceIcon>(static_cast<int>(item));
-}
-
 const char* goodsName(game::Item item) {
     switch (item) {
         case game::Item::Wood:
@@ -80,35 +75,6 @@ const char* goodsName(game::Item item) {
             return "coins";
     }
     return "goods";
-}
-
-eng::Image& plate(GameObject& o, const eng::SpriteFactory& sprites, vec4 color) {
-    eng::Image& img = o.addComponent<eng::Image>(sprites.roundedRect());
-    img.type = eng::Image::Type::Sliced;
-    img.setColor(color);
-    return img;
-}
-
-eng::Image& picture(eng::Scene& s, const std::string& name, GameObject& parent, vec2 pos, vec2 size,
-                    const eng::SpritePtr& sprite, vec4 color) {
-    GameObject& o = uiElement(s, name, parent, {0.5f, 0.5f}, pos, size);
-    eng::Image& img = o.addComponent<eng::Image>(sprite);
-    img.setColor(color);
-    img.raycastTarget = false;
-    return img;
-}
-
-GameObject& worldCanvas(eng::Scene& s, const std::string& name, GameObject& parent, vec3 localPos,
-                        vec2 size) {
-    GameObject& o = s.createObject(name, &parent);
-    o.setLayer(eng::Layer::UI);
-    o.transform().setLocalPosition(localPos);
-    eng::Canvas& c = o.addComponent<eng::Canvas>();
-    c.renderMode = eng::CanvasRenderMode::WorldSpace;
-    c.worldUnitsPerUnit = 0.01f;
-    o.addComponent<eng::RectTransform>().sizeDelta = size;
-    o.addComponent<game::CanvaLook>();
-    return o;
 }
 
 void addTrigger(GameObject& o) {
@@ -157,9 +123,9 @@ void storeBoard(eng::Scene& s, game::ProduceShop& shop, GameObject& building) {
     const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
     GameObject& board =
         worldCanvas(s, "StoreBoard", building, {0.0f, 7.5f, 0.0f}, {380.0f, 190.0f});
-    picture(s, "Plate", board, {0.0f, 0.0f}, {380.0f, 190.0f}, sprites.roundedRect(), kShade).type =
+    uiPicture(s, "Plate", board, {0.0f, 0.0f}, {380.0f, 190.0f}, sprites.roundedRect(), kShade).type =
         eng::Image::Type::Sliced;
-    picture(s, "Icon", board, {-120.0f, 25.0f}, {90.0f, 90.0f}, sprites.icon(iconFor(shop.item)),
+    uiPicture(s, "Icon", board, {-120.0f, 25.0f}, {90.0f, 90.0f}, sprites.icon(iconOf(shop.item)),
             kWhite);
     GameObject& countObj =
         uiElement(s, "Count", board, {0.5f, 0.5f}, {45.0f, 25.0f}, {240.0f, 100.0f});
@@ -175,9 +141,9 @@ void storeBoard(eng::Scene& s, game::ProduceShop& shop, GameObject& building) {
             .scale("", {{0.0f, vec3(1.35f)}, {0.25f, vec3(1.0f)}})
             .build());
     shop.anim = countObj.getComponent<eng::Animation>();
-    picture(s, "BarBack", board, {0.0f, -55.0f}, {320.0f, 36.0f}, sprites.bar(),
+    uiPicture(s, "BarBack", board, {0.0f, -55.0f}, {320.0f, 36.0f}, sprites.bar(),
             vec4(0.1f, 0.1f, 0.1f, 0.7f));
-    eng::Image& fill = picture(s, "BarFill", board, {0.0f, -55.0f}, {312.0f, 28.0f}, sprites.bar(),
+    eng::Image& fill = uiPicture(s, "BarFill", board, {0.0f, -55.0f}, {312.0f, 28.0f}, sprites.bar(),
                                vec4(0.45f, 0.9f, 0.35f, 1.0f));
     fill.type = eng::Image::Type::Filled;
     fill.fillMethod = eng::Image::FillMethod::Horizontal;
@@ -209,13 +175,13 @@ game::PshopUpgrades& buildRow(eng::Scene& s, const eng::SpriteFactory& sprites, 
                               float y, const RowLabels& labels, game::PshopUpgrades& row) {
     GameObject& bg =
         uiElement(s, labels.title + "Row", panel, {0.5f, 1.0f}, {0.0f, y}, {880.0f, 210.0f});
-    plate(bg, sprites, kRow).raycastTarget = false;
+    roundedPlate(bg, sprites, kRow).raycastTarget = false;
     row.shopBg = &bg;
 
     GameObject& pic = uiElement(s, "Picture", bg, {0.0f, 0.5f}, {105.0f, 0.0f}, {150.0f, 150.0f});
     pic.addComponent<eng::Image>(sprites.circle()).raycastTarget = false;
     GameObject& icon = uiElement(s, "Icon", pic, {0.5f, 0.5f}, {0.0f, 0.0f}, {110.0f, 110.0f});
-    icon.addComponent<eng::Image>(sprites.icon(iconFor(labels.icon))).raycastTarget = false;
+    icon.addComponent<eng::Image>(sprites.icon(iconOf(labels.icon))).raycastTarget = false;
 
     uiLabel(s, "Name", bg, {0.0f, 1.0f}, {370.0f, -45.0f}, {340.0f, 64.0f}, labels.title, 54.0f,
             kWhite, eng::TextAnchor::MiddleLeft);
@@ -230,7 +196,7 @@ game::PshopUpgrades& buildRow(eng::Scene& s, const eng::SpriteFactory& sprites, 
         &uiLabel(s, "Next", bg, {0.0f, 0.0f}, {560.0f, 48.0f}, {90.0f, 56.0f}, "", 46.0f, kNext);
 
     GameObject& buy = uiElement(s, "Button", bg, {1.0f, 0.5f}, {-125.0f, 0.0f}, {210.0f, 160.0f});
-    plate(buy, sprites, kGold);
+    roundedPlate(buy, sprites, kGold);
     row.button = &buy.addComponent<eng::Button>();
     GameObject& coin = uiElement(s, "Coin", buy, {0.5f, 0.0f}, {-55.0f, 50.0f}, {54.0f, 54.0f});
     coin.addComponent<eng::Image>(sprites.icon(eng::ResourceIcon::Coin)).raycastTarget = false;
@@ -252,7 +218,7 @@ void buildHallMenu(IslandContext& ctx, game::TownHall& hall,
     const float height = 300.0f + step * static_cast<float>(rows) + 160.0f;
     GameObject& panel =
         uiElement(s, "Panel", popup, {0.5f, 0.5f}, {0.0f, -60.0f}, {940.0f, height});
-    plate(panel, sprites, kPanel);
+    roundedPlate(panel, sprites, kPanel);
     uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -85.0f}, {800.0f, 110.0f}, "Town Hall", 80.0f,
             kGold);
     uiLabel(s, "Hint", panel, {0.5f, 1.0f}, {0.0f, -165.0f}, {860.0f, 56.0f},
@@ -287,7 +253,7 @@ void buildHallMenu(IslandContext& ctx, game::TownHall& hall,
         });
     }
     GameObject& close = uiElement(s, "Close", panel, {0.5f, 0.0f}, {0.0f, 95.0f}, {360.0f, 115.0f});
-    plate(close, sprites, kGold);
+    roundedPlate(close, sprites, kGold);
     uiLabel(s, "Label", close, {0.5f, 0.5f}, {0, 0}, {360.0f, 115.0f}, "Close", 58.0f, kInk);
     close.addComponent<eng::Button>().onClick.add([ref] {
         if (game::TownHall* h = ref.get()) h->closeMenu();
