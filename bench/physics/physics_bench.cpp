@@ -4,9 +4,14 @@
 // with a solid top and four inactive neighbour probes (2,400 in all); 4 dice kept
 // in flight (each a body with six trigger face markers), thrown again in turn;
 // 8 kinematic characters walking circles over the tiles.
+//
+// Neighbour discovery: an island of 700 tiles switches on all 2,800 of its
+// probes at once; each probe that lands on a neighbouring tile notes it and
+// switches itself off inside its trigger enter, as the board's probes do.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -148,7 +153,95 @@ void BM_Raycast10k(benchmark::State& state) {
         static_cast<double>(hits) / (static_cast<double>(state.iterations()) * 10000.0);
 }
 
+// Switches its probe off on the first "Ground" it meets.
+struct ProbeOff : Component {
+    int found = 0;
+    void onTriggerEnter(Collider& other) override {
+        if (!other.gameObject().compareTag("Ground")) return;
+        ++found;
+        gameObject().setActive(false);
+    }
+};
+
+struct Island {
+    static constexpr int kIslandRows = 35;
+    static constexpr int kIslandCols = 20;
+    Scene scene{7};
+    std::vector<GameObject*> probes;
+
+    Island() {
+        scene.log().setQuiet(true);
+        scene.load([this](Scene& s) {
+            const vec3 offsets[4] = {
+                {-kSpacing, 0, 0}, {kSpacing, 0, 0}, {0, 0, kSpacing}, {0, 0, -kSpacing}};
+            for (int r = 0; r < kIslandRows; ++r) {
+                for (int c = 0; c < kIslandCols; ++c) {
+                    GameObject& tile = s.createObject("tile");
+                    tile.setTag("Ground");
+                    tile.transform().setPosition({c * kSpacing, 0, r * kSpacing});
+                    tile.addComponent<BoxCollider>(vec3(1.9f, 1.0f, 1.9f)).setTrigger(true);
+                    tile.addComponent<TileListener>();
+                    GameObject& top = s.createObject("top", &tile);
+                    top.transform().setLocalPosition({0, 0.4f, 0});
+                    top.addComponent<BoxCollider>(vec3(1.9f, 0.2f, 1.9f));
+                    for (const vec3& offset : offsets) {
+                        GameObject& probe = s.createObject("probe", &tile);
+                        probe.transform().setLocalPosition(offset + vec3(0, 0.5f, 0));
+                        probe.addComponent<BoxCollider>(vec3(0.4f)).setTrigger(true);
+                        probe.addComponent<ProbeOff>();
+                        probe.setActive(false);
+                        probes.push_back(&probe);
+                    }
+                }
+            }
+        });
+    }
+};
+
+// The step in which every probe switches on and most switch off again, and
+// the step after it, when the world settles.
+void BM_NeighbourDiscovery(benchmark::State& state) {
+    Island island;
+    PhysicsWorld& world = island.scene.system<PhysicsWorld>();
+    world.fixedStep(0.02f);
+    size_t stillOn = 0;
+    using Clock = std::chrono::steady_clock;
+    double switchOn = 0.0, discovery = 0.0, settle = 0.0;
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (GameObject* p : island.probes) p->setActive(false);
+        world.fixedStep(0.02f);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        for (GameObject* p : island.probes) p->setActive(true);
+        const auto t1 = Clock::now();
+        world.fixedStep(0.02f);
+        const auto t2 = Clock::now();
+        world.fixedStep(0.02f);
+        const auto t3 = Clock::now();
+        switchOn += ms(t1 - t0);
+        discovery += ms(t2 - t1);
+        settle += ms(t3 - t2);
+        state.PauseTiming();
+        stillOn = 0;
+        for (GameObject* p : island.probes) stillOn += p->activeSelf() ? 1 : 0;
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["probes"] = static_cast<double>(island.probes.size());
+    state.counters["left_on"] = static_cast<double>(stillOn);
+    // Where the time goes: the setActive calls, the step that finds the
+    // neighbours (probes switch off inside it), and the step after.
+    state.counters["on_ms"] = switchOn / n;
+    state.counters["step_ms"] = discovery / n;
+    state.counters["next_ms"] = settle / n;
+}
+
 }  // namespace
 
+BENCHMARK(BM_NeighbourDiscovery)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PhysicsStepBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_Raycast10k)->Unit(benchmark::kMillisecond)->Repetitions(5);

@@ -12,8 +12,11 @@
 #include <unordered_set>
 
 #include "engine/core/game_object.h"
+#include "engine/physics/character_joint.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/fixed_joint.h"
+#include "engine/physics/hinge_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/shape_geometry.h"
 
@@ -24,6 +27,7 @@ namespace {
 // What a Bullet object's user index says it stands for.
 constexpr int kTagCollider = 1;  // a collider of its own (static, trigger)
 constexpr int kTagBody = 2;      // a rigid body; its compound children are collider parts
+constexpr int kTagGone = 3;      // left the world; Bullet lets go of it at the next catch-up
 
 // Filter groups. Static and kinematic solids never need each other, so they are
 // kept apart already in the broadphase; triggers see everything, static ones
@@ -45,6 +49,8 @@ constexpr float kTriggerEnterDistance = 0.0f;
 constexpr float kMaxRayLength = 1.0e5f;
 constexpr float kSleepLinear = 0.1f;    // units per second
 constexpr float kSleepAngular = 0.15f;  // radians per second
+constexpr int kJointSolverIterations = 30;
+constexpr float kFixedJointErp = 0.8f;
 
 btVector3 toBt(const vec3& v) {
     return {v.x, v.y, v.z};
@@ -91,6 +97,8 @@ class StepDispatcher : public btCollisionDispatcher {
 
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         if (a->getUserIndex2() == b->getUserIndex2()) return false;  // parts of one owner
+        // Bodies joined with collision off.
+        if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
         if (a->getUserIndex3() == step || b->getUserIndex3() == step) return true;
         return awake(a) || awake(b);
     }
@@ -100,6 +108,34 @@ class StepDispatcher : public btCollisionDispatcher {
   private:
     static bool awake(const btCollisionObject* o) {
         return !o->isStaticOrKinematicObject() && o->isActive();
+    }
+};
+
+// Bullet cleans a leaving object's pairs with a walk over every pair in the
+// cache, twice per object. When the board's probes switch off by the thousand
+// in one step that is millions of pair visits; the world instead drops the
+// pairs of everything leaving in one walk and has the cache skip the per-object
+// walks while it hands the objects back.
+class BatchPairCache : public btHashedOverlappingPairCache {
+  public:
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                               btDispatcher* dispatcher) override {
+        if (!pairsGone)
+            btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    }
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        if (!pairsGone) btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+    }
+
+    bool pairsGone = false;  // the leaving objects' pairs are gone already
+};
+
+struct GonePairs : btOverlapCallback {
+    static bool gone(const btBroadphaseProxy* p) {
+        return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex() == kTagGone;
+    }
+    bool processOverlap(btBroadphasePair& pair) override {
+        return gone(pair.m_pProxy0) || gone(pair.m_pProxy1);
     }
 };
 
@@ -201,6 +237,19 @@ struct Contact {
     vec3 velocityHi{0.0f};
 };
 
+// One joint taking part. `constraint` exists while the joint holds; `own` and
+// `other` (null for the world) are the bodies it was made for.
+struct JointEntry {
+    Ref<Joint> ref;
+    Joint* joint = nullptr;  // valid while registered
+    uint32_t slot = 0;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyEntry* own = nullptr;
+    BodyEntry* other = nullptr;
+    bool dirty = true;
+    float thresholdDt = -1.0f;
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(Scene& s) : scene(s) {
         gCalculateCombinedFrictionCallback = &averageFriction;
@@ -211,6 +260,14 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
+        flushGone();
+        // Constraints first: they point at the bodies.
+        for (auto& j : joints) {
+            if (!j) continue;
+            dropConstraint(*j);
+            if (Joint* jt = j->ref.get()) jt->world_ = nullptr;
+        }
+        joints.clear();
         for (auto& e : colliders) {
             if (!e) continue;
             if (e->object) world.removeCollisionObject(e->object.get());
@@ -228,7 +285,8 @@ struct PhysicsWorld::Impl {
     Scene& scene;
     btDefaultCollisionConfiguration config;
     StepDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    BatchPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
@@ -248,6 +306,20 @@ struct PhysicsWorld::Impl {
     uint32_t nextId = 1;
     uint64_t nextStep = 1;  // the step the next sync prepares
     uint64_t scan = 0;
+
+    // Objects of colliders that left, with their shapes; still in Bullet until
+    // the next catch-up (or the end of the step) hands them back together.
+    struct Gone {
+        std::unique_ptr<btCollisionObject> object;
+        std::unique_ptr<btCollisionShape> shape;
+    };
+    std::vector<Gone> gone;
+
+    std::vector<std::unique_ptr<JointEntry>> joints;  // by slot; null when free
+    std::vector<uint32_t> freeJoints;
+    size_t liveJoints = 0;
+    size_t liveConstraints = 0;
+    std::vector<Joint*> brokenScratch;
 
     std::unordered_map<uint64_t, Contact> contacts;
     // The keys of each collider's contacts, so that ending one collider's
@@ -363,9 +435,14 @@ struct PhysicsWorld::Impl {
         wakeAround(e.position - ext, e.position + ext);
     }
 
-    // Takes the collider out of Bullet, keeping its entry.
-    void detach(ColliderEntry& e) {
-        if (e.object) {
+    // Takes the collider out of Bullet, keeping its entry. A collider leaving
+    // the world for good lets its object linger, unseen, until flushGone.
+    void detach(ColliderEntry& e, bool leaving = false) {
+        if (e.object && leaving) {
+            e.object->setUserIndex(kTagGone);
+            e.object->setUserPointer(nullptr);
+            gone.push_back({std::move(e.object), std::move(e.shape)});
+        } else if (e.object) {
             world.removeCollisionObject(e.object.get());
             e.object.reset();
         }
@@ -485,6 +562,18 @@ struct PhysicsWorld::Impl {
             broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
         }
         o->setUserIndex3(stepStamp());
+    }
+
+    // Hands every lingering object back to Bullet: one walk over the pairs
+    // for all of them, then each leaves the broadphase on its own.
+    void flushGone() {
+        if (gone.empty()) return;
+        GonePairs cb;
+        pairCache.processAllOverlappingPairs(&cb, &dispatcher);
+        pairCache.pairsGone = true;
+        for (Gone& g : gone) world.removeCollisionObject(g.object.get());
+        pairCache.pairsGone = false;
+        gone.clear();
     }
 
     // ----- bodies ------------------------------------------------------------
@@ -677,9 +766,186 @@ struct PhysicsWorld::Impl {
         rb.wake_ = false;
     }
 
+    // ----- joints ------------------------------------------------------------
+
+    BodyEntry* liveEntry(const Rigidbody* rb) const {
+        if (!rb || !rb->world_ || rb->slot_ >= bodies.size()) return nullptr;
+        return bodies[rb->slot_].get();
+    }
+
+    // The joint's frame in its own object: hinges turn about z, character
+    // joints twist about x and swing first about y (Bullet's conventions).
+    static quat jointBasis(const Joint& jt) {
+        const vec3 a = glm::normalize(jt.axis());
+        vec3 x, y, z;
+        if (const auto* cj = dynamic_cast<const CharacterJoint*>(&jt)) {
+            x = a;
+            const vec3 s = glm::normalize(cj->swingAxis());
+            y = glm::normalize(s - x * glm::dot(s, x));
+            z = glm::cross(x, y);
+        } else if (dynamic_cast<const HingeJoint*>(&jt)) {
+            z = a;
+            const vec3 helper = std::abs(z.x) < 0.9f ? vec3(1, 0, 0) : vec3(0, 1, 0);
+            x = glm::normalize(helper - z * glm::dot(helper, z));
+            y = glm::cross(z, x);
+        } else {
+            return quat(1.0f, 0.0f, 0.0f, 0.0f);
+        }
+        return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+    }
+
+    // The rest: where the connected anchor is and how the joint's frame sits in
+    // the connected body (or the world), taken from the poses as they are now.
+    static void takeRest(Joint& jt, const BodyEntry* other) {
+        const Transform& ot = jt.gameObject().transform();
+        const vec3 worldAnchor = ot.transformPoint(jt.anchor_);
+        const quat frame = ot.rotation() * jointBasis(jt);
+        if (other) {
+            const Transform& ct = *other->transform;
+            if (jt.autoConfigure_) jt.connectedAnchor_ = ct.inverseTransformPoint(worldAnchor);
+            jt.connectedRotation_ = glm::normalize(glm::inverse(ct.rotation()) * frame);
+        } else {
+            if (jt.autoConfigure_) jt.connectedAnchor_ = worldAnchor;
+            jt.connectedRotation_ = glm::normalize(frame);
+        }
+        jt.restTaken_ = true;
+    }
+
+    void stampBody(BodyEntry* b) {
+        if (b && b->body) b->body->setUserIndex3(stepStamp());
+    }
+
+    void dropConstraint(JointEntry& j) {
+        if (!j.constraint) return;
+        world.removeConstraint(j.constraint.get());
+        j.constraint.reset();
+        --liveConstraints;
+        // Collisions between the two may resume; let the narrow phase look.
+        stampBody(j.own);
+        stampBody(j.other);
+        if (j.own && j.own->body) j.own->body->activate(true);
+        if (j.other && j.other->body && !j.other->kinematic) j.other->body->activate(true);
+        j.own = j.other = nullptr;
+    }
+
+    void setThreshold(JointEntry& j, float dt) {
+        const float force = j.joint->breakForce_;
+        j.constraint->setBreakingImpulseThreshold(
+            force >= kFloatMax || !std::isfinite(force) ? SIMD_INFINITY : force * dt);
+        j.thresholdDt = dt;
+    }
+
+    void buildConstraint(JointEntry& j, BodyEntry& own, BodyEntry* other, float dt) {
+        Joint& jt = *j.joint;
+        const Transform& ot = jt.gameObject().transform();
+        const quat ownInv = glm::inverse(ot.rotation());
+        // Bullet bodies sit at their objects' origins, unscaled.
+        const vec3 anchorB = ownInv * (ot.transformPoint(jt.anchor_) - ot.position());
+        const quat basisB = jointBasis(jt);
+        vec3 anchorA = jt.connectedAnchor_;
+        quat basisA = jt.connectedRotation_;
+        if (other) {
+            const Transform& ct = *other->transform;
+            anchorA = glm::inverse(ct.rotation()) *
+                      (ct.transformPoint(jt.connectedAnchor_) - ct.position());
+        }
+        btRigidBody& rbA = other ? *other->body : btTypedConstraint::getFixedBody();
+        btRigidBody& rbB = *own.body;
+        std::unique_ptr<btTypedConstraint> c;
+        if (const auto* hj = dynamic_cast<const HingeJoint*>(&jt)) {
+            auto hinge = std::make_unique<btHingeConstraint>(rbA, rbB, toBt(anchorA, basisA),
+                                                             toBt(anchorB, basisB), false);
+            // Bullet measures the turn the other way round.
+            const float rad = glm::pi<float>() / 180.0f;
+            if (hj->useLimits()) {
+                hinge->setLimit(-hj->limits().max * rad, -hj->limits().min * rad, 0.9f, 0.3f, 1.0f);
+            } else {
+                hinge->setLimit(1.0f, -1.0f);  // low above high: free
+            }
+            c = std::move(hinge);
+        } else if (const auto* cj = dynamic_cast<const CharacterJoint*>(&jt)) {
+            const float rad = glm::pi<float>() / 180.0f;
+            // Bullet's twist limit is symmetric: turn the rest by the middle of
+            // the range and limit to half of it either way.
+            const float mid = 0.5f * (cj->lowTwistLimit() + cj->highTwistLimit());
+            const float half = 0.5f * (cj->highTwistLimit() - cj->lowTwistLimit());
+            const quat midTurn = glm::angleAxis(mid * rad, vec3(1, 0, 0));
+            auto cone = std::make_unique<btConeTwistConstraint>(
+                rbA, rbB, toBt(anchorA, glm::normalize(basisA * midTurn)), toBt(anchorB, basisB));
+            const auto span = [&](float deg) { return std::clamp(deg, 0.5f, 175.0f) * rad; };
+            // Bullet's first swing span is about z, the second about y.
+            cone->setLimit(span(cj->swing2Limit()), span(cj->swing1Limit()),
+                           std::clamp(half, 0.25f, 175.0f) * rad, 1.0f, 0.3f, 1.0f);
+            c = std::move(cone);
+        } else {
+            auto fixed = std::make_unique<btFixedConstraint>(rbA, rbB, toBt(anchorA, basisA),
+                                                             toBt(anchorB, basisB));
+            // Stiffer than Bullet's default, so that a hanging chain barely sags.
+            for (int axis = 0; axis < 6; ++axis) {
+                fixed->setParam(BT_CONSTRAINT_STOP_ERP, kFixedJointErp, axis);
+            }
+            c = std::move(fixed);
+        }
+        j.constraint = std::move(c);
+        // Chains of joints (a ragdoll's limbs, a hanging chain) sag and stretch
+        // with the solver's default passes; joints get more of their own.
+        j.constraint->setOverrideNumSolverIterations(kJointSolverIterations);
+        setThreshold(j, dt);
+        world.addConstraint(j.constraint.get(), !jt.enableCollision_);
+        ++liveConstraints;
+        j.own = &own;
+        j.other = other;
+        // Points kept from before the joint must not push the two apart.
+        if (!jt.enableCollision_) {
+            cleanPairs(own.body.get());
+            if (other) cleanPairs(other->body.get());
+        }
+        if (!own.kinematic) own.body->activate(true);
+        if (other && !other->kinematic) other->body->activate(true);
+    }
+
+    void syncJoint(JointEntry& j, float dt) {
+        Joint& jt = *j.joint;
+        BodyEntry* own = liveEntry(jt.body());
+        BodyEntry* other = jt.hasConnected_ ? liveEntry(jt.connected_.get()) : nullptr;
+        const bool bothThere = own && (!jt.hasConnected_ || other);
+        if (bothThere && !jt.restTaken_) {
+            takeRest(jt, other);
+            j.dirty = true;
+        }
+        const bool ready = bothThere && !jt.broken_ && own->body && own->inWorld &&
+                           (!other || (other->body && other->inWorld)) &&
+                           (!own->kinematic || (other && !other->kinematic));
+        if (j.constraint && (!ready || j.dirty || j.own != own || j.other != other)) {
+            dropConstraint(j);
+        }
+        if (ready && !j.constraint) buildConstraint(j, *own, other, dt);
+        if (j.constraint && j.thresholdDt != dt) setThreshold(j, dt);
+        j.dirty = false;
+    }
+
+    // Bullet switches a constraint off when it breaks; the joint follows.
+    void collectBroken() {
+        brokenScratch.clear();
+        for (auto& j : joints) {
+            if (!j || !j->constraint || j->constraint->isEnabled()) continue;
+            dropConstraint(*j);
+            j->joint->broken_ = true;
+            brokenScratch.push_back(j->joint);
+        }
+        for (Joint* jt : brokenScratch) jt->setEnabled(false);
+    }
+
+    void dropJointsOf(const BodyEntry& b) {
+        for (auto& j : joints) {
+            if (j && j->constraint && (j->own == &b || j->other == &b)) dropConstraint(*j);
+        }
+    }
+
     // ----- catching up with the scene ----------------------------------------
 
     void sync() {
+        flushGone();
         const float dt = scene.time().fixedDeltaTime;
         for (auto& b : bodies) {
             if (b) syncBody(*b, dt);
@@ -696,6 +962,9 @@ struct PhysicsWorld::Impl {
             if (!b) continue;
             if (b->compoundDirty) rebuildCompound(*b);
             applyPending(*b, dt);
+        }
+        for (auto& j : joints) {
+            if (j) syncJoint(*j, dt);
         }
     }
 
@@ -1114,8 +1383,11 @@ void PhysicsWorld::fixedStep(float dt) {
     w.world.stepSimulation(dt, 0);
     ++w.nextStep;
     w.writeBack();
+    if (w.liveConstraints > 0) w.collectBroken();
     w.collectContacts();
     w.deliverStep();
+    // What switched off during the step leaves Bullet now, in one batch.
+    w.flushGone();
 }
 
 void PhysicsWorld::onReload() {
@@ -1206,7 +1478,7 @@ void PhysicsWorld::removeCollider(Collider& c, bool raiseExits) {
     const uint32_t id = e->id;
     const bool solid = e->placed && !e->trigger;
     if (solid) w.wakeAround(*e);
-    w.detach(*e);
+    w.detach(*e, true);
     const uint32_t slot = e->slot;
     w.colliders[slot].reset();
     w.watches[slot] = Impl::Watch{};
@@ -1251,6 +1523,8 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     Impl& w = *impl_;
     if (!rb.world_ || rb.slot_ >= w.bodies.size() || !w.bodies[rb.slot_]) return;
     BodyEntry& b = *w.bodies[rb.slot_];
+    // No constraint may outlive the Bullet body it holds.
+    w.dropJointsOf(b);
     if (b.inWorld) {
         btVector3 lo, hi;
         b.body->getAabb(lo, hi);
@@ -1279,6 +1553,64 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     w.freeBodies.push_back(slot);
     --w.liveBodies;
     rb.world_ = nullptr;
+}
+
+size_t PhysicsWorld::jointCount() const {
+    return impl_->liveJoints;
+}
+size_t PhysicsWorld::constraintCount() const {
+    impl_->sync();
+    return impl_->liveConstraints;
+}
+
+void PhysicsWorld::addJoint(Joint& j) {
+    if (j.world_) return;
+    Impl& w = *impl_;
+    auto e = std::make_unique<JointEntry>();
+    e->ref = Ref<Joint>(&j);
+    e->joint = &j;
+    uint32_t slot;
+    if (!w.freeJoints.empty()) {
+        slot = w.freeJoints.back();
+        w.freeJoints.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(w.joints.size());
+        w.joints.emplace_back();
+    }
+    e->slot = slot;
+    j.world_ = this;
+    j.slot_ = slot;
+    w.joints[slot] = std::move(e);
+    ++w.liveJoints;
+}
+
+void PhysicsWorld::removeJoint(Joint& j) {
+    Impl& w = *impl_;
+    if (!j.world_ || j.slot_ >= w.joints.size() || !w.joints[j.slot_]) return;
+    JointEntry& e = *w.joints[j.slot_];
+    w.dropConstraint(e);
+    w.joints[j.slot_].reset();
+    w.freeJoints.push_back(j.slot_);
+    --w.liveJoints;
+    j.world_ = nullptr;
+}
+
+void PhysicsWorld::jointChanged(Joint& j) {
+    Impl& w = *impl_;
+    if (j.world_ && j.slot_ < w.joints.size() && w.joints[j.slot_]) w.joints[j.slot_]->dirty = true;
+}
+
+bool PhysicsWorld::jointHolds(const Joint& j) const {
+    const Impl& w = *impl_;
+    return j.world_ && j.slot_ < w.joints.size() && w.joints[j.slot_] &&
+           w.joints[j.slot_]->constraint;
+}
+
+float PhysicsWorld::hingeAngle(const Joint& j) const {
+    if (!jointHolds(j)) return 0.0f;
+    auto* hinge = dynamic_cast<btHingeConstraint*>(impl_->joints[j.slot_]->constraint.get());
+    if (!hinge) return 0.0f;
+    return -hinge->getHingeAngle() * 180.0f / glm::pi<float>();
 }
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 namespace eng {
 
 class Collider;
+class Joint;
 class Rigidbody;
 
 struct RaycastHit {
@@ -58,9 +59,13 @@ class PhysicsWorld : public SceneSystem {
     size_t bodyCount() const;          // rigid bodies taking part
     size_t bulletObjectCount() const;  // objects inside Bullet, after catching up
     size_t contactCount() const;       // touching pairs as of the last step
+    size_t jointCount() const;         // joints registered (enabled and live)
+    size_t constraintCount() const;    // joints holding inside Bullet, after catching up
 
   private:
     friend class Collider;
+    friend class Joint;
+    friend class HingeJoint;
     friend class Rigidbody;
     struct Impl;
 
@@ -69,6 +74,11 @@ class PhysicsWorld : public SceneSystem {
     void colliderChanged(Collider& c);
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    void jointChanged(Joint& j);
+    bool jointHolds(const Joint& j) const;
+    float hingeAngle(const Joint& j) const;
 
     std::unique_ptr<Impl> impl_;
 };

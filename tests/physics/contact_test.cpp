@@ -420,3 +420,83 @@ INSTANTIATE_TEST_SUITE_P(Physics, LandingOn,
                                            FloorCase{"Kinematic", Floor::Kinematic},
                                            FloorCase{"Dynamic", Floor::Dynamic}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The board's neighbour discovery: every probe of a grid of tiles switches on
+// at once and most switch off inside their first enter, so the world lets go
+// of hundreds of colliders in one step. Each probe must find its neighbour
+// exactly once, each tile hear one enter and one exit per probe over it, and
+// a second round must find the same, with nothing left over from the first.
+TEST(Contacts, AGridOfProbesSwitchingOffTogetherFindsItsNeighboursEveryRound) {
+    constexpr int kSide = 6;
+    Headless h;
+    std::vector<GameObject*> tiles, probes;
+    h.load([&](Scene& s) {
+        const vec3 offsets[4] = {{-2, 0, 0}, {2, 0, 0}, {0, 0, 2}, {0, 0, -2}};
+        for (int r = 0; r < kSide; ++r) {
+            for (int c = 0; c < kSide; ++c) {
+                const std::string name = std::to_string(r) + "," + std::to_string(c);
+                GameObject& tile = box(s, name, {c * 2.0f, 0, r * 2.0f}, {1.9f, 1, 1.9f}, true);
+                tile.setTag("Ground");
+                tile.addComponent<ContactLog>();
+                tiles.push_back(&tile);
+                for (const vec3& o : offsets) {
+                    GameObject& p = box(s, "probe", o + vec3(0, 0.5f, 0), vec3(0.4f), true, &tile);
+                    p.addComponent<GroundProbe>();
+                    p.setActive(false);
+                    probes.push_back(&p);
+                }
+            }
+        }
+    });
+    PhysicsWorld& w = world(h.scene);
+    h.frames(3);
+    const size_t idle = w.bulletObjectCount();
+    constexpr int kInside = 4 * kSide * (kSide - 1);  // probes over a neighbour
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        for (GameObject* p : probes) p->setActive(true);
+        h.frames(4);
+        int found = 0, stillOn = 0;
+        for (GameObject* p : probes) {
+            const Strings& f = p->getComponent<GroundProbe>()->found;
+            EXPECT_LE(f.size(), static_cast<size_t>(round));
+            found += static_cast<int>(f.size());
+            stillOn += p->activeSelf() ? 1 : 0;
+        }
+        EXPECT_EQ(found, round * kInside);
+        EXPECT_EQ(stillOn, 4 * kSide * kSide - kInside);  // the edge probes
+        EXPECT_EQ(w.bulletObjectCount(), idle + static_cast<size_t>(stillOn));
+        int enters = 0, exits = 0;
+        for (GameObject* t : tiles) {
+            const ContactLog& log = *t->getComponent<ContactLog>();
+            enters += log.count("enter");
+            exits += log.count("exit");
+        }
+        EXPECT_EQ(enters, round * kInside);
+        EXPECT_EQ(exits, round * kInside);
+        EXPECT_EQ(w.contactCount(), 0u);
+        for (GameObject* p : probes) p->setActive(false);
+        h.frames(2);
+    }
+}
+
+// A solid collider switched off among many others still lets what rests on it
+// fall: the batch does not keep it in the world.
+TEST(Contacts, ABodyFallsWhenItsFloorLeavesAmongManyOthers) {
+    Headless h;
+    GameObject* ball = nullptr;
+    std::vector<GameObject*> floors;
+    h.load([&](Scene& s) {
+        for (int i = 0; i < 40; ++i) {
+            floors.push_back(&box(s, "floor", {i * 3.0f, 0, 0}, {2, 1, 2}));
+        }
+        ball = &physics_test::ball(s, "ball", {0, 1.0f, 0}, 0.5f);
+        ball->addComponent<Rigidbody>();
+    });
+    h.advance(3.0);
+    ASSERT_TRUE(ball->getComponent<Rigidbody>()->isSleeping());
+    const float rest = ball->transform().position().y;
+    for (GameObject* f : floors) f->setActive(false);
+    h.advance(0.5);
+    EXPECT_LT(ball->transform().position().y, rest - 0.5f);
+}

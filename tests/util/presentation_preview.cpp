@@ -1,7 +1,8 @@
 // Writes pictures of the character presentation stage: a win pose under a
 // happy face that keeps facing the camera, a runner in a rose skin, a ragdoll
-// thrown up and back, all framed by the group follow camera. Not a test: run it
-// by hand.
+// thrown up and back that folds up where it lands, all framed by the group
+// follow camera, and a close look at the ragdoll at the end. Not a test: run
+// it by hand.
 //
 //     presentation_preview out_prefix
 
@@ -12,6 +13,8 @@
 #include "engine/core/scene.h"
 #include "engine/platform/offscreen_renderer.h"
 #include "engine/platform/pixel_image.h"
+#include "game/util/camera_state.h"
+#include "game/util/mt_camera_sys.h"
 #include "tests/util/presentation_scene.h"
 
 int main(int argc, char** argv) {
@@ -44,5 +47,17 @@ int main(int argc, char** argv) {
     shot("1-thrown");
     run(2.5);
     shot("2-landed");
+    // Held together by its joints, the ragdoll folds up where it came down.
+    run(0.8);
+    shot("3-collapsing");
+    run(1.5);
+    shot("4-heap");
+    // A close look at the heap.
+    if (!stage.follow->cameraProperties.empty()) {
+        stage.follow->cameraProperties[0].targets = {stage.figures.back()};
+        stage.follow->stateOfCamera = game::CameraState::NormalCamera;
+    }
+    run(2.0);
+    shot("5-heap-close");
     return 0;
 }

@@ -197,10 +197,12 @@ void buildPresentationStage(eng::Scene& s, PresentationStage& stage) {
     for (eng::MeshRenderer* r : runner.getComponentsInChildren<eng::MeshRenderer>())
         stage.runner->skins.push_back(r);
 
-    // The ragdoll: every part is a body of its own. The push sends it toward
-    // the camera, so it stands further back and lands among the others.
+    // The ragdoll: every part is a body of its own, the limbs and head joined
+    // to the trunk. The push sends it toward the camera, so it stands further
+    // back and lands among the others.
     GameObject& doll = figure(s, "Ragdoll", {2.8f, 0, 7.0f}, enemy, plain);
     stage.ragdoll = &doll.addComponent<game::RagdollContainer>();
+    size_t trunk = 0;
     for (eng::MeshRenderer* r : doll.getComponentsInChildren<eng::MeshRenderer>()) {
         GameObject& part = r->gameObject();
         const bool limb = part.name().rfind("Arm", 0) == 0 || part.name().rfind("Leg", 0) == 0;
@@ -208,11 +210,15 @@ void buildPresentationStage(eng::Scene& s, PresentationStage& stage) {
                                                              : vec3(1.0f, 1.0f, 0.8f));
         box.setCenter(limb ? vec3(0, -0.5f, 0) : vec3(0, 0.5f, 0));
         auto& body = part.addComponent<eng::Rigidbody>();
+        // The trunk carries most of the weight, as in a body.
+        body.setMass(part.name() == "Body" ? 3.0f : 1.0f);
         body.setDrag(3.0f);
         body.setAngularDrag(0.5f);
+        if (part.name() == "Body") trunk = stage.ragdoll->parts.size();
         stage.ragdoll->parts.push_back(&body);
         stage.ragdoll->colliderParts.push_back(&box);
     }
+    stage.ragdoll->joinParts(trunk);
 
     GameObject& cam = s.createObject("Main Camera");
     cam.setTag("MainCamera");
@@ -245,6 +251,11 @@ void startShow(PresentationStage& stage) {
     // Kinematic first, as a character stands while animated; then let go.
     stage.ragdoll->setActivateRagDoll(false);
     stage.ragdoll->setActivateRagDoll(true);
+    // A knock to the trunk as it goes: pushed straight, the figure would fly
+    // upright and come down on its feet; turning, it lands in a heap.
+    if (auto* trunk = stage.figures.back()->getComponent<eng::Rigidbody>()) {
+        trunk->addTorque({6.0f, 0.0f, 2.5f}, eng::ForceMode::VelocityChange);
+    }
 }
 
 }  // namespace util_test

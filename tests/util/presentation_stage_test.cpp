@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/motion/animator.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/view/camera.h"
 #include "engine/view/mesh_renderer.h"
 #include "game/util/animation_states_holder.h"
@@ -68,4 +71,26 @@ TEST_F(Stage, TheShowSwitchesPosesSkinsAndTheFace) {
     const vec3 toCamera = glm::normalize(stage.camera->transform().position() -
                                          stage.emojiBoard->transform().position());
     EXPECT_NEAR(glm::dot(stage.emojiBoard->transform().forward(), -toCamera), 1.0f, 1e-4f);
+}
+
+TEST_F(Stage, TheRagdollLandsInOnePieceWithEveryLimbOnItsJoint) {
+    game::RagdollContainer& doll = *stage.ragdoll;
+    const Transform* trunk = stage.figures.back() ? &stage.figures.back()->transform() : nullptr;
+    ASSERT_NE(trunk, nullptr);
+    std::vector<Joint*> joints;
+    for (const Ref<Rigidbody>& part : doll.parts) {
+        if (Joint* j = part->gameObject().getComponent<Joint>()) joints.push_back(j);
+    }
+    // Every part but the trunk hangs on it.
+    ASSERT_EQ(joints.size() + 1, doll.parts.size());
+    util_test::startShow(stage);
+    h.advance(4.0);
+    EXPECT_LT(trunk->position().y, 1.5f);  // down on the lawn
+    for (Joint* j : joints) {
+        ASSERT_EQ(&j->connectedBody()->transform(), trunk) << j->gameObject().name();
+        EXPECT_TRUE(j->isConnected()) << j->gameObject().name();
+        const vec3 onPart = j->transform().transformPoint(j->anchor());
+        const vec3 onTrunk = trunk->transformPoint(j->connectedAnchor());
+        EXPECT_LT(glm::length(onPart - onTrunk), 0.05f) << j->gameObject().name();
+    }
 }

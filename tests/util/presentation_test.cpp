@@ -9,7 +9,9 @@
 #include "engine/motion/animator.h"
 #include "engine/motion/particle_effect.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/character_joint.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/hinge_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/view/camera.h"
 #include "engine/view/mesh_renderer.h"
@@ -238,6 +240,84 @@ TEST_F(Ragdoll, SwitchedOffEveryPartFollowsTheAnimationWithNoPush) {
 TEST_F(Ragdoll, PartsAndCollidersMustPairUp) {
     doll->colliderParts.pop_back();
     EXPECT_THROW(doll->setActivateRagDoll(true), std::invalid_argument);
+}
+
+TEST(RagdollJoints, EveryPartHangsOnTheTrunkAndStaysThereThroughAFall) {
+    testing_support::Headless h;
+    game::RagdollContainer* doll = nullptr;
+    Rigidbody* trunk = nullptr;
+    h.load([&](Scene& s) {
+        GameObject& ground = s.createObject("ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>(vec3(30, 1, 30));
+        GameObject& root = s.createObject("doll");
+        root.transform().setPosition({0, 4, 0});
+        doll = &root.addComponent<game::RagdollContainer>();
+        // A trunk, a leg hanging from its hip, a head on its neck, and an arm
+        // that already has a hinge of its own.
+        struct Part {
+            const char* name;
+            vec3 pivot;
+            vec3 size;
+            vec3 centre;
+        };
+        const Part parts[] = {{"trunk", {0, 0, 0}, {1, 1, 0.6f}, {0, 0.5f, 0}},
+                              {"leg", {0.25f, 0.05f, 0}, {0.35f, 1, 0.35f}, {0, -0.5f, 0}},
+                              {"head", {0, 1.2f, 0}, {0.7f, 0.7f, 0.7f}, {0, 0.35f, 0}},
+                              {"arm", {-0.75f, 1, 0}, {0.3f, 1, 0.3f}, {0, -0.5f, 0}}};
+        for (const Part& p : parts) {
+            GameObject& o = s.createObject(p.name, &root);
+            o.transform().setLocalPosition(p.pivot);
+            auto& box = o.addComponent<BoxCollider>(p.size);
+            box.setCenter(p.centre);
+            auto& rb = o.addComponent<Rigidbody>();
+            rb.setDrag(3.0f);  // the push (25 up and back) then carries it a few units
+            doll->parts.push_back(&rb);
+            doll->colliderParts.push_back(&box);
+        }
+        trunk = doll->parts[0].get();
+        auto& elbow = doll->parts[3]->gameObject().addComponent<HingeJoint>();
+        elbow.setConnectedBody(trunk);
+        elbow.setAxis({1, 0, 0});
+        doll->joinParts(0);
+    });
+    EXPECT_THROW(doll->joinParts(7), std::invalid_argument);
+    const auto jointOf = [&](size_t i) {
+        return doll->parts[i]->gameObject().getComponent<Joint>();
+    };
+    EXPECT_EQ(trunk->gameObject().getComponent<Joint>(), nullptr);
+    for (size_t i = 1; i < 4; ++i) {
+        ASSERT_NE(jointOf(i), nullptr) << i;
+        EXPECT_EQ(jointOf(i)->connectedBody(), trunk) << i;
+        EXPECT_EQ(doll->parts[i]->gameObject().getComponents<Joint>().size(), 1u) << i;
+    }
+    // Twisting along the limb: down the leg, up through the head.
+    EXPECT_EQ(dynamic_cast<CharacterJoint*>(jointOf(1))->axis(), vec3(0, -1, 0));
+    EXPECT_EQ(dynamic_cast<CharacterJoint*>(jointOf(2))->axis(), vec3(0, 1, 0));
+    EXPECT_NE(dynamic_cast<HingeJoint*>(jointOf(3)), nullptr);
+
+    doll->setActivateRagDoll(false);
+    h.frame();
+    std::vector<float> reach;  // each part's pivot from the trunk's origin at rest
+    for (size_t i = 1; i < 4; ++i) {
+        reach.push_back(
+            glm::length(doll->parts[i]->transform().position() - trunk->transform().position()));
+    }
+    doll->setActivateRagDoll(true);
+    h.advance(4.0);
+    // Down on the ground, and every joint where it was on both of its bodies.
+    EXPECT_LT(trunk->transform().position().y, 1.5f);
+    for (size_t i = 1; i < 4; ++i) {
+        const Joint& j = *jointOf(i);
+        EXPECT_TRUE(j.isConnected()) << i;
+        const vec3 onPart = j.transform().transformPoint(j.anchor());
+        const vec3 onTrunk = trunk->transform().transformPoint(j.connectedAnchor());
+        EXPECT_LT(glm::length(onPart - onTrunk), 0.05f) << i;
+        EXPECT_NEAR(
+            glm::length(doll->parts[i]->transform().position() - trunk->transform().position()),
+            reach[i - 1], 0.05f)
+            << i;
+    }
 }
 
 TEST(Facing, TheBillboardTurnsItsBackToTheCameraEveryFrame) {
