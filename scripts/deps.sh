@@ -31,6 +31,6 @@ stepstone_install_deps() {
 stepstone_build() {
     local root
     root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="${STEPSTONE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="${STEPSTONE_BUILD_TYPE:-Release}" >/dev/null
     cmake --build "$root/build" -j "$(nproc)"
 }
