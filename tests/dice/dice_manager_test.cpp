@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/audio_clip.h"
+#include "engine/services/audio_source.h"
+#include "engine/services/audio_system.h"
+#include "game/board/camera_movement.h"
 #include "game/board/node.h"
 #include "game/dice/dice_tap_burst.h"
 #include "game/economy/coin_obj.h"
@@ -115,7 +119,15 @@ TEST(DiceReset, GivesTheButtonBack) {
     w.dm->ShowMovesText->gameObject().setActive(true);
     w.scene().system<eng::Vibration>().clearCalls();
 
+    eng::GameObject& recentre = w.scene().createObject("Recentre");
+    game::CameraMovement& cam =
+        w.scene().createObject("Camera").addComponent<game::CameraMovement>();
+    cam.setEnabled(false);
+    cam.resetButton = &recentre;
+    w.gm->camMoveScript = &cam;
+
     w.dm->ResetDice();
+    EXPECT_FALSE(recentre.activeSelf()) << "the board camera's recentre button goes";
     EXPECT_EQ(w.gm->stepsTomove, 0);
     EXPECT_FALSE(w.dm->isTap);
     EXPECT_TRUE(w.panel->activeSelf());
@@ -134,6 +146,73 @@ TEST(DiceReset, TheMovesCounterHidesOnceNoStepsAreLeft) {
     w.walker->RemainMoves = 0;
     w.h.frame();
     EXPECT_FALSE(w.dm->ShowMovesText->gameObject().activeSelf());
+}
+
+// A tap is felt and heard. During the "Roll" objective it also puts the
+// objective panel away for three seconds; the panel comes back with the next
+// objective's pointer, and the text moves on only if the player is still on
+// "Roll" by then.
+struct RollTapCase {
+    const char* name;
+    bool stillRolling;  // else the chain moved on to "Cut Wood" during the wait
+    const char* text;
+};
+
+class RollObjectiveTap : public ::testing::TestWithParam<RollTapCase> {};
+
+TEST_P(RollObjectiveTap, HidesThePanelForThreeSecondsThenPointsAtTheTile) {
+    DiceWorld w;
+    eng::GameObject& panel = w.scene().createObject("ObjectivePanel");
+    eng::GameObject& pointer = w.scene().createObject("TreePointer");
+    pointer.setActive(false);
+    eng::Text& text = w.scene().createObject("Quote").addComponent<eng::Text>("Roll the dice");
+    w.tut->bg = &panel;
+    w.tut->txt = &text;
+    game::Tutorial roll, cut;
+    roll.stepName = "Roll";
+    cut.stepName = "Cut Wood";
+    cut.showObj = &pointer;
+    w.tut->tutorial = {roll, cut};
+    w.tut->currIndex = 0;
+    eng::AudioSource& click = w.scene().createObject("Click").addComponent<eng::AudioSource>();
+    auto sound = std::make_shared<eng::AudioClip>();
+    sound->name = "dice-button";
+    sound->samples.assign(eng::AudioClip::kSampleRate / 10, 0.25f);
+    click.clip = sound;
+    game::AudioManager::Instance->DiceButton = &click;
+    w.scene().system<eng::Vibration>().clearCalls();
+
+    w.dm->OnTap();
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_EQ(w.vibrations().size(), 1u) << "a tap is felt";
+    ASSERT_EQ(w.scene().system<eng::AudioSystem>().played().size(), 1u) << "and heard";
+    EXPECT_EQ(w.scene().system<eng::AudioSystem>().played()[0].clip, "dice-button");
+    if (!GetParam().stillRolling) w.tut->currIndex = 1;
+    w.h.advance(2.9);
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_FALSE(pointer.activeSelf());
+    w.h.advance(0.2);
+    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_TRUE(pointer.activeSelf());
+    EXPECT_EQ(text.text(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chain, RollObjectiveTap,
+                         ::testing::Values(RollTapCase{"StillOnRoll", true,
+                                                       "Select tile and go to tree"},
+                                           RollTapCase{"MovedOn", false, "Roll the dice"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RollObjectiveTap, LeavesThePanelAloneOnOtherObjectives) {
+    DiceWorld w;
+    eng::GameObject& panel = w.scene().createObject("ObjectivePanel");
+    w.tut->bg = &panel;
+    game::Tutorial sell;
+    sell.stepName = "Sell wood";
+    w.tut->tutorial = {sell};
+    w.tut->currIndex = 0;
+    w.dm->OnTap();
+    EXPECT_TRUE(panel.activeSelf());
 }
 
 struct HandCase {

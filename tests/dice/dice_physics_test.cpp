@@ -74,6 +74,49 @@ TEST_P(Landing, OnGroundOrBorderDampsTheBounceOnceAndPuffsDust) {
 INSTANTIATE_TEST_SUITE_P(Tags, Landing, ::testing::Values("Ground", "border", "Untagged"),
                          [](const auto& info) { return std::string(info.param); });
 
+// The throw on its own, in empty space without gravity: the first physics step
+// shows the push, and the die turns readable, with its spin damped, only once
+// 0.8 s have passed.
+TEST(Throw, PushesForwardAndUpThenTurnsReadableAtPointEightSeconds) {
+    struct Case {
+        float zForce, yForce, rotForce;
+    };
+    for (const Case c : {Case{30.0f, 60.0f, 0.0f}, Case{-40.0f, 0.0f, 50.0f}}) {
+        SCOPED_TRACE(c.zForce);
+        testing_support::Headless h;
+        eng::Rigidbody* body = nullptr;
+        game::DiceDrop* die = nullptr;
+        h.load([&](eng::Scene& s) {
+            eng::GameObject& o = s.createObject("Die");
+            body = &o.addComponent<eng::Rigidbody>();
+            body->setKinematic(true);  // as the templates wait before the throw
+            body->setUseGravity(false);
+            body->setMass(2.0f);
+            o.addComponent<eng::BoxCollider>(eng::vec3(1.0f));
+            die = &o.addComponent<game::DiceDrop>();
+            die->rb = body;
+            die->zForce = c.zForce;
+            die->yForce = c.yForce;
+            die->rotForce = c.rotForce;
+        });
+        const float step = h.scene.time().fixedDeltaTime;
+        ASSERT_TRUE(h.runUntil([&] { return h.scene.time().fixedTime > 0.0; }, 10));
+        EXPECT_FALSE(body->isKinematic());
+        const eng::vec3 v = body->velocity();
+        EXPECT_NEAR(v.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(v.y, c.yForce * step / 2.0f, 1e-4f);
+        EXPECT_NEAR(v.z, c.zForce * step / 2.0f, 1e-4f);
+        EXPECT_EQ(glm::length(body->angularVelocity()) > 0.0f, c.rotForce > 0.0f);
+
+        h.advance(0.75);
+        EXPECT_FALSE(die->checkIt);
+        EXPECT_NE(body->angularDrag(), 4.0f);
+        h.advance(0.1);
+        EXPECT_TRUE(die->checkIt);
+        EXPECT_EQ(body->angularDrag(), 4.0f);
+    }
+}
+
 // A die come down on its edge on a floor: leaning `degrees` about z off the
 // face it had up, its lower edge just touching.
 struct EdgeLanding {
@@ -130,17 +173,18 @@ TEST(Settling, LeanIsMeasuredFromTheMostUpwardFace) {
         eng::vec3 euler;
         float lean;  // degrees
     };
-    const Case cases[] = {{{0, 0, 0}, 0},     {{0, 0, 30}, 30},  {{-20, 0, 0}, 20},
-                          {{0, 0, 60}, 30},   {{180, 0, 0}, 0},  {{0, 0, 90}, 0},
-                          {{0, 45, 10}, 10},  {{0, 0, 45}, 45}};
+    const Case cases[] = {{{0, 0, 0}, 0},   {{0, 0, 30}, 30}, {{-20, 0, 0}, 20}, {{0, 0, 60}, 30},
+                          {{180, 0, 0}, 0}, {{0, 0, 90}, 0},  {{0, 45, 10}, 10}, {{0, 0, 45}, 45}};
     for (const Case& c : cases) {
         const eng::quat q = eng::fromEuler(c.euler);
         const game::DiceSettle::Lean lean = game::DiceSettle::leanOf(q);
-        EXPECT_NEAR(glm::degrees(lean.angle), c.lean, 0.01f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+        EXPECT_NEAR(glm::degrees(lean.angle), c.lean, 0.01f)
+            << c.euler.x << "," << c.euler.y << "," << c.euler.z;
         if (c.lean == 0.0f) continue;
         // Turning about the axis by the angle brings some face straight up.
         const eng::quat flat = glm::angleAxis(lean.angle, lean.axis) * q;
-        EXPECT_NEAR(game::DiceSettle::leanOf(flat).angle, 0.0f, 1e-3f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+        EXPECT_NEAR(game::DiceSettle::leanOf(flat).angle, 0.0f, 1e-3f)
+            << c.euler.x << "," << c.euler.y << "," << c.euler.z;
     }
 }
 
@@ -259,7 +303,8 @@ TEST(IslandThrows, EveryDieSettlesOnTheGroundAndReadsTheFaceThatIsUp) {
         std::vector<float> airTurn(rolling.size(), 0.0f);
         std::vector<bool> read(rolling.size(), false);
         std::vector<eng::quat> lastPose(rolling.size());
-        for (size_t i = 0; i < rolling.size(); ++i) lastPose[i] = rolling[i]->transform().rotation();
+        for (size_t i = 0; i < rolling.size(); ++i)
+            lastPose[i] = rolling[i]->transform().rotation();
         int before = game::GameManager::Instance->stepsTomove;
         while (std::find(read.begin(), read.end(), false) != read.end()) {
             ASSERT_LT(island.h.scene.time().time - thrown, 3.0) << "throw " << t;
@@ -312,9 +357,10 @@ TEST(IslandThrows, EveryDieSettlesOnTheGroundAndReadsTheFaceThatIsUp) {
     // They tumble on the way down rather than fall square.
     const double meanAirTurn = allAirTurn / dice;
     EXPECT_GT(meanAirTurn, glm::radians(180.0));
-    std::printf("dice lay still at the latest %.2f s after the throw; in the air they turned "
-                "%.0f degrees on average, %.0f at the least\n",
-                latestSettle, glm::degrees(meanAirTurn), glm::degrees(minAirTurn));
+    std::printf(
+        "dice lay still at the latest %.2f s after the throw; in the air they turned "
+        "%.0f degrees on average, %.0f at the least\n",
+        latestSettle, glm::degrees(meanAirTurn), glm::degrees(minAirTurn));
 }
 
 }  // namespace

@@ -106,6 +106,34 @@ TEST_F(Coins, BestScoreBadge) {
     }
 }
 
+TEST_F(Coins, RandomNumNeverGivesTheSavedLevelAndCoversTheRest) {
+    struct Case {
+        int min, max;
+        std::optional<int> level;  // absent: never saved, which reads as 0
+        std::set<int> values;
+    };
+    const Case cases[] = {
+        {0, 3, 1, {0, 2}},
+        {0, 3, std::nullopt, {1, 2}},
+        {5, 8, 1, {5, 6, 7}},  // the level outside the range changes nothing
+        {3, 4, 0, {3}},
+    };
+    for (const Case& c : cases) {
+        if (c.level) {
+            kv().setInt("Level", *c.level);
+        } else {
+            kv().deleteKey("Level");
+        }
+        std::set<int> seen;
+        for (int i = 0; i < 300; ++i) seen.insert(Extensions::RandomNum(h.scene, c.min, c.max));
+        EXPECT_EQ(seen, c.values) << "[" << c.min << ", " << c.max << ")";
+    }
+    // Nothing but the level to draw, or nothing at all: an error, not a hang.
+    kv().setInt("Level", 2);
+    EXPECT_THROW(Extensions::RandomNum(h.scene, 2, 3), std::invalid_argument);
+    EXPECT_THROW(Extensions::RandomNum(h.scene, 4, 4), std::invalid_argument);
+}
+
 TEST(Lists, ListAddsIsASetLikeAppend) {
     std::vector<int> list;
     Extensions::ListAdds(list, 4);
