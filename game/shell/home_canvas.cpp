@@ -1,7 +1,5 @@
 #include "game/shell/home_canvas.h"
 
-#include <cstdio>
-
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
@@ -14,9 +12,7 @@
 namespace game {
 
 std::string HomeCanvas::levelLabel(int shown) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%02d", shown);
-    return std::string("Level ") + digits;
+    return "Level " + LevelManager::shownNumberText(shown);
 }
 
 void HomeCanvas::start() {

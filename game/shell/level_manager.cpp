@@ -38,10 +38,17 @@ void LevelManager::setLevelDisplay(eng::Scene& scene, int shown) {
     scene.system<eng::KeyValueStore>().setInt(UiManager::LvlDisplay, shown);
 }
 
+std::string LevelManager::shownNumberText(int shown) {
+    // printf's width counts the sign, so "%02d" would give "-3": pad the
+    // magnitude instead.
+    const long long magnitude = shown < 0 ? -static_cast<long long>(shown) : shown;
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%s%02lld", shown < 0 ? "-" : "", magnitude);
+    return digits;
+}
+
 std::string LevelManager::levelObjectName(int shown) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%02d", shown);
-    return std::string("LEVEL_") + digits;
+    return "LEVEL_" + shownNumberText(shown);
 }
 
 void LevelManager::awake() {

@@ -48,6 +48,9 @@ class LevelManager : public eng::Component, public eng::RenderContributor {
     static int LevelDisplay(eng::Scene& scene);
     static void setLevelDisplay(eng::Scene& scene, int shown);
 
+    // The shown number with at least two digits ("07", "123"); a number below
+    // zero, which a typed jump can store, keeps its sign in front ("-03").
+    static std::string shownNumberText(int shown);
     // "LEVEL_" and the shown number with at least two digits.
     static std::string levelObjectName(int shown);
 

@@ -61,6 +61,9 @@ TEST(LevelSpawn, TheSavedLevelComesUpNamedByItsShownNumber) {
         {0, 1, "LEVEL_01"},
         {2, 12, "LEVEL_12"},
         {1, 100, "LEVEL_100"},
+        // A typed jump below 1 keeps its sign and still shows two digits.
+        {1, -3, "LEVEL_-03"},
+        {0, -12, "LEVEL_-12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +98,30 @@ TEST(LevelSpawn, StartingALevelRaisesTheTweenCapacityAndHooksIntoTheStateManager
     s.ui->Play();
     s.h.advance(3.2);
     EXPECT_TRUE(UiManager::IsPlaying());
+}
+
+// A new level manager stops whatever was still moving, without finishing it:
+// a callback left over from before must not run into the new level.
+TEST(LevelSpawn, ANewManagerStopsRunningTweensWithoutFinishingThem) {
+    LevelScene s;
+    s.load();
+    s.h.frame();
+    float last = -1.0f;
+    int finished = 0;
+    s.scene()
+        .system<eng::TweenSystem>()
+        .number(*s.ui, 0.0f, 1.0f, 0.5f, [&](float v) { last = v; })
+        .onComplete([&] { ++finished; });
+    s.h.advance(0.1);
+    ASSERT_GT(last, 0.0f);
+    ASSERT_LT(last, 1.0f);
+    const float stoppedAt = last;
+
+    s.scene().createObject("NextManagers").addComponent<LevelManager>();
+    s.h.advance(1.0);
+    EXPECT_EQ(finished, 0);
+    EXPECT_FLOAT_EQ(last, stoppedAt);
+    EXPECT_EQ(s.scene().system<eng::TweenSystem>().activeCount(), 0u);
 }
 
 TEST(LevelSpawn, NothingComesUpUnlessTheSceneAsksForALevel) {

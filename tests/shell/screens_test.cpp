@@ -10,6 +10,8 @@
 #include "engine/motion/particle_effect.h"
 #include "engine/services/vibration.h"
 #include "engine/ui/raw_image.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
 #include "game/shell/coins_script.h"
 #include "game/shell/game_over_canvas.h"
 #include "game/shell/home_canvas.h"
@@ -30,7 +32,8 @@ TEST(HomeCanvas, TheLevelLabelHasAtLeastTwoDigits) {
         const char* label;
     };
     for (const Case c :
-         {Case{1, "Level 01"}, Case{7, "Level 07"}, Case{10, "Level 10"}, Case{123, "Level 123"}}) {
+         {Case{1, "Level 01"}, Case{7, "Level 07"}, Case{10, "Level 10"}, Case{123, "Level 123"},
+          Case{0, "Level 00"}, Case{-2, "Level -02"}, Case{-40, "Level -40"}}) {
         EXPECT_EQ(game::HomeCanvas::levelLabel(c.shown), c.label);
     }
 }
@@ -71,6 +74,40 @@ TEST_F(Home, ShowsTheSavedLevelAndStartsPlayOneSecondIn) {
 TEST_F(Home, AFreshInstallShowsLevelOne) {
     start(0);
     EXPECT_EQ(label->text(), "Level 01");
+}
+
+// The home screen puts the player back on its saved spot at once, keeping its
+// height; a spot with no depth (zPos 0) counts as none saved. The walker is
+// switched off here so that only the home screen can move the player.
+TEST(HomeCanvas, PutsThePlayerOnItsSavedSpotOnlyWhenOneIsSaved) {
+    struct Case {
+        float xPos, zPos;
+        eng::vec3 expected;
+    };
+    const eng::vec3 from{1.0f, 2.0f, 1.0f};
+    const Case cases[] = {
+        {4.5f, -3.0f, {4.5f, 2.0f, -3.0f}},
+        {0.0f, 6.0f, {0.0f, 2.0f, 6.0f}},
+        {5.0f, 0.0f, from},
+    };
+    for (const Case& c : cases) {
+        ShellScene s;
+        s.load();
+        auto& gm = s.scene().createObject("GameManager").addComponent<game::GameManager>();
+        eng::GameObject& player = s.scene().createObject("Player");
+        player.transform().setPosition(from);
+        auto& walker = player.addComponent<game::Follower>();
+        walker.setEnabled(false);
+        walker.xPos = c.xPos;
+        walker.zPos = c.zPos;
+        gm.playerScript = &walker;
+        s.scene().createObject("Home").addComponent<game::HomeCanvas>();
+        s.h.frame();
+        const eng::vec3 at = player.transform().position();
+        EXPECT_FLOAT_EQ(at.x, c.expected.x) << c.xPos << "," << c.zPos;
+        EXPECT_FLOAT_EQ(at.y, c.expected.y) << c.xPos << "," << c.zPos;
+        EXPECT_FLOAT_EQ(at.z, c.expected.z) << c.xPos << "," << c.zPos;
+    }
 }
 
 TEST(PlayAndPersistentScreens, EachShowingRefreshesTheCoinText) {
