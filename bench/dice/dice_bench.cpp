@@ -20,6 +20,7 @@
 #include "game/dice/dice_drop.h"
 #include "game/dice/dice_manager.h"
 #include "game/shell/ui_manager.h"
+#include "tests/testing/island_dice.h"
 
 namespace {
 
@@ -30,32 +31,13 @@ struct IslandDice {
     explicit IslandDice(uint64_t seed) : scene(seed) {
         scene.log().setQuiet(true);
         data = content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
-        scene.load([this](eng::Scene& s) {
-            const eng::MaterialPtr mat = eng::makeMaterial("land", eng::vec4(1.0f));
-            content::IslandContext ctx{.scene = s,
-                                       .data = data,
-                                       .tiles = {},
-                                       .landMat = mat,
-                                       .lockedMat = mat,
-                                       .greenLight = mat,
-                                       .yellow = mat,
-                                       .red = mat};
-            ctx.managers = &s.createObject("Managers");
-            ctx.gm = &ctx.managers->addComponent<game::GameManager>();
-            ui = &ctx.managers->addComponent<game::UiManager>();
-            player = &s.createObject("Player");
-            ctx.player = player;
-            content::buildBoard(ctx);
-            content::buildDice(ctx);
-        });
+        scene.load(parts.builder(data));
+        ui = parts.ui;
+        player = parts.player;
         dm = game::DiceManager::Instance;
         ui->setStateOfGame(game::GameState::Play);
         scene.tick(kFrame);
-        for (int r = 0; r < data.rows; ++r) {
-            for (int c = 0; c < data.cols; ++c) {
-                if (data.square({r, c}).land) land.push_back({r, c});
-            }
-        }
+        land = testing_support::landSquares(data);
         for (const content::DiceSpec& k : data.dice)
             dm->totalDice.push_back(content::dieTemplateName(k.type));
     }
@@ -77,6 +59,7 @@ struct IslandDice {
 
     eng::Scene scene;
     content::IslandData data;
+    testing_support::IslandDiceScene parts;
     game::UiManager* ui = nullptr;
     game::DiceManager* dm = nullptr;
     eng::GameObject* player = nullptr;

@@ -21,6 +21,7 @@
 #include "game/dice/dice_spawn_point.h"
 #include "game/shell/ui_manager.h"
 #include "tests/testing/headless.h"
+#include "tests/testing/island_dice.h"
 
 namespace {
 
@@ -194,32 +195,13 @@ TEST(Settling, LeanIsMeasuredFromTheMostUpwardFace) {
 struct IslandDice {
     explicit IslandDice(uint64_t seed) : h(seed, 1.0f / 60.0f) {
         data = content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
-        h.load([this](eng::Scene& s) {
-            const eng::MaterialPtr mat = eng::makeMaterial("land", eng::vec4(1.0f));
-            content::IslandContext ctx{.scene = s,
-                                       .data = data,
-                                       .tiles = {},
-                                       .landMat = mat,
-                                       .lockedMat = mat,
-                                       .greenLight = mat,
-                                       .yellow = mat,
-                                       .red = mat};
-            ctx.managers = &s.createObject("Managers");
-            ctx.gm = &ctx.managers->addComponent<game::GameManager>();
-            ui = &ctx.managers->addComponent<game::UiManager>();
-            player = &s.createObject("Player");
-            ctx.player = player;
-            content::buildBoard(ctx);
-            content::buildDice(ctx);
-        });
+        h.load(parts.builder(data));
+        ui = parts.ui;
+        player = parts.player;
         dm = game::DiceManager::Instance;
         ui->setStateOfGame(game::GameState::Play);
         h.frame();
-        for (int r = 0; r < data.rows; ++r) {
-            for (int c = 0; c < data.cols; ++c) {
-                if (data.square({r, c}).land) land.push_back({r, c});
-            }
-        }
+        land = testing_support::landSquares(data);
     }
 
     // Every kind of die, thrown by a player standing on `tile`.
@@ -235,6 +217,7 @@ struct IslandDice {
 
     testing_support::Headless h;
     content::IslandData data;
+    testing_support::IslandDiceScene parts;
     game::UiManager* ui = nullptr;
     game::DiceManager* dm = nullptr;
     eng::GameObject* player = nullptr;
