@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/view/camera.h"
 #include "engine/view/camera_rig.h"
@@ -18,6 +19,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
 #include "game/combat/enemy_behaviour.h"
+#include "game/combat/saving_pet.h"
 #include "game/dice/dice_drop.h"
 #include "game/dice/dice_manager.h"
 #include "game/shell/ui_manager.h"
@@ -66,10 +68,11 @@ void AutoPlayer::fail(const std::string& why) {
     failure_ = "turn " + std::to_string(played_ + 1) + ": " + why;
 }
 
-bool AutoPlayer::pickTile(eng::Scene& scene) {
+std::vector<AutoPlayer::Reachable> AutoPlayer::reachableTiles(eng::Scene& scene) {
+    std::vector<Reachable> out;
     game::GameManager* gm = game::GameManager::Instance;
     eng::Camera* cam = eng::Camera::main(scene);
-    if (!gm || !cam) return false;
+    if (!gm || !cam) return out;
     std::vector<game::Node*> lit;
     for (const eng::Ref<game::Node>& n : gm->nodes) {
         if (n && n->isClickable) lit.push_back(n.get());
@@ -92,14 +95,28 @@ bool AutoPlayer::pickTile(eng::Scene& scene) {
         const auto hit = scene.system<eng::PhysicsWorld>().raycast(
             ray, eng::kFloatMax, eng::layerMask(eng::Layer::Ground), true);
         if (!hit || !hit->collider || game::Node::of(*hit->collider) != n) continue;
-        point_ = eng::vec2(p);
-        targetRow_ = n->rowIndex;
-        targetCol_ = n->colIndex;
-        fight_ = bool(n->enemy);
-        defeated_ = false;
-        return true;
+        // A panel over the tile takes the press, and the board never sees it.
+        if (eng::raycastUi(scene, eng::vec2(p))) continue;
+        out.push_back({n, eng::vec2(p)});
     }
-    return false;
+    return out;
+}
+
+size_t AutoPlayer::chooseTile(eng::Scene&, const std::vector<Reachable>&) { return 0; }
+
+bool AutoPlayer::holdTurn(eng::Scene&, bool) { return false; }
+
+bool AutoPlayer::pickTile(eng::Scene& scene) {
+    const std::vector<Reachable> tiles = reachableTiles(scene);
+    if (tiles.empty()) return false;
+    const Reachable& pick = tiles[std::min(chooseTile(scene, tiles), tiles.size() - 1)];
+    point_ = pick.point;
+    targetRow_ = pick.node->rowIndex;
+    targetCol_ = pick.node->colIndex;
+    fight_ = bool(pick.node->enemy);
+    defeated_ = false;
+    petRow_ = petCol_ = -1;
+    return true;
 }
 
 bool AutoPlayer::beforeFrame(eng::Scene& scene) {
@@ -112,8 +129,15 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
         return false;
     }
     switch (phase_) {
-        case Phase::WaitDice:
-            if (!readyForTurn()) break;
+        case Phase::WaitDice: {
+            const bool ready = readyForTurn();
+            if (holdTurn(scene, ready)) {
+                // A menu press or a wait for the board: the turn has not begun.
+                turnStart_ = now;
+                settleFrames_ = 0;
+                break;
+            }
+            if (!ready) break;
             if (++settleFrames_ < 10) break;
             settleFrames_ = 0;
             if (eng::GameObject* b = diceButton()) {
@@ -124,6 +148,7 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
             in.pushPointerDown(point_);
             phase_ = Phase::ReleaseDice;
             break;
+        }
         case Phase::PressDice:
         case Phase::ReleaseDice:
             in.pushPointerUp(point_);
@@ -151,7 +176,7 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
                 phase_ = Phase::ReleaseTile;
             } else if (readyForTurn() && now - turnStart_ > 2.5) {
                 // The roll came to nothing and the dice button is back.
-                out_ << "turn " << played_ + 1 << ": roll 0, no move\n";
+                out_ << "turn " << played_ + 1 << ": roll 0, no move" << turnNote() << "\n";
                 ++played_;
                 phase_ = Phase::WaitDice;
             }
@@ -170,6 +195,13 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
                     // is fought from the tile before it.
                     if (w->isFighting) fight_ = true;
                 }
+                // A pet's site stops any walk that steps onto it, tapped or
+                // on the way: the walk may end there.
+                game::Node* on = gm->PSnode.get();
+                if (on && on->petScript && on->petScript->isActiveAndEnabled()) {
+                    petRow_ = on->rowIndex;
+                    petCol_ = on->colIndex;
+                }
             }
             if (!readyForTurn()) break;
             if (game::GameManager* gm = game::GameManager::Instance) {
@@ -178,10 +210,11 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
                 ++played_;
                 out_ << "turn " << played_ << ": roll " << roll_ << ", target (" << targetRow_
                      << ", " << targetCol_ << "), steps left " << (walker ? walker->RemainMoves : 0)
-                     << "\n";
+                     << turnNote() << "\n";
                 game::Node* at = gm->PSnode.get();
                 const bool offTarget = !at || at->rowIndex != targetRow_ || at->colIndex != targetCol_;
-                if (offTarget && !fight_ && !defeated_) {
+                const bool atPet = at && at->rowIndex == petRow_ && at->colIndex == petCol_;
+                if (offTarget && !fight_ && !defeated_ && !atPet) {
                     fail("the player stands on (" + std::to_string(at ? at->rowIndex : -1) + ", " +
                          std::to_string(at ? at->colIndex : -1) + "), not on the tapped tile");
                     return false;

@@ -5,11 +5,16 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 
 namespace eng {
 class Scene;
+}
+
+namespace game {
+class Node;
 }
 
 namespace app {
@@ -18,10 +23,13 @@ namespace app {
 // person uses. Each frame it looks at the board and, when it is its move,
 // pushes a press or a release: on the dice button, then on a lit tile once the
 // view has settled, then it waits for the dice button to come back. A turn
-// must end with the player on the tapped tile, unless a fight stopped him.
+// must end with the player on the tapped tile, unless a fight or a pet's site
+// stopped him. Players with a plan derive from it: they choose the tile and may hold the
+// turn back between throws to work a menu; the checks stay the same.
 class AutoPlayer {
   public:
     AutoPlayer(int turns, uint64_t seed, std::ostream& out);
+    virtual ~AutoPlayer() = default;
 
     // Called before every frame; false once every turn is played or it gave up.
     bool beforeFrame(eng::Scene& scene);
@@ -30,10 +38,30 @@ class AutoPlayer {
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
     // "autoplay: 50 turns, 163 steps rolled, ..." once finished.
-    void printSummary() const;
+    virtual void printSummary() const;
 
     // A turn that takes longer than this much game time is reported as stuck.
     static constexpr double kTurnBudgetSeconds = 90.0;
+
+  protected:
+    // A lit tile and the screen point whose tap ray really hits it.
+    struct Reachable {
+        game::Node* node = nullptr;
+        eng::vec2 point{0.0f};
+    };
+    // Every lit tile a tap can reach, shuffled, tiles that hold an enemy last.
+    std::vector<Reachable> reachableTiles(eng::Scene& scene);
+    // Which of `tiles` (never empty) to tap; this player takes the first.
+    virtual size_t chooseTile(eng::Scene& scene, const std::vector<Reachable>& tiles);
+    // Asked every frame before a throw; `ready` is true once the board waits
+    // for the dice button. While it returns true the throw waits (a derived
+    // player uses those frames to press a menu's buttons).
+    virtual bool holdTurn(eng::Scene& scene, bool ready);
+    // Appended to the turn's line.
+    virtual std::string turnNote() const { return {}; }
+
+    std::ostream& out() const { return out_; }
+    void fail(const std::string& why);
 
   private:
     enum class Phase {
@@ -46,7 +74,6 @@ class AutoPlayer {
         WaitWalk
     };
 
-    void fail(const std::string& why);
     bool pickTile(eng::Scene& scene);
 
     int turns_;
@@ -60,6 +87,8 @@ class AutoPlayer {
     // may end off the tapped tile.
     bool fight_ = false;
     bool defeated_ = false;
+    // The pet site the walk stepped onto, which ends a walk where it stands.
+    int petRow_ = -1, petCol_ = -1;
     int roll_ = 0;
     int settleFrames_ = 0;
     int blockedFrames_ = 0;

@@ -87,6 +87,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
                    "Headless: the built-in player plays N turns through the pointer, then exits")
         ->check(CLI::NonNegativeNumber)
         ->type_name("N");
+    cli.add_flag("--guided", o.guided,
+                 "With --autoplay: the built-in player follows the objectives instead of wandering");
     std::string dump;
     cli.add_option("--dump-state", dump, "At exit, write the board's state as JSON to FILE.json")
         ->type_name("FILE.json");
@@ -142,6 +144,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
         }
     }
     if (o.autoplay > 0 && !o.headless) return usageError("--autoplay plays headless: add --headless");
+    if (o.guided && o.autoplay <= 0) {
+        return usageError("--guided is a way of playing --autoplay: add --autoplay N");
+    }
     o.save = save;
     o.dumpState = dump;
     o.island = island;

@@ -22,6 +22,7 @@ struct AppOptions {
     bool reset = false;
     bool mute = false;
     int autoplay = 0;                // turns the built-in player plays (headless); 0: none
+    bool guided = false;             // the built-in player follows the objectives
     std::filesystem::path dumpState; // JSON of the board's state written at exit
     std::filesystem::path island;    // island data; empty: the one built in
     bool testScene = false;          // the small engine test scene instead of the island
@@ -31,9 +32,9 @@ struct AppOptions {
 inline constexpr long kDefaultHeadlessFrames = 300;
 inline constexpr const char* kUsage =
     "usage: stepstone [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--seed S]\n"
-    "                 [--save FILE] [--reset] [--mute] [--autoplay N] [--dump-state FILE.json]\n"
-    "                 [--island FILE.json] [--test-scene] [--probe-address URL] [--version]\n"
-    "                 [--help]";
+    "                 [--save FILE] [--reset] [--mute] [--autoplay N [--guided]]\n"
+    "                 [--dump-state FILE.json] [--island FILE.json] [--test-scene]\n"
+    "                 [--probe-address URL] [--version] [--help]";
 
 struct ParseResult {
     AppOptions options;

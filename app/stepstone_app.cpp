@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/autoplay.h"
+#include "app/guided_player.h"
 #include "app/frame_gather.h"
 #include "app/state_dump.h"
 #include "app/played_scene.h"
@@ -63,7 +64,13 @@ void runHeadless(eng::Scene& scene, const AppOptions& o, std::ostream& out) {
     if (o.autoplay > 0) {
         // The built-in player needs the physics of the pointer ray, and a
         // frame budget so a stuck board ends the run instead of hanging it.
-        AutoPlayer player(o.autoplay, seedFor(o), out);
+        std::unique_ptr<AutoPlayer> chosen;
+        if (o.guided) {
+            chosen = std::make_unique<GuidedPlayer>(o.autoplay, seedFor(o), out);
+        } else {
+            chosen = std::make_unique<AutoPlayer>(o.autoplay, seedFor(o), out);
+        }
+        AutoPlayer& player = *chosen;
         const long budget = static_cast<long>(o.autoplay) * 60 * 120 + 600;
         long i = 0;
         for (; i < budget && player.beforeFrame(scene); ++i) scene.tick(kHeadlessFrameTime);

@@ -44,7 +44,8 @@ TEST(CommandLine, NoFlagsPlaysInAPortraitWindow) {
 TEST(CommandLine, EveryFlagReachesItsOption) {
     const Parsed p =
         parse({"--headless", "--frames", "12", "--screenshot", "out/shot.PNG", "--size", "720x1280",
-               "--seed", "18446744073709551615", "--save", "/tmp/p.db", "--reset", "--mute"});
+               "--seed", "18446744073709551615", "--save", "/tmp/p.db", "--reset", "--mute",
+               "--autoplay", "3", "--guided"});
     ASSERT_FALSE(p.result.exitCode) << p.err;
     const app::AppOptions& o = p.result.options;
     EXPECT_TRUE(o.headless);
@@ -56,6 +57,8 @@ TEST(CommandLine, EveryFlagReachesItsOption) {
     EXPECT_EQ(o.save, "/tmp/p.db");
     EXPECT_TRUE(o.reset);
     EXPECT_TRUE(o.mute);
+    EXPECT_EQ(o.autoplay, 3);
+    EXPECT_TRUE(o.guided);
 }
 
 TEST(CommandLine, WrongFlagsAndValuesAreUsageErrors) {
@@ -75,6 +78,7 @@ TEST(CommandLine, WrongFlagsAndValuesAreUsageErrors) {
         {{"--seed", "abc"}, "--seed"},
         {{"--screenshot", "shot.jpg"}, "shot.jpg"},
         {{"stray"}, "stray"},
+        {{"--headless", "--guided"}, "--guided"},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.args);

@@ -1,0 +1,438 @@
+#include "app/guided_player.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+#include <ostream>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "game/board/game_manager.h"
+#include "game/board/node.h"
+#include "game/board/supplies.h"
+#include "game/combat/enemy_behaviour.h"
+#include "game/dice/dice_manager.h"
+#include "game/dice/dice_shop.h"
+#include "game/dice/dice_unlock.h"
+#include "game/economy/market.h"
+#include "game/economy/produce_shop.h"
+#include "game/economy/shop_invs.h"
+#include "game/economy/town_hall.h"
+#include "game/economy/tree.h"
+#include "game/economy/unlock_area.h"
+#include "game/economy/unlock_shops.h"
+#include "game/economy/weapon_smith.h"
+#include "game/objectives/tutorial_manager.h"
+
+namespace app {
+
+namespace {
+
+game::TutorialManager* chain() {
+    game::GameManager* gm = game::GameManager::Instance;
+    return gm ? gm->tutManager.get() : nullptr;
+}
+
+// The objective being played; empty before the first pick and once the chain is over.
+const game::Tutorial* currentObjective() {
+    game::TutorialManager* t = chain();
+    if (!t || !t->isActiveAndEnabled() || t->currIndex < 0) return nullptr;
+    return &t->currTutorial();
+}
+
+int stockOf(game::Item item) {
+    game::GameManager* gm = game::GameManager::Instance;
+    if (!gm) return 0;
+    for (const game::Supplies& s : gm->MainResource) {
+        if (s.itemName == item) return s.TotalItems;
+    }
+    return 0;
+}
+
+// Goods at hand that the market has not taken yet.
+int sellable(game::Item item) {
+    const int flying = game::Market::Instance ? game::Market::Instance->inFlight(item) : 0;
+    return std::max(0, stockOf(item) - flying);
+}
+
+bool owns(game::WeaponName weapon) {
+    game::GameManager* gm = game::GameManager::Instance;
+    game::WeaponSmith* smith = gm ? gm->weaponSmith.get() : nullptr;
+    if (!smith) return weapon == game::WeaponName::Axe;
+    for (const game::WeaponStats& w : smith->weaponsStat) {
+        if (w.type == weapon) return w.boughtVal == 1;
+    }
+    return false;
+}
+
+bool live(const eng::Ref<eng::GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
+
+bool pressable(const eng::Button* b) {
+    return b && b->acceptsPointer();
+}
+
+eng::Button* buttonNamed(eng::GameObject& menu, std::string_view name) {
+    for (eng::Button* b : menu.getComponentsInChildren<eng::Button>()) {
+        if (b->gameObject().name() == name) return b;
+    }
+    return nullptr;
+}
+
+eng::Button* closeButton(eng::GameObject& menu) {
+    return buttonNamed(menu, "Close");
+}
+
+// The tile under a site that stands on the board by itself.
+game::Node* tileUnder(eng::vec3 at) {
+    game::GameManager* gm = game::GameManager::Instance;
+    if (!gm) return nullptr;
+    game::Node* best = nullptr;
+    float bestD = std::numeric_limits<float>::max();
+    for (const eng::Ref<game::Node>& n : gm->nodes) {
+        if (!n || n->isObstacle) continue;
+        const eng::vec3 p = n->transform().position();
+        const float d = (p.x - at.x) * (p.x - at.x) + (p.z - at.z) * (p.z - at.z);
+        if (d < bestD) {
+            bestD = d;
+            best = n.get();
+        }
+    }
+    return best;
+}
+
+// Steps from every tile to the nearest of `goals`, following the tiles' links
+// backwards; tiles that reach none are left out.
+std::unordered_map<const game::Node*, int> stepsTo(const std::vector<game::Node*>& goals) {
+    std::unordered_map<const game::Node*, std::vector<const game::Node*>> into;
+    if (game::GameManager* gm = game::GameManager::Instance) {
+        for (const eng::Ref<game::Node>& n : gm->nodes) {
+            if (!n) continue;
+            for (const eng::Ref<game::Node>& next : n->connections) {
+                if (next) into[next.get()].push_back(n.get());
+            }
+        }
+    }
+    std::unordered_map<const game::Node*, int> dist;
+    std::deque<const game::Node*> open;
+    for (const game::Node* g : goals) {
+        if (dist.emplace(g, 0).second) open.push_back(g);
+    }
+    while (!open.empty()) {
+        const game::Node* at = open.front();
+        open.pop_front();
+        const int d = dist[at];
+        for (const game::Node* from : into[at]) {
+            if (dist.emplace(from, d + 1).second) open.push_back(from);
+        }
+    }
+    return dist;
+}
+
+}  // namespace
+
+GuidedPlayer::GuidedPlayer(int turns, uint64_t seed, std::ostream& out)
+    : AutoPlayer(turns, seed, out) {}
+
+std::vector<game::Node*> GuidedPlayer::harvestTiles(int item, bool anyKind) const {
+    std::vector<game::Node*> out;
+    game::GameManager* gm = game::GameManager::Instance;
+    if (!gm) return out;
+    for (const eng::Ref<game::Node>& n : gm->nodes) {
+        game::Tree* t = n ? n->tree.get() : nullptr;
+        if (!t || !t->isActiveAndEnabled() || t->HitCount <= 0 || !owns(t->breakWeapon)) continue;
+        if (anyKind || static_cast<int>(t->itemType) == item) out.push_back(n.get());
+    }
+    return out;
+}
+
+std::vector<game::Node*> GuidedPlayer::coinTiles(int need) {
+    const int coins = stockOf(game::Item::Coin);
+    if (coins >= need) return {};
+    game::Market* mk = game::Market::Instance;
+    int worth = 0;
+    if (mk) {
+        for (const game::MarketMenu& row : mk->storeMenu) {
+            if (row.giveAmount > 0) worth += sellable(row.item) / row.giveAmount * row.takeAmount;
+        }
+    }
+    if (mk && mk->currArea && (coins + worth >= need || worth >= kSellBatch * 2)) {
+        plan_ = "sell";
+        return {mk->currArea.get()};
+    }
+    plan_ = "harvest";
+    std::vector<game::Node*> wood = harvestTiles(static_cast<int>(game::Item::Wood), false);
+    return wood.empty() ? harvestTiles(0, true) : wood;
+}
+
+std::vector<game::Node*> GuidedPlayer::goalTiles(eng::Scene& scene) {
+    plan_ = "any";
+    const game::Tutorial* t = currentObjective();
+    game::GameManager* gm = game::GameManager::Instance;
+    if (!t || !gm || t->isDone) return {};
+    const std::string& step = t->stepName;
+
+    if (step == "Enemy") {
+        std::vector<game::Node*> out;
+        for (const eng::Ref<game::Node>& n : gm->nodes) {
+            if (n && n->enemy) out.push_back(n.get());
+        }
+        plan_ = "fight";
+        return out;
+    }
+    if (step == "SideUp") {
+        game::DiceManager* dm = game::DiceManager::Instance;
+        game::DiceShop* shop = scene.findObjectOfType<game::DiceShop>();
+        if (!dm || !shop || !shop->currArea) return {};
+        int cheapest = std::numeric_limits<int>::max();
+        for (const game::DiceUps& kind : dm->DiceUpg) {
+            for (const game::DiceUpProperty& face : kind.diceProperty) {
+                cheapest = std::min(cheapest, face.cost);
+            }
+            break;  // the first die is the one always owned
+        }
+        std::vector<game::Node*> coins = coinTiles(cheapest);
+        if (!coins.empty()) return coins;
+        plan_ = "dice shop";
+        return {shop->currArea.get()};
+    }
+    for (const eng::Ref<game::UnlockArea>& a : gm->Areas) {
+        if (!a || a->landName != step || a->unlock == 1) continue;
+        std::vector<game::Node*> coins = coinTiles(std::max(1, a->unlockAmount));
+        // Coins already paid in stay paid: a part payment is worth the walk.
+        if (!coins.empty() && stockOf(game::Item::Coin) < 50) return coins;
+        plan_ = "area site";
+        if (game::Node* site = tileUnder(a->transform().position())) return {site};
+        return {};
+    }
+    if (game::WeaponSmith* smith = gm->weaponSmith.get()) {
+        for (const game::WeaponStats& w : smith->weaponsStat) {
+            if (w.stepName != step) continue;
+            std::vector<game::Node*> coins = coinTiles(w.cost);
+            if (!coins.empty()) return coins;
+            plan_ = "weapon smith";
+            if (smith->currArea) return {smith->currArea.get()};
+            return {};
+        }
+    }
+    // A workshop's upgrade is bought in the town hall.
+    if (game::TownHall* hall = scene.findObjectOfType<game::TownHall>()) {
+        for (const game::PshopUpgrades& row : hall->Pshops) {
+            if (!row.shop || row.shop->stepName_upgrade != step) continue;
+            std::vector<game::Node*> coins = coinTiles(row.upgradeCost);
+            if (!coins.empty()) return coins;
+            plan_ = "town hall";
+            if (hall->currArea) return {hall->currArea.get()};
+            return {};
+        }
+    }
+    // A building behind a site: its marker carries the objective's name.
+    for (game::ShopInvs* marker : scene.findObjectsOfType<game::ShopInvs>(true)) {
+        if (marker->stepName != step) continue;
+        eng::Transform* building = marker->transform().parent();
+        eng::GameObject* siteObj =
+            building ? scene.find(building->gameObject().name() + " Site", true) : nullptr;
+        game::UnlockShops* lock = siteObj ? siteObj->getComponent<game::UnlockShops>() : nullptr;
+        if (!lock || !lock->currNode || lock->unlock == 1) return {};
+        // Gather the kind that is shortest first; pay once everything owed is at hand.
+        int shortest = 0;
+        std::vector<game::Node*> trees;
+        for (const game::Supplies& owed : lock->unlockShop.resources) {
+            const int missing = owed.TotalItems - stockOf(owed.itemName);
+            if (missing <= shortest) continue;
+            std::vector<game::Node*> found = harvestTiles(static_cast<int>(owed.itemName), false);
+            if (found.empty()) continue;
+            shortest = missing;
+            trees = std::move(found);
+        }
+        if (!trees.empty()) {
+            plan_ = "harvest";
+            return trees;
+        }
+        plan_ = "building site";
+        return {lock->currNode.get()};
+    }
+    if (t->isSell) {
+        const int left = t->TotalCount - t->currCount;
+        const int have = sellable(t->itemName);
+        game::Market* mk = game::Market::Instance;
+        if (mk && mk->currArea && have > 0 && have >= std::min(left, kSellBatch)) {
+            plan_ = "sell";
+            return {mk->currArea.get()};
+        }
+        plan_ = "harvest";
+        return harvestTiles(static_cast<int>(t->itemName), false);
+    }
+    if (t->txtBar) {
+        plan_ = "harvest";
+        return harvestTiles(static_cast<int>(t->itemName), false);
+    }
+    return {};
+}
+
+size_t GuidedPlayer::chooseTile(eng::Scene& scene, const std::vector<Reachable>& tiles) {
+    sold_ = upgraded_ = bought_ = false;
+    held_ = 0;
+    const game::Tutorial* t = currentObjective();
+    objective_ = t ? t->stepName : std::string("none");
+    const std::vector<game::Node*> goals = goalTiles(scene);
+    if (goals.empty()) return 0;
+    const auto dist = stepsTo(goals);
+    const bool fighting = plan_ == "fight";
+    size_t best = 0;
+    long bestScore = std::numeric_limits<long>::max();
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const game::Node* n = tiles[i].node;
+        const auto it = dist.find(n);
+        long score = it == dist.end() ? 100000 : it->second;
+        if (it == dist.end()) {
+            // No link leads there yet (a locked area): straight-line nearness.
+            int nearest = std::numeric_limits<int>::max();
+            for (const game::Node* g : goals) {
+                nearest = std::min(nearest, std::abs(g->rowIndex - n->rowIndex) +
+                                                std::abs(g->colIndex - n->colIndex));
+            }
+            score += nearest;
+        }
+        // A fight risks the goods at hand: only when the objective asks for one.
+        if (n->enemy && !fighting) score += 1000000;
+        if (score < bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void GuidedPlayer::tap(eng::Scene& scene, eng::vec2 point) {
+    scene.input().pushPointerDown(point);
+    pressPoint_ = point;
+    releasePending_ = true;
+}
+
+bool GuidedPlayer::workMenu(eng::Scene& scene) {
+    auto press = [&](eng::Button* b) {
+        auto* r = b->gameObject().getComponent<eng::RectTransform>();
+        if (!r) return false;
+        tap(scene, r->screenRect().center());
+        return true;
+    };
+    const game::Tutorial* t = currentObjective();
+    const std::string step = t ? t->stepName : std::string();
+
+    if (game::Market* mk = game::Market::Instance; mk && live(mk->popup)) {
+        if (!sold_ && plan_ == "sell" && pressable(mk->sellAllBt.get())) {
+            sold_ = true;
+            return press(mk->sellAllBt.get());
+        }
+    }
+    // A freed pet's new die is presented on a panel that waits for its button.
+    if (game::DiceManager* dm = game::DiceManager::Instance;
+        dm && dm->UiDiceUnlock && dm->UiDiceUnlock->gameObject().activeInHierarchy()) {
+        if (eng::Button* collect = buttonNamed(dm->UiDiceUnlock->gameObject(), "Collect");
+            pressable(collect)) {
+            return press(collect);
+        }
+    }
+    if (game::DiceManager* dm = game::DiceManager::Instance; dm && live(dm->StoreMenu)) {
+        if (!upgraded_ && step == "SideUp" && dm->switchNum >= 0 &&
+            dm->switchNum < static_cast<int>(dm->DiceUpg.size())) {
+            for (game::DiceUpProperty& face :
+                 dm->DiceUpg[static_cast<size_t>(dm->switchNum)].diceProperty) {
+                if (pressable(face.button.get())) {
+                    upgraded_ = true;
+                    return press(face.button.get());
+                }
+            }
+        }
+        if (eng::Button* close = closeButton(*dm->StoreMenu); pressable(close)) return press(close);
+    }
+    game::GameManager* gm = game::GameManager::Instance;
+    if (game::WeaponSmith* smith = gm ? gm->weaponSmith.get() : nullptr;
+        smith && live(smith->UpgradePopUp)) {
+        if (!bought_) {
+            for (game::WeaponStats& w : smith->weaponsStat) {
+                if (w.stepName == step && !step.empty() && pressable(w.button.get())) {
+                    bought_ = true;
+                    return press(w.button.get());
+                }
+            }
+        }
+        if (eng::Button* close = closeButton(*smith->UpgradePopUp); pressable(close))
+            return press(close);
+    }
+    if (game::TownHall* hall = scene.findObjectOfType<game::TownHall>();
+        hall && live(hall->UpgradePopUp)) {
+        if (!bought_) {
+            for (game::PshopUpgrades& row : hall->Pshops) {
+                if (row.shop && !step.empty() && row.shop->stepName_upgrade == step &&
+                    pressable(row.button.get())) {
+                    bought_ = true;
+                    return press(row.button.get());
+                }
+            }
+        }
+        if (eng::Button* close = closeButton(*hall->UpgradePopUp); pressable(close))
+            return press(close);
+    }
+    return false;
+}
+
+void GuidedPlayer::countCompletions() {
+    game::TutorialManager* t = chain();
+    if (!t) return;
+    done_ = static_cast<int>(std::count_if(t->tutorial.begin(), t->tutorial.end(),
+                                           [](const game::Tutorial& r) { return r.isDone; }));
+    total_ = static_cast<int>(t->tutorial.size());
+}
+
+bool GuidedPlayer::holdTurn(eng::Scene& scene, bool ready) {
+    countCompletions();
+    if (releasePending_) {
+        scene.input().pushPointerUp(pressPoint_);
+        releasePending_ = false;
+        // Give the press time to show: a sale starts its flights, a panel redraws.
+        cooldown_ = 12;
+        return true;
+    }
+    if (cooldown_ > 0) {
+        --cooldown_;
+        return true;
+    }
+    if (++held_ > kMaxHoldFrames) return false;
+    if (workMenu(scene)) return true;
+    // Between a completion and the next objective the chain pauses.
+    if (const game::Tutorial* t = currentObjective(); t && t->isDone) return true;
+    std::array<int, 9> now{};
+    for (size_t i = 0; i < now.size(); ++i) now[i] = stockOf(static_cast<game::Item>(i));
+    if (now != lastStock_) {
+        lastStock_ = now;
+        quiet_ = 0;
+        return true;
+    }
+    if (++quiet_ < kQuietFrames) return true;
+    if (game::Market* mk = game::Market::Instance) {
+        for (int i = 0; i < 9; ++i) {
+            if (mk->inFlight(static_cast<game::Item>(i)) > 0) return true;
+        }
+    }
+    return !ready;
+}
+
+std::string GuidedPlayer::turnNote() const {
+    return ", objective " + objective_ + " (" + plan_ + ")";
+}
+
+void GuidedPlayer::printSummary() const {
+    AutoPlayer::printSummary();
+    game::TutorialManager* t = chain();
+    const game::Tutorial* now = currentObjective();
+    out() << "guided: " << done_ << " of " << total_ << " objectives done, now at "
+          << (now ? now->stepName : std::string(t ? "the end of the chain" : "no chain")) << "\n";
+}
+
+}  // namespace app
