@@ -42,10 +42,7 @@ void DiceShop::onTriggerEnter(eng::Collider& other) {
         return;
     }
     if (!o.compareTag("Player") || isEnter || !unlocked()) return;
-    GameManager* gm = GameManager::Instance;
-    const Follower* walker = gm ? gm->playerScript.get() : nullptr;
-    // Only the walk that ends here opens the shop, not one passing through.
-    if (!walker || !currArea || walker->targetNode.get() != currArea.get()) return;
+    if (!walkEndsOn(currArea.get())) return;
     DiceManager* dm = DiceManager::Instance;
     if (!dm) return;
     show(dm->StoreMenu, true);

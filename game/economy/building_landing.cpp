@@ -2,6 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/view/mesh_filter.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
 #include "game/board/node.h"
 
 namespace game {
@@ -12,6 +14,12 @@ void settleOnTile(eng::Component& building, Node& tile, const eng::Ref<eng::Game
     }
     tile.Tpoint = standSpot;
     tile.isSpecial = true;
+}
+
+bool walkEndsOn(const Node* tile) {
+    const GameManager* gm = GameManager::Instance;
+    const Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    return walker && tile && walker->targetNode.get() == tile;
 }
 
 }  // namespace game

@@ -16,4 +16,8 @@ class Node;
 // something the player acts on.
 void settleOnTile(eng::Component& building, Node& tile, const eng::Ref<eng::GameObject>& standSpot);
 
+// True when the player's walk ends on `tile`: a building acts for the player
+// who comes to it, not for one passing through.
+bool walkEndsOn(const Node* tile);
+
 }  // namespace game

@@ -73,9 +73,7 @@ void ProduceShop::onTriggerEnter(eng::Collider& other) {
         return;
     }
     if (!o.compareTag("Player") || siteLocked()) return;
-    GameManager* gm = GameManager::Instance;
-    const Follower* walker = gm ? gm->playerScript.get() : nullptr;
-    if (!walker || !currArea || walker->targetNode.get() != currArea.get()) return;
+    if (!walkEndsOn(currArea.get())) return;
     startRoutine(collectResource());
 }
 

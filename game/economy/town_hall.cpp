@@ -154,9 +154,7 @@ void TownHall::onTriggerEnter(eng::Collider& other) {
         return;
     }
     if (!o.compareTag("Player")) return;
-    GameManager* gm = GameManager::Instance;
-    const Follower* walker = gm ? gm->playerScript.get() : nullptr;
-    if (!walker || !currArea || walker->targetNode.get() != currArea.get()) return;
+    if (!walkEndsOn(currArea.get())) return;
     checkCoins();
     openMenu();
     showObjectivePanel(false);

@@ -147,9 +147,7 @@ void WeaponSmith::onTriggerEnter(eng::Collider& other) {
         return;
     }
     if (!o.compareTag("Player") || siteLocked()) return;
-    GameManager* gm = GameManager::Instance;
-    const Follower* walker = gm ? gm->playerScript.get() : nullptr;
-    if (!walker || !currArea || walker->targetNode.get() != currArea.get()) return;
+    if (!walkEndsOn(currArea.get())) return;
     show(UpgradePopUp, true);
     checkCoins();
     checkActive();
