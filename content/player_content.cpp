@@ -59,26 +59,21 @@ eng::ControllerPtr playerController() {
                     .rotationEuler(armL, {{0.0f, vec3(-35, 0, 0)}, {0.25f, vec3(35, 0, 0)}, {0.5f, vec3(-35, 0, 0)}})
                     .rotationEuler(armR, {{0.0f, vec3(35, 0, 0)}, {0.25f, vec3(-35, 0, 0)}, {0.5f, vec3(35, 0, 0)}})
                     .build();
-    // One blow a cycle: the arm swings down and the blow lands on the event.
-    auto strike = ClipBuilder("strike", 0.7f)
-                      .loop()
-                      .position("Model", {{0.0f, vec3(0)}})
-                      .rotationEuler(armR, {{0.0f, vec3(-150, 0, 0)}, {0.35f, vec3(-160, 0, 0)}, {0.5f, vec3(10, 0, 0)}, {0.7f, vec3(-150, 0, 0)}})
-                      .rotationEuler(armL, {{0.0f, vec3(-20, 0, 10)}})
-                      .rotationEuler(legL, {{0.0f, vec3(10, 0, 0)}})
-                      .rotationEuler(legR, {{0.0f, vec3(-10, 0, 0)}})
-                      .event(0.5f, "hit")
-                      .build();
-    // Freeing a pet swings the same way; its blow lands on the site.
-    auto freePet = ClipBuilder("free-pet", 0.7f)
-                       .loop()
-                       .position("Model", {{0.0f, vec3(0)}})
-                       .rotationEuler(armR, {{0.0f, vec3(-150, 0, 0)}, {0.35f, vec3(-160, 0, 0)}, {0.5f, vec3(10, 0, 0)}, {0.7f, vec3(-150, 0, 0)}})
-                       .rotationEuler(armL, {{0.0f, vec3(-20, 0, 10)}})
-                       .rotationEuler(legL, {{0.0f, vec3(10, 0, 0)}})
-                       .rotationEuler(legR, {{0.0f, vec3(-10, 0, 0)}})
-                       .event(0.5f, "SavePet")
-                       .build();
+    // One blow a cycle: the arm swings down and the blow lands on the event,
+    // "hit" for work and fights, "SavePet" on a pet's site.
+    auto swing = [&](const char* name, const char* blow) {
+        return ClipBuilder(name, 0.7f)
+            .loop()
+            .position("Model", {{0.0f, vec3(0)}})
+            .rotationEuler(armR, {{0.0f, vec3(-150, 0, 0)}, {0.35f, vec3(-160, 0, 0)}, {0.5f, vec3(10, 0, 0)}, {0.7f, vec3(-150, 0, 0)}})
+            .rotationEuler(armL, {{0.0f, vec3(-20, 0, 10)}})
+            .rotationEuler(legL, {{0.0f, vec3(10, 0, 0)}})
+            .rotationEuler(legR, {{0.0f, vec3(-10, 0, 0)}})
+            .event(0.5f, blow)
+            .build();
+    };
+    auto strike = swing("strike", "hit");
+    auto freePet = swing("free-pet", "SavePet");
     auto shake = ClipBuilder("shake", 0.8f)
                      .loop()
                      .position("Model", {{0.0f, vec3(0)}, {0.2f, vec3(0, 0.15f, 0)}, {0.4f, vec3(0)}, {0.6f, vec3(0, 0.15f, 0)}, {0.8f, vec3(0)}})

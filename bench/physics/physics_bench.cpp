@@ -37,6 +37,31 @@ struct TileListener : Component {
     void onTriggerExit(Collider&) override { --contacts; }
 };
 
+// One tile as the board makes it: a "Ground" trigger with its listener, a
+// solid top, and four switched-off neighbour probes, returned for the caller
+// to dress.
+std::vector<GameObject*> addTile(Scene& s, int r, int c) {
+    const vec3 probeOffsets[4] = {
+        {-kSpacing, 0, 0}, {kSpacing, 0, 0}, {0, 0, kSpacing}, {0, 0, -kSpacing}};
+    GameObject& tile = s.createObject("tile");
+    tile.setTag("Ground");
+    tile.transform().setPosition({c * kSpacing, 0, r * kSpacing});
+    tile.addComponent<BoxCollider>(vec3(1.9f, 1.0f, 1.9f)).setTrigger(true);
+    tile.addComponent<TileListener>();
+    GameObject& top = s.createObject("top", &tile);
+    top.transform().setLocalPosition({0, 0.4f, 0});
+    top.addComponent<BoxCollider>(vec3(1.9f, 0.2f, 1.9f));
+    std::vector<GameObject*> probes;
+    for (const vec3& offset : probeOffsets) {
+        GameObject& probe = s.createObject("probe", &tile);
+        probe.transform().setLocalPosition(offset + vec3(0, 0.5f, 0));
+        probe.addComponent<BoxCollider>(vec3(0.4f)).setTrigger(true);
+        probe.setActive(false);
+        probes.push_back(&probe);
+    }
+    return probes;
+}
+
 struct Board {
     Scene scene{7};
     std::vector<GameObject*> dice;
@@ -49,25 +74,8 @@ struct Board {
     }
 
     void build(Scene& s) {
-        const vec3 probeOffsets[4] = {
-            {-kSpacing, 0, 0}, {kSpacing, 0, 0}, {0, 0, kSpacing}, {0, 0, -kSpacing}};
         for (int r = 0; r < kRows; ++r) {
-            for (int c = 0; c < kCols; ++c) {
-                GameObject& tile = s.createObject("tile");
-                tile.setTag("Ground");
-                tile.transform().setPosition({c * kSpacing, 0, r * kSpacing});
-                tile.addComponent<BoxCollider>(vec3(1.9f, 1.0f, 1.9f)).setTrigger(true);
-                tile.addComponent<TileListener>();
-                GameObject& top = s.createObject("top", &tile);
-                top.transform().setLocalPosition({0, 0.4f, 0});
-                top.addComponent<BoxCollider>(vec3(1.9f, 0.2f, 1.9f));
-                for (const vec3& offset : probeOffsets) {
-                    GameObject& probe = s.createObject("probe", &tile);
-                    probe.transform().setLocalPosition(offset + vec3(0, 0.5f, 0));
-                    probe.addComponent<BoxCollider>(vec3(0.4f)).setTrigger(true);
-                    probe.setActive(false);
-                }
-            }
+            for (int c = 0; c < kCols; ++c) addTile(s, r, c);
         }
         for (int i = 0; i < 4; ++i) {
             GameObject& die = s.createObject("die");
@@ -172,25 +180,11 @@ struct Island {
     Island() {
         scene.log().setQuiet(true);
         scene.load([this](Scene& s) {
-            const vec3 offsets[4] = {
-                {-kSpacing, 0, 0}, {kSpacing, 0, 0}, {0, 0, kSpacing}, {0, 0, -kSpacing}};
             for (int r = 0; r < kIslandRows; ++r) {
                 for (int c = 0; c < kIslandCols; ++c) {
-                    GameObject& tile = s.createObject("tile");
-                    tile.setTag("Ground");
-                    tile.transform().setPosition({c * kSpacing, 0, r * kSpacing});
-                    tile.addComponent<BoxCollider>(vec3(1.9f, 1.0f, 1.9f)).setTrigger(true);
-                    tile.addComponent<TileListener>();
-                    GameObject& top = s.createObject("top", &tile);
-                    top.transform().setLocalPosition({0, 0.4f, 0});
-                    top.addComponent<BoxCollider>(vec3(1.9f, 0.2f, 1.9f));
-                    for (const vec3& offset : offsets) {
-                        GameObject& probe = s.createObject("probe", &tile);
-                        probe.transform().setLocalPosition(offset + vec3(0, 0.5f, 0));
-                        probe.addComponent<BoxCollider>(vec3(0.4f)).setTrigger(true);
-                        probe.addComponent<ProbeOff>();
-                        probe.setActive(false);
-                        probes.push_back(&probe);
+                    for (GameObject* probe : addTile(s, r, c)) {
+                        probe->addComponent<ProbeOff>();
+                        probes.push_back(probe);
                     }
                 }
             }
