@@ -7,8 +7,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/autoplay.h"
-#include "app/guided_player.h"
 #include "app/frame_gather.h"
 #include "app/state_dump.h"
 #include "app/played_scene.h"
@@ -21,6 +19,8 @@
 #include "engine/services/key_value_store.h"
 #include "engine/services/vibration.h"
 #include "engine/services/web_requests.h"
+#include "game/shell/autoplay.h"
+#include "game/shell/guided_player.h"
 
 namespace app {
 
@@ -64,13 +64,13 @@ void runHeadless(eng::Scene& scene, const AppOptions& o, std::ostream& out) {
     if (o.autoplay > 0) {
         // The built-in player needs the physics of the pointer ray, and a
         // frame budget so a stuck board ends the run instead of hanging it.
-        std::unique_ptr<AutoPlayer> chosen;
+        std::unique_ptr<game::AutoPlayer> chosen;
         if (o.guided) {
-            chosen = std::make_unique<GuidedPlayer>(o.autoplay, seedFor(o), out);
+            chosen = std::make_unique<game::GuidedPlayer>(o.autoplay, seedFor(o), out);
         } else {
-            chosen = std::make_unique<AutoPlayer>(o.autoplay, seedFor(o), out);
+            chosen = std::make_unique<game::AutoPlayer>(o.autoplay, seedFor(o), out);
         }
-        AutoPlayer& player = *chosen;
+        game::AutoPlayer& player = *chosen;
         const long budget = static_cast<long>(o.autoplay) * 60 * 120 + 600;
         long i = 0;
         for (; i < budget && player.beforeFrame(scene); ++i) scene.tick(kHeadlessFrameTime);

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/autoplay.h"
+#include "game/shell/autoplay.h"
 #include "content/island_data.h"
 #include "content/island_scene.h"
 #include "engine/core/scene.h"
@@ -26,7 +26,7 @@ void BM_IslandTurnFrames(benchmark::State& state) {
         scene.input().setScreenSize({540.0f, 960.0f});
         scene.load(content::islandScene(island));
         std::ostringstream sink;
-        app::AutoPlayer player(static_cast<int>(state.range(0)), 7, sink);
+        game::AutoPlayer player(static_cast<int>(state.range(0)), 7, sink);
         for (int i = 0; i < 60 * 60 * 20 && player.beforeFrame(scene); ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             scene.tick(1.0f / 60.0f);

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "app/autoplay.h"
+#include "game/shell/autoplay.h"
 #include "content/island_data.h"
 #include "content/island_scene.h"
 #include "engine/services/key_value_store.h"
@@ -23,7 +23,7 @@ namespace {
 using testing_support::Headless;
 
 // Taps the tile it is told to whenever that tile is in reach.
-class TapTile : public app::AutoPlayer {
+class TapTile : public game::AutoPlayer {
   public:
     TapTile(const game::Node* want, std::ostream& out) : AutoPlayer(1, 1, out), want_(want) {}
 

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "app/autoplay.h"
+#include "game/shell/autoplay.h"
 #include "content/island_data.h"
 #include "content/island_scene.h"
 #include "engine/ui/button.h"
@@ -21,7 +21,7 @@ namespace {
 
 using testing_support::Headless;
 
-class Probe : public app::AutoPlayer {
+class Probe : public game::AutoPlayer {
   public:
     using AutoPlayer::AutoPlayer;
     using AutoPlayer::Reachable;

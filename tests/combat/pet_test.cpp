@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.h"
+#include "game/shell/autoplay.h"
 #include "content/island_data.h"
 #include "content/island_scene.h"
 #include "engine/motion/animator.h"
@@ -848,7 +848,7 @@ TEST(IslandPets, TheBuiltInPlayerPlaysOnWithThePetsDiceLyingAbout) {
     h.scene.input().setScreenSize({540.0f, 960.0f});
     h.load(content::islandScene(data));
     std::ostringstream log;
-    app::AutoPlayer player(3, 1, log);
+    game::AutoPlayer player(3, 1, log);
     for (int i = 0; i < 60 * 200 && player.beforeFrame(h.scene); ++i) h.frame();
     EXPECT_FALSE(player.failed()) << player.failure() << "\n" << log.str();
     EXPECT_EQ(player.turnsPlayed(), 3) << log.str();

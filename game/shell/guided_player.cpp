@@ -1,4 +1,4 @@
-#include "app/guided_player.h"
+#include "game/shell/guided_player.h"
 
 #include <algorithm>
 #include <deque>
@@ -27,7 +27,7 @@
 #include "game/economy/weapon_smith.h"
 #include "game/objectives/tutorial_manager.h"
 
-namespace app {
+namespace game {
 
 namespace {
 
@@ -435,4 +435,4 @@ void GuidedPlayer::printSummary() const {
           << (now ? now->stepName : std::string(t ? "the end of the chain" : "no chain")) << "\n";
 }
 
-}  // namespace app
+}  // namespace game

@@ -14,10 +14,8 @@ class Scene;
 }
 
 namespace game {
-class Node;
-}
 
-namespace app {
+class Node;
 
 // The built-in player: plays whole turns through the same pointer input a
 // person uses. Each frame it looks at the board and, when it is its move,
@@ -98,4 +96,4 @@ class AutoPlayer {
     std::string failure_;
 };
 
-}  // namespace app
+}  // namespace game

@@ -4,13 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.h"
+#include "game/shell/autoplay.h"
 
 namespace game {
-class Node;
-}
 
-namespace app {
+class Node;
 
 // The built-in player with a plan: it plays the objective chain. Every turn it
 // reads the current objective, turns it into the tiles that serve it (a tree
@@ -68,4 +66,4 @@ class GuidedPlayer : public AutoPlayer {
     bool bought_ = false;
 };
 
-}  // namespace app
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "app/autoplay.h"
+#include "game/shell/autoplay.h"
 
 #include <algorithm>
 #include <ostream>
@@ -24,7 +24,7 @@
 #include "game/dice/dice_manager.h"
 #include "game/shell/ui_manager.h"
 
-namespace app {
+namespace game {
 
 namespace {
 
@@ -231,4 +231,4 @@ void AutoPlayer::printSummary() const {
          << " steps rolled" << (failure_.empty() ? "" : ", stopped: " + failure_) << "\n";
 }
 
-}  // namespace app
+}  // namespace game
