@@ -11,5 +11,11 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 shot="$(pwd)/build/stepstone-screenshot.png"
 echo "stepstone: no display found; playing headless and writing a screenshot"
-./build/app/stepstone --headless --frames 300 --screenshot "$shot" "$@"
+# A look at the game without a display is no game of the player's: it leaves
+# the saved progress alone unless a save file is named.
+store=(--in-memory)
+for arg in "$@"; do
+    case "$arg" in --save | --save=* | --in-memory) store=() ;; esac
+done
+./build/app/stepstone --headless --frames 300 --screenshot "$shot" "${store[@]}" "$@"
 echo "stepstone: screenshot written to $shot"

@@ -81,6 +81,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
     cli.add_option("--save", save,
                    "Saved progress file (default $XDG_DATA_HOME/stepstone/progress.db)")
         ->type_name("FILE");
+    cli.add_flag("--in-memory", o.inMemory,
+                 "Play on a fresh progress kept in memory; the saved progress is left alone");
     cli.add_flag("--reset", o.reset, "Clear the saved progress before playing");
     cli.add_flag("--mute", o.mute, "Play without sound");
     cli.add_option("--autoplay", o.autoplay,
@@ -147,7 +149,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
     if (o.guided && o.autoplay <= 0) {
         return usageError("--guided is a way of playing --autoplay: add --autoplay N");
     }
+    if (o.inMemory && !save.empty()) {
+        return usageError("--in-memory plays without a file: drop --save or --in-memory");
+    }
     o.save = save;
+    // A built-in player's run is a test of the game, not the player's own game.
+    if (o.autoplay > 0 && o.save.empty()) o.inMemory = true;
     o.dumpState = dump;
     o.island = island;
     if (!probe.empty()) {

@@ -19,6 +19,9 @@ struct AppOptions {
     int height = 960;
     std::optional<uint64_t> seed;  // absent: a fresh seed for play, 1 when headless
     std::filesystem::path save;    // empty: the default location
+    // Play on a fresh progress kept in memory and leave the saved one alone.
+    // Implied by --autoplay without --save.
+    bool inMemory = false;
     bool reset = false;
     bool mute = false;
     int autoplay = 0;                // turns the built-in player plays (headless); 0: none
@@ -32,7 +35,7 @@ struct AppOptions {
 inline constexpr long kDefaultHeadlessFrames = 300;
 inline constexpr const char* kUsage =
     "usage: stepstone [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--seed S]\n"
-    "                 [--save FILE] [--reset] [--mute] [--autoplay N [--guided]]\n"
+    "                 [--save FILE | --in-memory] [--reset] [--mute] [--autoplay N [--guided]]\n"
     "                 [--dump-state FILE.json] [--island FILE.json] [--test-scene]\n"
     "                 [--probe-address URL] [--version] [--help]";
 

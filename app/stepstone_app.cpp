@@ -135,13 +135,20 @@ void runWindowed(eng::Scene& scene, const AppOptions& o) {
 
 int runStepstone(const AppOptions& options, std::ostream& err, std::ostream& out) {
     try {
-        const std::filesystem::path save = savePath(options);
         eng::Scene scene(seedFor(options));
         auto& store = scene.system<eng::KeyValueStore>();
-        store.open(save);
-        if (options.reset) store.clear();
-        // Progression events go beside the saved progress.
-        scene.system<eng::Analytics>().setDataFolder(save.parent_path());
+        if (options.inMemory) {
+            // Nothing is opened: the store and the progression events stay in
+            // memory, so the player's own file is neither read nor written.
+            out << "stepstone: playing on a fresh progress in memory; the saved progress is "
+                   "left alone\n";
+        } else {
+            const std::filesystem::path save = savePath(options);
+            store.open(save);
+            if (options.reset) store.clear();
+            // Progression events go beside the saved progress.
+            scene.system<eng::Analytics>().setDataFolder(save.parent_path());
+        }
         // The internet check asks nothing unless an address is given.
         if (!options.probeAddress.empty()) {
             scene.system<eng::WebRequests>().setProbeAddress(options.probeAddress);

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "engine/core/scene.h"
+#include "engine/services/key_value_store.h"
 #include "tests/app/app_run.h"
 
 namespace {
@@ -34,6 +36,34 @@ TEST_F(Stepstone, FiftyAutoplayTurnsOnTheIsland) {
     EXPECT_EQ(state.at("diceTaps").get<int>(), 50);
     EXPECT_TRUE(state.at("stock").contains("Wood"));
     EXPECT_EQ(state.at("playerTile").size(), 2u);
+}
+
+// Without --save the built-in player must neither read nor write the player's
+// own progress: it starts fresh and leaves the file as it was.
+TEST_F(Stepstone, AutoplayLeavesTheSavedProgressAlone) {
+    const fs::path save = dir / "data" / "stepstone" / "progress.db";
+    fs::create_directories(save.parent_path());
+    {
+        eng::Scene scene;
+        scene.log().setQuiet(true);
+        auto& store = scene.system<eng::KeyValueStore>();
+        store.open(save);
+        store.setInt("Coin", 1250);
+    }
+    const fs::path state = dir / "state.json";
+    const Outcome r = run("--headless --autoplay 3 --seed 1 --dump-state '" + state.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("fresh progress in memory"), std::string::npos) << r.out;
+    const auto dumped = nlohmann::json::parse(readFile(state));
+    EXPECT_NE(dumped.at("stock").at("Coin").get<int>(), 1250) << "the run read the saved coins";
+
+    eng::Scene scene;
+    scene.log().setQuiet(true);
+    auto& store = scene.system<eng::KeyValueStore>();
+    store.open(save);
+    EXPECT_EQ(store.getInt("Coin"), 1250);
+    EXPECT_FALSE(store.hasKey("DicePress")) << "the run wrote into the saved progress";
+    EXPECT_FALSE(fs::exists(save.parent_path() / "analytics.jsonl"));
 }
 
 TEST_F(Stepstone, AutoplayNeedsHeadless) {

@@ -79,6 +79,7 @@ TEST(CommandLine, WrongFlagsAndValuesAreUsageErrors) {
         {{"--screenshot", "shot.jpg"}, "shot.jpg"},
         {{"stray"}, "stray"},
         {{"--headless", "--guided"}, "--guided"},
+        {{"--in-memory", "--save", "p.db"}, "--in-memory"},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.args);
@@ -88,6 +89,25 @@ TEST(CommandLine, WrongFlagsAndValuesAreUsageErrors) {
         EXPECT_NE(p.err.find(c.named), std::string::npos) << p.err;
         EXPECT_NE(p.err.find(app::kUsage), std::string::npos) << p.err;
         EXPECT_TRUE(p.out.empty());
+    }
+}
+
+TEST(CommandLine, TheBuiltInPlayerPlaysInMemoryUnlessASaveIsNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        bool inMemory;
+    };
+    const Case cases[] = {
+        {{"--headless", "--autoplay", "5"}, true},
+        {{"--headless", "--autoplay", "5", "--guided"}, true},
+        {{"--headless", "--autoplay", "5", "--save", "p.db"}, false},
+        {{"--headless", "--frames", "5"}, false},
+        {{"--headless", "--frames", "5", "--in-memory"}, true},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = parse(c.args);
+        ASSERT_FALSE(p.result.exitCode) << p.err;
+        EXPECT_EQ(p.result.options.inMemory, c.inMemory) << c.args[1] << " " << c.args.back();
     }
 }
 

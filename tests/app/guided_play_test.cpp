@@ -70,7 +70,8 @@ Leg playGuided(const fs::path& state, int turns, const Outcome& r) {
 // same saved progress: the chain goes on from where it stopped.
 TEST_F(Stepstone, GuidedPlayerWorksThroughTheChainAcrossARestart) {
     const fs::path state = dir / "state.json";
-    const std::string flags = " --guided --seed 1 --dump-state '" + state.string() + "'";
+    const std::string flags = " --guided --seed 1 --dump-state '" + state.string() + "' --save '" +
+                              (dir / "progress.db").string() + "'";
     const Leg first = playGuided(state, 90, run("--headless --autoplay 90" + flags));
     ASSERT_GE(first.chain.size(), 6u);
     EXPECT_GE(first.done, 5u) << "stopped before "
