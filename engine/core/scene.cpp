@@ -432,6 +432,12 @@ void Scene::tick(float unscaledDeltaTime) {
     processDestroys();
     inFrame_ = false;
     if (reloadRequested_) reloadNow();
+
+    // 9. System frame ends.
+    {
+        const std::vector<SceneSystem*> systems = systemOrder_;
+        for (SceneSystem* sys : systems) sys->frameEnd();
+    }
 }
 
 void Scene::quit() {

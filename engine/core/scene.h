@@ -32,6 +32,9 @@ public:
     virtual void afterLateUpdate(float /*dt*/) {}
     // Called just before a reload destroys the non-surviving objects.
     virtual void onReload() {}
+    // The very last step of a frame, after destroys and a reload: whatever the
+    // frame changed is final here (the saved-progress store commits it).
+    virtual void frameEnd() {}
 };
 
 // The scene: owns every object, drives the frame and the lifecycle hooks, and
@@ -43,7 +46,8 @@ public:
 //   2. input for the frame; 3. first-frame steps; 4. per-frame hooks;
 //   5. routines waiting for time, frames or conditions; delayed calls; system
 //      frame phases (tweens, animation); 6. after-update hooks and systems;
-//   7. render; 8. end-of-frame routines, deferred destroys, a pending reload.
+//   7. render; 8. end-of-frame routines, deferred destroys, a pending reload;
+//   9. system frame ends (the saved-progress store commits the frame's writes).
 class Scene {
 public:
     using Builder = std::function<void(Scene&)>;

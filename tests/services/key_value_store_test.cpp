@@ -171,6 +171,40 @@ TEST(KeyValueStore, DeleteAndClearLastAcrossReopen) {
     EXPECT_EQ(s.store().getInt("Times"), 1);
 }
 
+// An orderly quit waits for the writer: the file alone holds every value
+// (read here with plain SQLite, no journal replay) and no journal is left.
+TEST(KeyValueStore, CloseLeavesEverythingInTheFileAndNoJournal) {
+    testing_support::TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    LoggedScene s;
+    ASSERT_EQ(s.store().open(file), OpenResult::Opened);
+    for (int frame = 0; frame < 30; ++frame) {
+        s.store().setInt("Wood", frame);
+        s.store().setString("frame " + std::to_string(frame), "seen");
+        s.scene.tick(1.0f / 60.0f);
+    }
+    s.store().setInt("set after the last frame", 1);
+    s.store().close();
+    EXPECT_EQ(filesIn(dir.path()), std::vector<fs::path>{file});
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT (SELECT value FROM kv WHERE key = 'Wood'), "
+                                 "(SELECT count(*) FROM kv WHERE key LIKE 'frame %'), "
+                                 "(SELECT value FROM kv WHERE key = 'set after the last frame')",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 29);
+    EXPECT_EQ(sqlite3_column_int(st, 1), 30);
+    EXPECT_EQ(sqlite3_column_int(st, 2), 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_TRUE(s.lines.empty());
+}
+
 TEST(KeyValueStore, QuotesAndSqlInKeysAndValuesAreStoredVerbatim) {
     const std::vector<std::string> texts = {
         "'; DROP TABLE kv; --",
@@ -216,55 +250,65 @@ TEST(KeyValueStore, FileUsesWriteAheadJournal) {
     sqlite3_close(db);
 }
 
-// A child process sets values and dies without closing anything; the parent
-// then finds every value in the file.
-TEST(KeyValueStore, ValuesSurviveAnAbruptExitRightAfterTheSet) {
-    for (const bool killed : {false, true}) {
-        SCOPED_TRACE(killed ? "killed by SIGKILL" : "_exit after the set");
-        testing_support::TempDir dir;
-        const fs::path file = dir.path() / "progress.db";
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+// A child process sets values, completes a frame and dies without closing
+// anything; the parent then finds every value of that frame. What the child
+// set after its last frame may be lost, but the store still opens.
+TEST(KeyValueStore, ValuesSurviveAnAbruptExitAfterTheirFrame) {
+    for (const auto mode : {eng::StoreWriteMode::Background, eng::StoreWriteMode::Synchronous}) {
+        for (const bool killed : {false, true}) {
+            SCOPED_TRACE(std::string(killed ? "killed by SIGKILL" : "_exit after the frame") +
+                         (mode == eng::StoreWriteMode::Background ? ", background writes"
+                                                                  : ", synchronous writes"));
+            testing_support::TempDir dir;
+            const fs::path file = dir.path() / "progress.db";
+            int ready[2];
+            ASSERT_EQ(pipe(ready), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(ready[0]);
+                // _exit and SIGKILL run no destructor: nothing is closed orderly.
+                eng::Scene scene;
+                auto& store = scene.system<KeyValueStore>();
+                if (store.open(file, mode) != OpenResult::Opened) _exit(3);
+                scene.tick(1.0f / 60.0f);
+                for (int i = 0; i < 50; ++i) store.setInt("count_" + std::to_string(i), i);
+                store.setFloat("PlayerX", 4.5f);
+                store.setString("Cut Wood", "isDone");
+                store.deleteKey("count_7");
+                scene.tick(1.0f / 60.0f);
+                store.setString("after the last frame", "may be lost");
+                if (!killed) _exit(0);
+                const char byte = 1;
+                if (write(ready[1], &byte, 1) != 1) _exit(4);
+                pause();
+                _exit(5);
+            }
+            close(ready[1]);
+            if (killed) {
+                char byte = 0;
+                ASSERT_EQ(read(ready[0], &byte, 1), 1);
+                kill(child, SIGKILL);
+            }
             close(ready[0]);
-            // _exit and SIGKILL run no destructor: nothing is closed orderly.
-            eng::Scene scene;
-            auto& store = scene.system<KeyValueStore>();
-            if (store.open(file) != OpenResult::Opened) _exit(3);
-            for (int i = 0; i < 50; ++i) store.setInt("count_" + std::to_string(i), i);
-            store.setFloat("PlayerX", 4.5f);
-            store.setString("Cut Wood", "isDone");
-            if (!killed) _exit(0);
-            const char byte = 1;
-            if (write(ready[1], &byte, 1) != 1) _exit(4);
-            pause();
-            _exit(5);
-        }
-        close(ready[1]);
-        if (killed) {
-            char byte = 0;
-            ASSERT_EQ(read(ready[0], &byte, 1), 1);
-            kill(child, SIGKILL);
-        }
-        close(ready[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        if (killed) {
-            ASSERT_TRUE(WIFSIGNALED(status));
-        } else {
-            ASSERT_TRUE(WIFEXITED(status));
-            ASSERT_EQ(WEXITSTATUS(status), 0);
-        }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            if (killed) {
+                ASSERT_TRUE(WIFSIGNALED(status));
+            } else {
+                ASSERT_TRUE(WIFEXITED(status));
+                ASSERT_EQ(WEXITSTATUS(status), 0);
+            }
 
-        LoggedScene s;
-        ASSERT_EQ(s.store().open(file), OpenResult::Opened);
-        for (int i = 0; i < 50; ++i)
-            EXPECT_EQ(s.store().getInt("count_" + std::to_string(i), -1), i);
-        EXPECT_EQ(s.store().getFloat("PlayerX"), 4.5f);
-        EXPECT_EQ(s.store().getString("Cut Wood"), "isDone");
-        EXPECT_TRUE(s.lines.empty());
+            LoggedScene s;
+            ASSERT_EQ(s.store().open(file), OpenResult::Opened);
+            for (int i = 0; i < 50; ++i) {
+                EXPECT_EQ(s.store().getInt("count_" + std::to_string(i), -1), i == 7 ? -1 : i);
+            }
+            EXPECT_EQ(s.store().getFloat("PlayerX"), 4.5f);
+            EXPECT_EQ(s.store().getString("Cut Wood"), "isDone");
+            EXPECT_TRUE(s.lines.empty());
+        }
     }
 }
 
@@ -332,6 +376,7 @@ TEST(KeyValueStore, FileThatIsNotAStoreIsMovedAsideAndPlayStartsFresh) {
         EXPECT_TRUE(s.store().persistent());
         EXPECT_FALSE(s.store().hasKey("key_1"));
         s.store().setInt("Coin", 12);
+        s.store().close();
         LoggedScene again;
         ASSERT_EQ(again.store().open(file), OpenResult::Opened);
         EXPECT_EQ(again.store().getInt("Coin"), 12);
@@ -413,6 +458,126 @@ TEST(KeyValueStore, StoreInUseByAnotherProgramIsNeverMovedAside) {
     EXPECT_EQ(s.store().getInt("Coin"), 8);
 }
 
+// Another program takes the store after it was opened: the first failed
+// commit says so once and the run goes on in memory, without trying (and
+// waiting on) the file again. What was committed before stays in the file.
+TEST(KeyValueStore, StoreLockedDuringPlayGoesOnInMemoryAfterOneLine) {
+    for (const auto mode : {eng::StoreWriteMode::Background, eng::StoreWriteMode::Synchronous}) {
+        SCOPED_TRACE(mode == eng::StoreWriteMode::Background ? "background" : "synchronous");
+        testing_support::TempDir dir;
+        const fs::path file = dir.path() / "progress.db";
+        LoggedScene s;
+        ASSERT_EQ(s.store().open(file, mode), OpenResult::Opened);
+        s.store().setInt("Coin", 8);
+        s.scene.tick(1.0f / 60.0f);
+        s.store().close();
+        ASSERT_EQ(s.store().open(file, mode), OpenResult::Opened);
+
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        // A writer that never finishes, as another program holding the file would be.
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO kv VALUES('other', 1);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        // Frames go on; the background writer notices within its first commit.
+        for (int frame = 0; frame < 600 && s.store().persistent(); ++frame) {
+            s.store().setInt("Wood", frame);
+            s.scene.tick(1.0f / 60.0f);
+            if (mode == eng::StoreWriteMode::Background) usleep(10000);
+        }
+        EXPECT_FALSE(s.store().persistent());
+        ASSERT_EQ(s.lines.size(), 1u);
+        EXPECT_NE(s.lines[0].find(file.string() + " is in use by another program"),
+                  std::string::npos)
+            << s.lines[0];
+        EXPECT_NE(s.lines[0].find("kept in memory only"), std::string::npos) << s.lines[0];
+        for (int frame = 0; frame < 20; ++frame) {
+            s.store().setInt("Wood", 1000 + frame);
+            s.scene.tick(1.0f / 60.0f);
+        }
+        EXPECT_EQ(s.store().getInt("Wood"), 1019);
+        EXPECT_EQ(s.lines.size(), 1u);
+
+        sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        LoggedScene again;
+        ASSERT_EQ(again.store().open(file), OpenResult::Opened);
+        EXPECT_EQ(again.store().getInt("Coin"), 8);
+    }
+}
+
+// A valid store that cannot be opened because of what stands beside it is
+// never moved aside: the line says what is in the way.
+TEST(KeyValueStore, ValidStoreWithALinkOrFolderBesideItIsLeftAlone) {
+    struct Case {
+        const char* suffix;
+        bool folder;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"-wal", false, "-wal is a symbolic link"},
+        {"-shm", false, "-shm is a symbolic link"},
+        {"-frames-1", false, "-frames-1 is a symbolic link"},
+        {"-wal", true, "-wal is not a plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.suffix) + (c.folder ? " folder" : " link"));
+        testing_support::TempDir dir;
+        const fs::path file = dir.path() / "progress.db";
+        {
+            LoggedScene s;
+            s.store().open(file);
+            s.store().setInt("Coin", 8);
+        }
+        const std::string before = readFile(file);
+        const fs::path side = file.string() + c.suffix;
+        if (c.folder) {
+            fs::create_directories(side);
+        } else {
+            fs::create_symlink(dir.path() / "elsewhere", side);
+        }
+
+        LoggedScene s;
+        EXPECT_EQ(s.store().open(file), OpenResult::Unavailable);
+        ASSERT_EQ(s.lines.size(), 1u);
+        EXPECT_NE(s.lines[0].find(file.string() + c.said), std::string::npos) << s.lines[0];
+        EXPECT_FALSE(s.store().persistent());
+        for (const fs::path& p : filesIn(dir.path())) {
+            EXPECT_EQ(p.filename().string().find("unreadable"), std::string::npos) << p;
+        }
+        EXPECT_EQ(readFile(file), before);
+        EXPECT_FALSE(fs::exists(dir.path() / "elsewhere"));
+
+        fs::remove_all(side);
+        LoggedScene again;
+        ASSERT_EQ(again.store().open(file), OpenResult::Opened);
+        EXPECT_EQ(again.store().getInt("Coin"), 8);
+    }
+}
+
+TEST(KeyValueStore, TextInLogLinesIsEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Coin", "'Coin'"},
+        {"", "''"},
+        {"line\nbreak\r\ttab", "'line\\nbreak\\r\\ttab'"},
+        {"\x1b[2J\x1b]0;title\x07", "'\\x1B[2J\\x1B]0;title\\x07'"},
+        {"it's a \\ path", "'it\\'s a \\\\ path'"},
+        {"k\xc3\xa4se \xf0\x9f\x8e\xb2", "'k\xc3\xa4se \xf0\x9f\x8e\xb2'"},
+        // C1 controls (CSI), stray bytes, overlong and cut sequences
+        {"\xc2\x9b"
+         "31m",
+         "'\\xC2\\x9B31m'"},
+        {"\xff\xfe", "'\\xFF\\xFE'"},
+        {"\xc0\xaf", "'\\xC0\\xAF'"},
+        {"cut \xe2\x82", "'cut \\xE2\\x82'"},
+        {std::string("nul\0in", 6), "'nul\\x00in'"},
+        {"\x7f", "'\\x7F'"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(eng::escapedForLog(text), expected);
+    }
+}
+
 TEST(KeyValueStore, ValueOfAForeignTypeReadsAsAbsentWithAMessage) {
     testing_support::TempDir dir;
     const fs::path file = dir.path() / "progress.db";
@@ -421,20 +586,24 @@ TEST(KeyValueStore, ValueOfAForeignTypeReadsAsAbsentWithAMessage) {
         s.store().open(file);
         s.store().setInt("Coin", 5);
     }
-    exec(file, "INSERT INTO kv VALUES('blob', x'0102'), ('wide', 4294967296);");
+    exec(file,
+         "INSERT INTO kv VALUES('blob', x'0102'), ('wide', 4294967296), "
+         "('evil' || char(10) || char(27) || '[2J', x'00');");
     LoggedScene s;
     ASSERT_EQ(s.store().open(file), OpenResult::Opened);
     EXPECT_EQ(s.store().getInt("Coin"), 5);
     EXPECT_FALSE(s.store().hasKey("blob"));
     EXPECT_EQ(s.store().getInt("wide", -1), -1);
-    ASSERT_EQ(s.lines.size(), 2u);
+    ASSERT_EQ(s.lines.size(), 3u);
     std::string all;
     for (const std::string& line : s.lines) {
         EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+        EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line;
         all += line + "\n";
     }
     EXPECT_NE(all.find("key 'blob'"), std::string::npos) << all;
     EXPECT_NE(all.find("key 'wide'"), std::string::npos) << all;
+    EXPECT_NE(all.find("key 'evil\\n\\x1B[2J'"), std::string::npos) << all;
 }
 
 class Saver : public eng::Component {};
