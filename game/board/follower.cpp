@@ -271,6 +271,8 @@ void Follower::switchWeapon(WeaponName weaponName) {
         if (w.boughtVal == 1) {
             show(w.weaponObj, true);
             activeWeapon_Damage = w.damage;
+            // What the smith sold is what strikes: an upgraded sword hits harder.
+            if (weaponName == WeaponName::Sword) damage = static_cast<float>(w.damage);
             if (weaponName != WeaponName::Sword) {
                 Node* own = gm->PSnode.get();
                 const Tree* t = own ? own->tree.get() : nullptr;

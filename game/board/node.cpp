@@ -92,16 +92,20 @@ void Node::RegenResource() {
     if (t) {
         t->HitCount = t->dupHitCount;
         t->setEnabled(true);
-        if (t->isPalmTree) {
+        // Every kind grows back whole: a pine or a rock that came back as a
+        // bare stump would still take its full count of blows.
+        if (t->isAppleTree) {
+            for (auto& a : t->apples) {
+                if (a) a->setActive(true);
+            }
+        } else {
             for (auto& p : t->parts) {
                 if (p) p->setActive(true);
             }
+        }
+        if (t->isPalmTree) {
             for (auto& l : t->orgleafs) {
                 if (l) l->setActive(true);
-            }
-        } else if (t->isAppleTree) {
-            for (auto& a : t->apples) {
-                if (a) a->setActive(true);
             }
         }
         if (t->tPoint) std::swap(Tpoint, t->tPoint);

@@ -29,14 +29,33 @@ void EnemyTutorial::onDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
+namespace {
+// Whether the chain still has its "Enemy" objective ahead or under way.
+bool enemyObjectiveOpen(const TutorialManager* t) {
+    if (!t || t->isFinish) return false;
+    for (const Tutorial& record : t->tutorial) {
+        if (record.stepName == EnemyTutorial::kEnemyStep) return !record.isDone;
+    }
+    return false;
+}
+}  // namespace
+
 void EnemyTutorial::start() {
     GameManager* gm = GameManager::Instance;
     const TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
-    if (t && !t->isFinish && t->currentStep() == "Enemy") {
-        spawnObjectiveEnemy();
-    } else {
-        startSpawn = true;
-    }
+    // The chain tells the player that enemies come once the first fight is
+    // behind him: until then the spawner only waits for that objective.
+    startSpawn = !enemyObjectiveOpen(t);
+    placeObjectiveEnemyIfDue();
+}
+
+void EnemyTutorial::placeObjectiveEnemyIfDue() {
+    if (startSpawn || objectivePlaced_) return;
+    GameManager* gm = GameManager::Instance;
+    const TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
+    if (!t || t->isFinish || t->currentStep() != kEnemyStep) return;
+    objectivePlaced_ = true;
+    spawnObjectiveEnemy();
 }
 
 void EnemyTutorial::spawnObjectiveEnemy() {
@@ -68,7 +87,10 @@ void EnemyTutorial::spawnObjectiveEnemy() {
 }
 
 void EnemyTutorial::update() {
-    if (!startSpawn) return;
+    if (!startSpawn) {
+        placeObjectiveEnemyIfDue();
+        return;
+    }
     GameManager* gm = GameManager::Instance;
     if (!gm || static_cast<int>(gm->Enemies.size()) >= kMaxEnemies) return;
     if (tempTime <= tGap) {

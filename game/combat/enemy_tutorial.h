@@ -14,8 +14,9 @@ namespace game {
 class EnemyBehaviour;
 
 // The enemy spawner, standing where the objective's first enemy appears.
-// While the "Enemy" objective is open it places that one prepared enemy; from
-// then on it keeps the board populated with random enemies.
+// Until the "Enemy" objective is done it only places that objective's one
+// prepared enemy, when the objective becomes current; from then on it keeps
+// the board populated with random enemies.
 class EnemyTutorial : public eng::Component {
   public:
     static EnemyTutorial* Instance;
@@ -42,8 +43,13 @@ class EnemyTutorial : public eng::Component {
     static constexpr float kObjectiveHealth = 40.0f;
     static constexpr float kQuoteDelay = 2.0f;
 
+    static constexpr const char* kEnemyStep = "Enemy";
+
   private:
+    // Places the objective's enemy once "Enemy" is the current objective.
+    void placeObjectiveEnemyIfDue();
     void spawnObjectiveEnemy();
+    bool objectivePlaced_ = false;
     void spawnRandom();
 };
 

@@ -73,15 +73,31 @@ void TownHall::LoadUpgradeCosts() {
             showNumber(row.tobeCap, shop->TotalCapacity + row.incCap);
             continue;
         }
-        // The helper row; a hall that starts without helpers has nothing saved
-        // to load.
-        if (totalHelperUnlocked < 1) continue;
-        totalHelperUnlocked = kv.getInt(kHelperCountKey, totalHelperUnlocked);
-        row.upgradeCost = kv.getInt(kHelperCostKey, row.upgradeCost);
-        showNumber(row.costTxt, row.upgradeCost);
-        showNumber(row.currCap, totalHelperUnlocked);
-        showNumber(row.tobeCap, totalHelperUnlocked + row.incCap);
+        loadHelperRow(row);
     }
+}
+
+void TownHall::start() {
+    // The warehouse sends a worker per helper long before any workshop
+    // registers, and a hire must add to what earlier runs hired.
+    for (PshopUpgrades& row : Pshops) {
+        if (!row.shop) loadHelperRow(row);
+    }
+}
+
+void TownHall::loadHelperRow(PshopUpgrades& row) {
+    // A hall that starts without helpers has nothing saved to load.
+    if (totalHelperUnlocked < 1) return;
+    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    if (kv.hasKey(kHelperCountKey)) {
+        show(unlockHelperObj, false);
+        show(upgradeHelperObj, true);
+    }
+    totalHelperUnlocked = kv.getInt(kHelperCountKey, totalHelperUnlocked);
+    row.upgradeCost = kv.getInt(kHelperCostKey, row.upgradeCost);
+    showNumber(row.costTxt, row.upgradeCost);
+    showNumber(row.currCap, totalHelperUnlocked);
+    showNumber(row.tobeCap, totalHelperUnlocked + row.incCap);
 }
 
 void TownHall::UpgradeButton(int indexVal) {

@@ -40,6 +40,7 @@ class TownHall : public eng::Component {
     // Hides the pop-up and the menu camera, and gives the objective panel back.
     void closeMenu();
 
+    void start() override;
     void update() override;
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerStay(eng::Collider& other) override;
@@ -52,6 +53,7 @@ class TownHall : public eng::Component {
     static constexpr float kShopCamTime = 2.5f;
 
   private:
+    void loadHelperRow(PshopUpgrades& row);
     bool siteLocked() const;
     void landOn(Node& tile);
     void openMenu();

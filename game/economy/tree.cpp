@@ -151,6 +151,10 @@ void Tree::update() {
             }
             index = 0;
             timer = 0.0f;
+            // The pieces are all back, so the blows must take them off again
+            // from the first one.
+            totalPart = static_cast<int>(parts.size());
+            disableAt = HitCount - 2;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "game/economy/warehouse.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -27,12 +28,43 @@ void Warehouse::start() {
     showCount();
     // The scene may leave the hall to the board's own reference.
     if (!hall && GameManager::Instance) hall = GameManager::Instance->townHall;
+}
+
+void Warehouse::update() {
+    // Read every frame: the hall loads its saved helpers in its own start, and
+    // a hire adds one at any time.
     const TownHall* h = hall.get();
-    if (h && h->totalHelperUnlocked > 0) startRoutine(SpawnWorker());
+    if (!h || sending_ || workersOut() >= h->totalHelperUnlocked) return;
+    sending_ = true;
+    startRoutine(SpawnWorker());
+}
+
+int Warehouse::workersOut() {
+    out_.erase(std::remove_if(out_.begin(), out_.end(), [](const eng::Ref<Worker>& w) { return !w; }),
+               out_.end());
+    return static_cast<int>(out_.size());
 }
 
 void Warehouse::SpawnHelper() {
     startRoutine(SpawnWorker());
+}
+
+Tree* Warehouse::freeTarget() {
+    std::vector<Tree*> standing, free;
+    for (const eng::Ref<Tree>& r : CutTarget) {
+        Tree* t = r.get();
+        // A used-up tree is regrowing: a worker sent there would find nothing.
+        if (!t || !t->node || t->node->tree.get() != t) continue;
+        standing.push_back(t);
+        const bool taken = std::any_of(out_.begin(), out_.end(), [t](const eng::Ref<Worker>& w) {
+            return w && w->targetNode.get() == t->node.get();
+        });
+        if (!taken) free.push_back(t);
+    }
+    // More workers than trees share them rather than stay at home.
+    const std::vector<Tree*>& pool = free.empty() ? standing : free;
+    if (pool.empty()) return nullptr;
+    return pool[static_cast<size_t>(random().range(0, static_cast<int>(pool.size())))];
 }
 
 eng::Routine Warehouse::SpawnWorker() {
@@ -42,11 +74,18 @@ eng::Routine Warehouse::SpawnWorker() {
         co_await eng::seconds(1.0);
         currTime += 1.0f;
     }
-    if (CutTarget.empty() || HelperGo.empty() || !scene().hasTemplate(HelperGo)) co_return;
-    const int i = random().range(0, static_cast<int>(CutTarget.size()));
-    const Tree* target = CutTarget[static_cast<size_t>(i)].get();
-    // A tree that has not found its tile yet gives the worker nowhere to go.
-    if (!target || !target->node || !node) co_return;
+    if (CutTarget.empty() || HelperGo.empty() || !scene().hasTemplate(HelperGo) || !node) {
+        sending_ = false;
+        co_return;
+    }
+    workersOut();
+    Tree* target = freeTarget();
+    // Every tree is taken or regrowing: look again each second.
+    while (!target) {
+        co_await eng::seconds(1.0);
+        workersOut();
+        target = freeTarget();
+    }
     eng::GameObject& made = scene().instantiate(HelperGo);
     if (const eng::GameObject* spot = Tpoint.get()) {
         made.transform().setPosition(spot->transform().position());
@@ -55,7 +94,9 @@ eng::Routine Warehouse::SpawnWorker() {
         w->warehouse = this;
         w->startNode = node;
         w->targetNode = target->node;
+        out_.push_back(w);
     }
+    sending_ = false;
 }
 
 void Warehouse::CheckForResource(int totalCount, Item type) {

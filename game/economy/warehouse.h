@@ -19,11 +19,12 @@ namespace game {
 class Node;
 class TownHall;
 class Tree;
+class Worker;
 
 // The warehouse: a store of its own beside the player's stock, limited by a
-// capacity and shown as one total on the building. Once the town hall has a
-// helper, it sends a worker out to one of its trees; the worker's load comes
-// back into this store.
+// capacity and shown as one total on the building. Every helper the town hall
+// has hired is a worker it keeps sending out to one of its trees; each load
+// comes back into this store, and the worker goes out again.
 class Warehouse : public eng::Component {
   public:
     std::vector<Supplies> wareSupply;  // one record per kind; only the counts are used
@@ -39,6 +40,7 @@ class Warehouse : public eng::Component {
     eng::Ref<TownHall> hall;
 
     void start() override;
+    void update() override;
 
     // Starts the sending routine again, for scene controls.
     void SpawnHelper();
@@ -55,8 +57,16 @@ class Warehouse : public eng::Component {
     static constexpr const char* kCountKey = "WareHouse_currCount";
     static std::string kindKey(Item kind);
 
+    // Workers out on the board now.
+    int workersOut();
+
   private:
     void showCount();
+    // A tree of CutTarget that stands and that no other worker waits by.
+    Tree* freeTarget();
+
+    std::vector<eng::Ref<Worker>> out_;
+    bool sending_ = false;
 };
 
 }  // namespace game

@@ -128,6 +128,16 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
              " s of game time");
         return false;
     }
+    // Goods are never owed by the player: a count below zero means a unit was
+    // spent twice or credited to nowhere, whatever the turn was doing.
+    if (const GameManager* gm = GameManager::Instance) {
+        for (const Supplies& s : gm->MainResource) {
+            if (s.TotalItems >= 0) continue;
+            fail(std::string(itemName(s.itemName)) + " is " + std::to_string(s.TotalItems) +
+                 ", below zero");
+            return false;
+        }
+    }
     switch (phase_) {
         case Phase::WaitDice: {
             const bool ready = readyForTurn();

@@ -118,7 +118,7 @@ TEST_F(Stock, DefeatDropsTheCarriedGoodsIntoAChestOnThePlayersTile) {
     auto rowShown = [&](Item kind) {
         return b.stock(kind).mainText->gameObject().parentObject()->activeSelf();
     };
-    EXPECT_TRUE(rowShown(Item::Wood)) << "the HUD rows wait for the revival";
+    EXPECT_FALSE(rowShown(Item::Wood)) << "an emptied row hides with the drop";
     for (game::DSjump* u : units()) {
         EXPECT_TRUE(u->isRemove);
         EXPECT_EQ(u->jumpPower, 7);

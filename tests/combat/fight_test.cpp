@@ -29,7 +29,10 @@ class PlayerFight : public CombatBoard, public ::testing::WithParamInterface<Fig
         build();
         game::EnemyBehaviour& e = addEnemy({0, 1}, p.enemyHealth);
         e.radius = p.enemyRadius;
-        b.walker->damage = p.playerDamage;
+        // The player strikes with the smith's sword.
+        for (game::WeaponStats& w : b.smith->weaponsStat) {
+            if (w.type == game::WeaponName::Sword) w.damage = static_cast<int>(p.playerDamage);
+        }
         b.throwDice(p.steps);
         b.tapTile(h, {0, 1});
         EXPECT_TRUE(h.runUntil([&] { return b.walker->isFighting; }, 300));

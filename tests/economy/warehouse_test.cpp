@@ -139,10 +139,10 @@ TEST_F(Helpers, NoWorkerIsSentWhileTheHallHasNoHelper) {
     h.advance(8.0);
     EXPECT_EQ(workers(), 0);
     EXPECT_EQ(store->currTime, 0.0f) << "the send-out timer never started";
-    // A helper bought later changes nothing for this run: the check is made once.
+    // A helper hired later is a worker that goes out.
     hall->totalHelperUnlocked = 1;
     h.advance(3.0);
-    EXPECT_EQ(workers(), 0);
+    EXPECT_EQ(workers(), 1);
 }
 
 TEST_F(Helpers, OneWorkerLeavesAfterTheTimerAndTheNextOneAtOnce) {
@@ -160,10 +160,11 @@ TEST_F(Helpers, OneWorkerLeavesAfterTheTimerAndTheNextOneAtOnce) {
     EXPECT_TRUE(eng::approxEqual(w->transform().position(), store->Tpoint->transform().position()));
 
     h.advance(5.0);
-    EXPECT_EQ(workers(), 1) << "one worker per run without a call for more";
-    store->SpawnHelper();
+    EXPECT_EQ(workers(), 1) << "one worker per helper";
+    hall->totalHelperUnlocked = 2;
     h.frame();
     EXPECT_EQ(workers(), 2) << "the timer is never reset, so the next one leaves at once";
+    EXPECT_EQ(worker()->targetNode.get(), &b.tile(kTreeAt)) << "with one tree they share it";
 }
 
 TEST_F(Helpers, AWorkerWalksToTheTileBeforeTheTreeAndCutsWhileItStands) {
@@ -216,42 +217,36 @@ TEST_F(Helpers, OnceTheTreeIsGoneTheWorkerWalksHomeJumpsInAndDelivers) {
     EXPECT_EQ(saved().getInt("WareHouseWood", -1), -1) << "a kind that got nothing is not written";
 }
 
-struct GoneCase {
-    const char* name;
-    bool goneBeforeStart;  // else: gone while the worker walks out
-    Square routeFrom;      // where the way home starts
-    int delivered;
-};
-
-class TreeGone : public Helpers, public ::testing::WithParamInterface<GoneCase> {};
-
-TEST_P(TreeGone, SendsTheWorkerHomeFromWhereItIs) {
-    const GoneCase& c = GetParam();
+TEST_F(Helpers, ATreeGoneWhileTheWorkerWalksOutSendsItHomeFromWhereItIs) {
     build({.spawnTime = 0.0f, .load = 4, .treeKind = game::Item::Wood});
-    if (c.goneBeforeStart) {
-        // The tree is used up before the worker leaves: it has nothing to carry.
-        h.advance(0.5);
-        useUpTree();
-    }
     ASSERT_TRUE(h.runUntil([&] { return worker() != nullptr; }));
     game::Worker* w = worker();
-    if (!c.goneBeforeStart) {
-        ASSERT_TRUE(h.runUntil([&] { return w->currNode.get() == &b.tile(0, 2); }));
-        useUpTree();
-    }
+    ASSERT_TRUE(h.runUntil([&] { return w->currNode.get() == &b.tile(0, 2); }));
+    useUpTree();
     ASSERT_TRUE(h.runUntil([&] { return w->findHome; }));
-    EXPECT_EQ(w->waypoints.front().get(), &b.tile(c.routeFrom));
+    EXPECT_EQ(w->waypoints.front().get(), &b.tile(0, 2));
     EXPECT_EQ(w->waypoints.back().get(), &b.tile(kHome));
     EXPECT_FALSE(cutting(*w)) << "it never stops to cut";
+    // Home again, it stays there while its only tree regrows.
     ASSERT_TRUE(h.runUntil([&] { return workers() == 0; }, 600));
-    EXPECT_EQ(record(game::Item::Wood).TotalItems, c.delivered);
-    EXPECT_EQ(store->currCount, c.delivered);
+    EXPECT_EQ(record(game::Item::Wood).TotalItems, 4);
+    EXPECT_EQ(store->currCount, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TreeGone,
-                         ::testing::Values(GoneCase{"WhileWalkingOut", false, {0, 2}, 4},
-                                           GoneCase{"BeforeItSetOut", true, kHome, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_F(Helpers, NoWorkerLeavesForATreeThatIsRegrowing) {
+    build({.spawnTime = 0.0f, .treeKind = game::Item::Wood});
+    h.advance(0.5);
+    useUpTree();
+    h.advance(3.0);
+    EXPECT_EQ(workers(), 0);
+    // Grown back, the tree gets its worker.
+    t.tree->node->RegenResource();
+    for (int i = 0; i < 10 && !t.tree->node->tree; ++i) t.tree->node->RegenResource();
+    ASSERT_TRUE(t.tree->node->tree);
+    ASSERT_TRUE(h.runUntil([&] { return workers() == 1; }, 120));
+    h.frame();
+    EXPECT_TRUE(worker()->carriesLoad());
+}
 
 struct Delivery {
     game::Item kind;
