@@ -40,8 +40,9 @@ void Warehouse::update() {
 }
 
 int Warehouse::workersOut() {
-    out_.erase(std::remove_if(out_.begin(), out_.end(), [](const eng::Ref<Worker>& w) { return !w; }),
-               out_.end());
+    out_.erase(
+        std::remove_if(out_.begin(), out_.end(), [](const eng::Ref<Worker>& w) { return !w; }),
+        out_.end());
     return static_cast<int>(out_.size());
 }
 

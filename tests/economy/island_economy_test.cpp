@@ -98,7 +98,8 @@ TEST(IslandHall, HelpersHiredInAnEarlierRunCountBeforeAnyWorkshopRegisters) {
 
     game::setSupplyCount(island.h.scene, island.stock(game::Item::Coin), 600);
     hall.UpgradeButton(row);
-    EXPECT_EQ(island.store().getInt(game::TownHall::kHelperCountKey), 4) << "a hire adds to the saved";
+    EXPECT_EQ(island.store().getInt(game::TownHall::kHelperCountKey), 4)
+        << "a hire adds to the saved";
     EXPECT_EQ(island.stock(game::Item::Coin).TotalItems, 100);
 }
 
@@ -147,7 +148,8 @@ TEST(IslandRegrowth, EveryKindGrowsBackWithAllItsPieces) {
         if (t->isAppleTree) {
             for (const auto& a : t->apples) EXPECT_TRUE(a->activeSelf()) << "an apple is missing";
         } else {
-            for (const auto& p : t->parts) EXPECT_TRUE(p->activeSelf()) << p->name() << " is missing";
+            for (const auto& p : t->parts)
+                EXPECT_TRUE(p->activeSelf()) << p->name() << " is missing";
         }
     }
 }
@@ -156,7 +158,8 @@ TEST(IslandRegrowth, ATreeWholeAgainAfterTenSecondsAwayLosesItsPiecesAgain) {
     Island island;
     game::Tree* pine = nullptr;
     for (game::Tree* t : island.h.scene.findObjectsOfType<game::Tree>()) {
-        if (!t->isAppleTree && !t->isPalmTree && t->parts.size() >= 3 && t->node != island.gm->PSnode)
+        if (!t->isAppleTree && !t->isPalmTree && t->parts.size() >= 3 &&
+            t->node != island.gm->PSnode)
             pine = t;
     }
     ASSERT_NE(pine, nullptr);
@@ -174,7 +177,8 @@ TEST(IslandRegrowth, ATreeWholeAgainAfterTenSecondsAwayLosesItsPiecesAgain) {
     ASSERT_EQ(pine->HitCount, pine->dupHitCount) << "whole again";
     ASSERT_TRUE(pine->parts[0]->activeSelf());
     for (int i = 0; i < 2; ++i) blow();
-    EXPECT_FALSE(pine->parts[0]->activeSelf()) << "the first piece falls at the same blow as before";
+    EXPECT_FALSE(pine->parts[0]->activeSelf())
+        << "the first piece falls at the same blow as before";
 }
 
 // A payment that spends the last coin hides the coin row, as the start does.
@@ -186,8 +190,11 @@ TEST(IslandPayments, APaymentOfEveryLastCoinHidesTheCoinRow) {
     };
     const Case cases[] = {
         {"weapon smith", [](Island& i) { return i.weapon(game::WeaponName::PickAxe).cost; },
-         [](Island& i) { i.gm->weaponSmith->UpgradeButton(i.weaponRow(game::WeaponName::PickAxe)); }},
-        {"town hall", [](Island& i) {
+         [](Island& i) {
+             i.gm->weaponSmith->UpgradeButton(i.weaponRow(game::WeaponName::PickAxe));
+         }},
+        {"town hall",
+         [](Island& i) {
              return i.gm->townHall->Pshops[static_cast<size_t>(i.helperRow())].upgradeCost;
          },
          [](Island& i) { i.gm->townHall->UpgradeButton(i.helperRow()); }},
