@@ -91,6 +91,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
         ->type_name("N");
     cli.add_flag("--guided", o.guided,
                  "With --autoplay: the built-in player follows the objectives instead of wandering");
+    cli.add_flag("--pace", o.pace,
+                 "With --guided: at the end, print when each objective began and ended, in turns, "
+                 "and the parts of the island used");
     std::string dump;
     cli.add_option("--dump-state", dump, "At exit, write the board's state as JSON to FILE.json")
         ->type_name("FILE.json");
@@ -149,6 +152,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
     if (o.guided && o.autoplay <= 0) {
         return usageError("--guided is a way of playing --autoplay: add --autoplay N");
     }
+    if (o.pace && !o.guided) return usageError("--pace reports on --guided play: add --guided");
     if (o.inMemory && !save.empty()) {
         return usageError("--in-memory plays without a file: drop --save or --in-memory");
     }

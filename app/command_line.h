@@ -26,6 +26,7 @@ struct AppOptions {
     bool mute = false;
     int autoplay = 0;                // turns the built-in player plays (headless); 0: none
     bool guided = false;             // the built-in player follows the objectives
+    bool pace = false;               // the guided player reports the pace of the chain
     std::filesystem::path dumpState; // JSON of the board's state written at exit
     std::filesystem::path island;    // island data; empty: the one built in
     bool testScene = false;          // the small engine test scene instead of the island
@@ -35,8 +36,9 @@ struct AppOptions {
 inline constexpr long kDefaultHeadlessFrames = 300;
 inline constexpr const char* kUsage =
     "usage: stepstone [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--seed S]\n"
-    "                 [--save FILE | --in-memory] [--reset] [--mute] [--autoplay N [--guided]]\n"
-    "                 [--dump-state FILE.json] [--island FILE.json] [--test-scene]\n"
+    "                 [--save FILE | --in-memory] [--reset] [--mute]\n"
+    "                 [--autoplay N [--guided [--pace]]] [--dump-state FILE.json]\n"
+    "                 [--island FILE.json] [--test-scene]\n"
     "                 [--probe-address URL] [--version] [--help]";
 
 struct ParseResult {

@@ -66,7 +66,9 @@ void runHeadless(eng::Scene& scene, const AppOptions& o, std::ostream& out) {
         // frame budget so a stuck board ends the run instead of hanging it.
         std::unique_ptr<game::AutoPlayer> chosen;
         if (o.guided) {
-            chosen = std::make_unique<game::GuidedPlayer>(o.autoplay, seedFor(o), out);
+            auto guided = std::make_unique<game::GuidedPlayer>(o.autoplay, seedFor(o), out);
+            if (o.pace) guided->keepPace();
+            chosen = std::move(guided);
         } else {
             chosen = std::make_unique<game::AutoPlayer>(o.autoplay, seedFor(o), out);
         }

@@ -121,6 +121,7 @@ bool AutoPlayer::pickTile(eng::Scene& scene) {
 
 bool AutoPlayer::beforeFrame(eng::Scene& scene) {
     if (!failure_.empty() || played_ >= turns_) return false;
+    watch(scene, played_ + 1, phase_ != Phase::WaitDice);
     const double now = scene.time().time;
     eng::Input& in = scene.input();
     if (phase_ != Phase::WaitDice && now - turnStart_ > kTurnBudgetSeconds) {

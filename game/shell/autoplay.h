@@ -57,6 +57,9 @@ class AutoPlayer {
     virtual bool holdTurn(eng::Scene& scene, bool ready);
     // Appended to the turn's line.
     virtual std::string turnNote() const { return {}; }
+    // Called at the start of every frame with the turn being played (the next
+    // one between turns); for players that keep a record of the run.
+    virtual void watch(eng::Scene& /*scene*/, int /*turn*/, bool /*midTurn*/) {}
 
     std::ostream& out() const { return out_; }
     void fail(const std::string& why);

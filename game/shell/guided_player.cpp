@@ -427,8 +427,13 @@ std::string GuidedPlayer::turnNote() const {
     return ", objective " + objective_ + " (" + plan_ + ")";
 }
 
+void GuidedPlayer::watch(eng::Scene& scene, int turn, bool midTurn) {
+    if (pace_) pace_->observe(scene, turn, midTurn);
+}
+
 void GuidedPlayer::printSummary() const {
     AutoPlayer::printSummary();
+    if (pace_) pace_->print(out());
     game::TutorialManager* t = chain();
     const game::Tutorial* now = currentObjective();
     out() << "guided: " << done_ << " of " << total_ << " objectives done, now at "

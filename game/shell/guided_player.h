@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/shell/autoplay.h"
+#include "game/shell/pace_report.h"
 
 namespace game {
 
@@ -24,6 +26,9 @@ class GuidedPlayer : public AutoPlayer {
     // Objectives of the chain done so far, saved ones included.
     int objectivesDone() const { return done_; }
     void printSummary() const override;
+    // Keeps a pace report of the run and prints it with the summary.
+    void keepPace() { pace_ = std::make_unique<PaceReport>(); }
+    const PaceReport* pace() const { return pace_.get(); }
 
     // Goods are taken to the market once this many are at hand, or the
     // objective's remainder if that is less.
@@ -37,6 +42,7 @@ class GuidedPlayer : public AutoPlayer {
     size_t chooseTile(eng::Scene& scene, const std::vector<Reachable>& tiles) override;
     bool holdTurn(eng::Scene& scene, bool ready) override;
     std::string turnNote() const override;
+    void watch(eng::Scene& scene, int turn, bool midTurn) override;
 
     // The tiles that serve the current objective; empty when any tile will do.
     std::vector<game::Node*> goalTiles(eng::Scene& scene);
@@ -64,6 +70,7 @@ class GuidedPlayer : public AutoPlayer {
     bool sold_ = false;
     bool upgraded_ = false;
     bool bought_ = false;
+    std::unique_ptr<PaceReport> pace_;
 };
 
 }  // namespace game

@@ -45,7 +45,7 @@ TEST(CommandLine, EveryFlagReachesItsOption) {
     const Parsed p =
         parse({"--headless", "--frames", "12", "--screenshot", "out/shot.PNG", "--size", "720x1280",
                "--seed", "18446744073709551615", "--save", "/tmp/p.db", "--reset", "--mute",
-               "--autoplay", "3", "--guided"});
+               "--autoplay", "3", "--guided", "--pace"});
     ASSERT_FALSE(p.result.exitCode) << p.err;
     const app::AppOptions& o = p.result.options;
     EXPECT_TRUE(o.headless);
@@ -59,6 +59,7 @@ TEST(CommandLine, EveryFlagReachesItsOption) {
     EXPECT_TRUE(o.mute);
     EXPECT_EQ(o.autoplay, 3);
     EXPECT_TRUE(o.guided);
+    EXPECT_TRUE(o.pace);
 }
 
 TEST(CommandLine, WrongFlagsAndValuesAreUsageErrors) {
@@ -80,6 +81,7 @@ TEST(CommandLine, WrongFlagsAndValuesAreUsageErrors) {
         {{"stray"}, "stray"},
         {{"--headless", "--guided"}, "--guided"},
         {{"--in-memory", "--save", "p.db"}, "--in-memory"},
+        {{"--headless", "--autoplay", "5", "--pace"}, "--pace"},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.args);

@@ -96,3 +96,52 @@ TEST_F(Stepstone, GuidedNeedsAutoplay) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--guided is a way of playing --autoplay"), std::string::npos) << r.err;
 }
+
+// The pace report agrees with what the turn lines and the dumped state say:
+// each objective ends no earlier than it began, is named on the turns between,
+// is marked ended exactly when it is done, and a sale is never reported before
+// the market was opened.
+TEST_F(Stepstone, PaceReportFollowsTheTurnsOfTheChain) {
+    const fs::path state = dir / "state.json";
+    const Outcome r = run("--headless --autoplay 30 --guided --pace --seed 2 --dump-state '" +
+                          state.string() + "'");
+    const Leg leg = playGuided(state, 30, r);
+    ASSERT_GE(leg.done, 3u) << r.out;
+
+    static const std::regex row(R"(pace: \| (\d+) \| ([^|]+) \| (\d+|-) \| (\d+|-) \| (\d+|-) \|)");
+    std::vector<std::smatch> rows;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), row);
+         it != std::sregex_iterator(); ++it) {
+        rows.push_back(*it);
+    }
+    ASSERT_EQ(rows.size(), leg.chain.size()) << r.out;
+    auto turnOf = [](const std::string& cell) { return cell == "-" ? 0 : std::stoi(cell); };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string name = rows[i][2].str();
+        SCOPED_TRACE(name);
+        EXPECT_EQ(name, leg.chain[i].at("stepName").get<std::string>());
+        const int began = turnOf(rows[i][3]);
+        const int ended = turnOf(rows[i][4]);
+        EXPECT_EQ(ended > 0, i < leg.done) << r.out;
+        if (ended > 0) {
+            EXPECT_GT(began, 0);
+            EXPECT_LE(began, ended);
+            EXPECT_EQ(turnOf(rows[i][5]), ended - began + 1);
+        }
+        // A turn line names the objective it was chosen for; one that came up
+        // during a turn is named from the next turn on.
+        for (size_t t = 0; t < leg.seen.size(); ++t) {
+            if (leg.seen[t] != name) continue;
+            const int turn = static_cast<int>(t) + 1;
+            EXPECT_GE(turn, began);
+            if (ended > 0) {
+                EXPECT_LE(turn, ended);
+            }
+        }
+    }
+    static const std::regex market(R"(market opened x(\d+) from turn (\d+))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, market)) << r.out;
+    EXPECT_LE(std::stoi(m[2]), turnOf(rows[2][4])) << "Sell wood ended before the market opened";
+    EXPECT_NE(r.out.find("pace: first purchase at turn "), std::string::npos);
+}
