@@ -3,6 +3,7 @@
 #include "content/objectives_data.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 
@@ -65,6 +66,18 @@ public:
         return j_.get<std::string>();
     }
     const std::string& path() const { return path_; }
+
+    // A misspelt field would otherwise be ignored and its default used.
+    void onlyKeys(std::initializer_list<const char*> keys) const {
+        if (!j_.is_object()) fail("expected an object");
+        for (const auto& item : j_.items()) {
+            bool known = false;
+            for (const char* k : keys) known = known || item.key() == k;
+            if (!known)
+                Cursor(item.value(), child(item.key().c_str()), source_)
+                    .fail("is not a field here");
+        }
+    }
 
 private:
     std::string child(const char* key) const { return path_.empty() ? key : path_ + "." + key; }
@@ -230,6 +243,51 @@ void readTownHall(const Cursor& hall, IslandData& d) {
 }
 
 }  // namespace
+
+// Highlight colours multiply the tile's own; above 4 a colour is all white.
+eng::vec4 readTint(const Cursor& c) {
+    if (c.size() != 3) c.fail("expected [red, green, blue]");
+    eng::vec4 out{1.0f};
+    for (size_t i = 0; i < 3; ++i) {
+        const float v = c[i].asFloat();
+        if (!(v >= 0.0f && v <= 4.0f))
+            c[i].fail("expected 0 to 4 (it multiplies the tile's colour)");
+        out[static_cast<int>(i)] = v;
+    }
+    return out;
+}
+
+void readHighlights(const Cursor& h, IslandData& d) {
+    h.onlyKeys({"pulse", "palettes"});
+    if (h.has("pulse")) {
+        const Cursor pulse = h.at("pulse");
+        pulse.onlyKeys({"amount", "period"});
+        d.pulse.amount = pulse.at("amount").asFloat();
+        if (!(d.pulse.amount >= 0.0f && d.pulse.amount <= 1.0f))
+            pulse.at("amount").fail("expected 0 to 1");
+        d.pulse.period = pulse.at("period").asFloat();
+        if (!(d.pulse.period >= 0.2f && d.pulse.period <= 10.0f))
+            pulse.at("period").fail("expected 0.2 to 10 seconds");
+    }
+    const Cursor list = h.at("palettes");
+    if (list.size() == 0) list.fail("needs at least one palette");
+    d.palettes.clear();
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Cursor p = list[i];
+        p.onlyKeys({"name", "reach", "special", "own", "refused"});
+        game::HighlightPalette pal;
+        pal.name = p.at("name").asString();
+        if (pal.name.empty()) p.at("name").fail("a palette needs a name");
+        for (const game::HighlightPalette& other : d.palettes) {
+            if (other.name == pal.name) p.at("name").fail("'" + pal.name + "' is listed twice");
+        }
+        pal.reach = readTint(p.at("reach"));
+        pal.special = readTint(p.at("special"));
+        pal.own = readTint(p.at("own"));
+        pal.refused = readTint(p.at("refused"));
+        d.palettes.push_back(pal);
+    }
+}
 
 IslandData parseIsland(const json& doc, const std::string& source) {
     IslandData d;
@@ -441,6 +499,7 @@ IslandData parseIsland(const json& doc, const std::string& source) {
     }
     if (top.has("workshops")) readWorkshops(top.at("workshops"), d);
     if (top.has("townHall")) readTownHall(top.at("townHall"), d);
+    if (top.has("highlights")) readHighlights(top.at("highlights"), d);
     if (doc.contains("objectives")) d.objectives = parseObjectives(doc.at("objectives"), d, "objectives");
     return d;
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/math.h"
+#include "game/board/highlight_palette.h"
 #include "game/board/item.h"
 #include "game/dice/dice_type.h"
 #include "game/economy/weapon_name.h"
@@ -159,6 +160,14 @@ struct IslandData {
     std::vector<WorkshopSpec> workshops;    // in the order of the town hall's rows
     TownHallSpec townHall;
     WarehouseSpec warehouse;
+    // The first palette is the one in use at start; without a "highlights"
+    // section the island gets this one.
+    std::vector<game::HighlightPalette> palettes{game::HighlightPalette{"standard",
+                                                                        {1.5f, 1.2f, 3.0f, 1.0f},
+                                                                        {2.3f, 1.2f, 0.5f, 1.0f},
+                                                                        {2.3f, 0.42f, 0.6f, 1.0f},
+                                                                        {2.4f, 0.25f, 0.3f, 1.0f}}};
+    game::HighlightPulse pulse{0.3f, 1.2f};
 
     eng::vec3 tileCentre(GridPos p) const {
         return {origin.x + static_cast<float>(p.col) * pitch, 0.0f,

@@ -4,7 +4,6 @@
 
 #include "content/models.h"
 #include "content/scene_kit.h"
-#include "engine/view/mesh_builders.h"
 #include "engine/motion/particle_effect.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
@@ -20,6 +19,7 @@
 #include "engine/view/camera_rig.h"
 #include "engine/view/layers.h"
 #include "engine/view/light.h"
+#include "engine/view/mesh_builders.h"
 #include "engine/view/mesh_filter.h"
 #include "engine/view/mesh_renderer.h"
 #include "engine/view/virtual_camera.h"
@@ -30,6 +30,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/grid.h"
 #include "game/board/node.h"
+#include "game/board/tile_pulse.h"
 #include "game/economy/chest.h"
 #include "game/economy/ds_jump.h"
 #include "game/economy/tree.h"
@@ -416,10 +417,11 @@ eng::Scene::Builder islandScene(IslandData data) {
         IslandContext ctx{s, data, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         ctx.landMat = eng::makeMaterial("land", vec4(1.0f));
         ctx.lockedMat = eng::makeMaterial("locked", vec4(0.62f, 0.66f, 0.62f, 1.0f));
-        // Highlights multiply the grass colours, so they are tuned against green.
-        ctx.greenLight = eng::makeMaterial("reachable", vec4(1.15f, 1.3f, 0.9f, 1.0f));
-        ctx.yellow = eng::makeMaterial("reachable-special", vec4(2.3f, 1.2f, 0.5f, 1.0f));
-        ctx.red = eng::makeMaterial("own-tile", vec4(2.3f, 0.42f, 0.6f, 1.0f));
+        // The highlight materials get their colours from the island's palette
+        // below; one material per role, so a palette swap recolours the board.
+        ctx.greenLight = eng::makeMaterial("reachable", vec4(1.0f));
+        ctx.yellow = eng::makeMaterial("reachable-special", vec4(1.0f));
+        ctx.red = eng::makeMaterial("own-tile", vec4(1.0f));
 
         // The event system first, so its pointer state is fresh for every
         // component that reads it in the same frame.
@@ -430,6 +432,11 @@ eng::Scene::Builder islandScene(IslandData data) {
         ctx.gm->greenLight = ctx.greenLight;
         ctx.gm->yellow = ctx.yellow;
         ctx.gm->red = ctx.red;
+        ctx.gm->refusedMat = eng::makeMaterial("refused", vec4(1.0f));
+        ctx.gm->highlightPalettes = data.palettes;
+        ctx.gm->highlightPulse = data.pulse;
+        if (!data.palettes.empty()) ctx.gm->useHighlightPalette(data.palettes.front().name);
+        ctx.managers->addComponent<game::TilePulse>();
         game::Grid& grid = ctx.managers->addComponent<game::Grid>();
         grid.width = data.rows;
         grid.height = data.cols;

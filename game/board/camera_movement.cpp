@@ -58,13 +58,20 @@ void CameraMovement::onEnable() {
     if (eng::GameObject* focus = showCam.get()) focus->transform().setPosition(startPos);
     enterNode.reset();
     exitNode.reset();
+    pressOnBoard = false;
     targetOffset = showCam ? showCam->transform().position() : startPos;
     isPress = false;
 }
 
 void CameraMovement::update() {
     if (DiceManager* dm = DiceManager::Instance) show(dm->diceCanvaObj, false);
-    if (!Extensions::IsPointerOverGameObject(scene())) CheckThePlace();
+    const eng::Input& in = scene().input();
+    const bool overUi = Extensions::IsPointerOverGameObject(scene());
+    if (in.pointerDown()) pressOnBoard = !overUi;
+    // The press shows the recentre button, which may lie over the very tile
+    // pressed; the release of a press that began on the board is the board's.
+    if (!overUi || (in.pointerUp() && pressOnBoard)) CheckThePlace();
+    if (in.pointerUp()) pressOnBoard = false;
     Swipe();
     eng::GameObject* focus = showCam.get();
     if (!focus) return;

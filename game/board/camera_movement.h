@@ -30,6 +30,9 @@ public:
     eng::vec2 mouseStart{0.0f}, mouseEnd{0.0f};
     eng::vec3 targetOffset{0.0f};
     bool isPress = false;
+    // The current press began on a tile, not on the interface: its release
+    // belongs to the board even if the recentre button came up under it.
+    bool pressOnBoard = false;
 
     void onEnable() override;
     void update() override;

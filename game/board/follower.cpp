@@ -300,9 +300,9 @@ void Follower::switchWeapon(WeaponName weaponName) {
                 show(weapCanva, false);
                 break;
         }
-        diceButton(true);
-        gm->stepsTomove = 0;
-        showMovesText(false, 0);
+        // The turn ends here: the dice come back with their own reset, which
+        // also starts their idle animations again.
+        resetDice();
         return;
     }
 }
@@ -352,6 +352,7 @@ void Follower::revive() {
         }
     }
     gm->resetNode();
+    gm->restHighlights();
     diceButton(true);
     setPlayerState(0);
     const eng::vec3 at = transform().position();

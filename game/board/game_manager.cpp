@@ -284,6 +284,34 @@ void GameManager::changeColor(const eng::MaterialPtr& showMat, eng::MeshRenderer
     if (MR) MR->material = showMat;
 }
 
+bool GameManager::useHighlightPalette(const std::string& name) {
+    for (const HighlightPalette& p : highlightPalettes) {
+        if (p.name != name) continue;
+        highlights = p;
+        // The materials are shared by every lit tile, so recolouring them
+        // recolours the board at once, lit tiles included.
+        auto tint = [](const eng::MaterialPtr& m, eng::vec4 c) {
+            if (m) m->color = c;
+        };
+        tint(greenLight, p.reach);
+        tint(yellow, p.special);
+        tint(red, p.own);
+        tint(refusedMat, p.refused);
+        return true;
+    }
+    return false;
+}
+
+void GameManager::restHighlights() {
+    for (const eng::Ref<Node>& r : nodes) {
+        Node* n = r.get();
+        if (!n) continue;
+        n->isClickable = false;
+        if (!n->isLocked && n->orgMat) changeColor(n->orgMat, n->meshR.get());
+        if (Tree* t = n->tree.get()) show(t->CanvasObj, false);
+    }
+}
+
 eng::Routine GameManager::pathEffect() {
     // Each pop brings down the tile it lifted and, when that tile is the last
     // of the path, starts the walk. Our frame resumes routines before it ends

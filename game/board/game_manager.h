@@ -9,6 +9,7 @@
 #include "engine/core/routine.h"
 #include "engine/view/material.h"
 #include "game/board/find_path.h"
+#include "game/board/highlight_palette.h"
 #include "game/board/rows_and_col.h"
 #include "game/board/supplies.h"
 
@@ -67,6 +68,10 @@ public:
     eng::Ref<Node> PSnode;
     eng::Ref<Follower> playerScript;
     eng::MaterialPtr greenLight, yellow, red;
+    eng::MaterialPtr refusedMat;  // a tile's flash when a tap on it is out of reach
+    std::vector<HighlightPalette> highlightPalettes;
+    HighlightPalette highlights;  // the palette in use
+    HighlightPulse highlightPulse;
     std::vector<RowsAndCol> Row_Col;
     int stepsTomove = 0;
     bool isCutClicked = false;
@@ -99,6 +104,12 @@ public:
     void ShortestPath(Node* Start, Node* End, std::vector<eng::Ref<Node>>& waypoints);
     void resetNode();
     void changeColor(const eng::MaterialPtr& showMat, eng::MeshRenderer* MR);
+    // Gives the highlight materials the colours of the palette of that name;
+    // false, and nothing changes, when there is none.
+    bool useHighlightPalette(const std::string& name);
+    // Every tile back to its resting look and none clickable: how a turn ends,
+    // however it ends.
+    void restHighlights();
     // The ripple along the walker's path; started with the tapped tile as owner.
     eng::Routine pathEffect();
     void changeCameraFov();

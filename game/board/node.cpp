@@ -30,9 +30,8 @@ void Node::start() {
 
 void Node::changeCorners() {
     if (isEnode && !corners.empty()) {
-        // The last edge mesh is never drawn; with one entry the draw is entry 0.
-        const int last = static_cast<int>(corners.size()) - 1;
-        const int k = random().range(0, std::max(1, last));
+        // Any of the edge meshes; whole-number draws leave out the upper end.
+        const int k = random().range(0, static_cast<int>(corners.size()));
         if (eng::MeshFilter* mf = meshFilter.get()) mf->mesh = corners[static_cast<size_t>(k)];
         if (eng::GameObject* body = child.get()) body->transform().setLocalEulerAngles({0.0f, yRot, 0.0f});
         if (!isLocked) {

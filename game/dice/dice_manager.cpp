@@ -223,7 +223,11 @@ void DiceManager::ResetDice() {
         if (CameraMovement* cam = gm->camMoveScript.get()) show(cam->resetButton, false);
     }
     showComponentObject(ShowMovesText, false);
-    if (GameManager* gm = GameManager::Instance) gm->stepsTomove = 0;
+    if (GameManager* gm = GameManager::Instance) {
+        gm->stepsTomove = 0;
+        // The dice button coming back ends the turn, whichever way it ended.
+        gm->restHighlights();
+    }
     isTap = false;
     show(diceCanvaObj, true);
     setAnimators(true);

@@ -185,10 +185,10 @@ TEST(BoardTiles, EdgeAndCornerTilesTakeTheirMeshesAndRestingLook) {
         bool lockedLook;
     };
     const Expect cases[] = {
-        {{0, 1}, {0, 1}, 90.0f, false},  // three edge meshes: the last is never drawn
-        {{0, 2}, {0}, 90.0f, false},     // a single edge mesh is always drawn
-        {{0, 3}, {0, 1}, 90.0f, true},   // locked: keeps its look, rests on the edge material
-        {{0, 0}, {0}, 0.0f, false},      // corner: entry 0, body not turned
+        {{0, 1}, {0, 1, 2}, 90.0f, false},  // three edge meshes, the stone one included
+        {{0, 2}, {0}, 90.0f, false},        // a single edge mesh is always drawn
+        {{0, 3}, {0, 1, 2}, 90.0f, true},   // locked: keeps its look, rests on the edge material
+        {{0, 0}, {0}, 0.0f, false},         // corner: entry 0, body not turned
     };
     for (const Expect& e : cases) {
         game::Node& n = b.tile(e.at);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/motion/animator.h"
+#include "engine/motion/animator_controller.h"
 #include "engine/motion/tween_system.h"
 #include "engine/ui/image.h"
 #include "tests/board/board_checks.h"
@@ -213,7 +215,10 @@ struct WorkCase {
     bool panel, pickaxePart, shakerPart;
 };
 
-class ArrivalAtATree : public BoardWalk, public ::testing::WithParamInterface<WorkCase> {};
+class ArrivalAtATree : public BoardWalk, public ::testing::WithParamInterface<WorkCase> {
+  protected:
+    eng::Animator* diceLook = nullptr;
+};
 
 // The player on (0,0) throws 4 and taps the tree on (0,2): two steps are left
 // when he gets there. Every other weapon is owned, so a scan that shows the
@@ -231,8 +236,13 @@ TEST_P(ArrivalAtATree, WorksWithTheOwnedWeaponOrGivesTheRestOfTheThrowUp) {
         t = b.addTree(s, {0, 2}, 6, p.weapon);
         t.tree->isAppleTree = p.fruitTree;
         for (game::WeaponStats& w : b.smith->weaponsStat) w.damage = 10 + static_cast<int>(w.type);
+        // A die's idle animation, which the dice tap stops for the throw.
+        eng::GameObject& die = s.createObject("DieLook");
+        diceLook = &die.addComponent<eng::Animator>(eng::ControllerBuilder("die").build());
+        b.dice->anim.push_back(diceLook);
     });
     b.settle(h);
+    diceLook->setEnabled(false);
     b.throwDice(4);
     b.tapTile(h, {0, 2});
     ASSERT_FALSE(b.walker->waypoints.empty());
@@ -260,10 +270,12 @@ TEST_P(ArrivalAtATree, WorksWithTheOwnedWeaponOrGivesTheRestOfTheThrowUp) {
         EXPECT_EQ(b.walker->RemainMoves, 2) << "the steps left go into the blows";
         EXPECT_EQ(b.gm->stepsTomove, 4);
         EXPECT_FALSE(b.diceButton->activeSelf()) << "no new throw while he works";
+        EXPECT_FALSE(diceLook->enabled()) << "the dice rest while he works";
     } else {
         EXPECT_EQ(b.gm->stepsTomove, 0) << "the rest of the throw is given up";
         EXPECT_FALSE(b.movesText->gameObject().activeSelf());
         EXPECT_TRUE(b.diceButton->activeSelf()) << "the turn is over";
+        EXPECT_TRUE(diceLook->enabled()) << "the dice come back with their own reset";
     }
 
     if (p.panel) {

@@ -10,6 +10,17 @@ using namespace testing_support;
 
 namespace {
 
+// Every tile dark and none to be tapped: the board between two turns.
+void expectBoardAtRest(const BoardScene& b, const char* when) {
+    for (int r = 0; r < b.plan.rows; ++r) {
+        for (int c = 0; c < b.plan.cols; ++c) {
+            EXPECT_EQ(materialOf(b, {r, c}), b.land)
+                << when << ": tile " << Square{r, c} << " is still lit";
+            EXPECT_FALSE(b.tile(r, c).isClickable) << when << ": tile " << Square{r, c};
+        }
+    }
+}
+
 struct FightCase {
     const char* name;
     int steps;
@@ -89,6 +100,8 @@ TEST_P(PlayerFight, IsARaceOfStrikesAndHealth) {
     h.frame();
     EXPECT_TRUE(b.diceButton->activeSelf()) << "the dice come back once the turns are over";
     EXPECT_FALSE(b.walker->isFighting);
+    // The tile the throw began on included, however the fight ended.
+    expectBoardAtRest(b, "after the fight");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,6 +136,31 @@ TEST_F(EnemyStrike, OneThatLeavesThePlayerAtZeroDefeatsHim) {
     EXPECT_TRUE(b.gm->Enemies.empty());
     EXPECT_FALSE(enemyRef) << "the enemies are cleared off the board";
     EXPECT_TRUE(b.diceButton->activeSelf());
+}
+
+// Struck down in a fight the throw began: the tile he threw from was red, and
+// the revival moves him away from it.
+TEST_F(EnemyStrike, ADefeatInAFightLeavesTheBoardAtRest) {
+    build();
+    game::EnemyBehaviour& e = addEnemy({0, 1});
+    e.radius = 30.0f;
+    e.damage = 200.0f;
+    b.walker->damage = 1.0f;
+    b.throwDice(2);
+    b.tapTile(h, {0, 1});
+    ASSERT_TRUE(h.runUntil([&] { return b.walker->isFighting; }, 300));
+    ASSERT_EQ(materialOf(b, {0, 0}), b.red) << "the case needs the own tile lit";
+    // The steps run out on two strikes; the enemy's turn then strikes back.
+    for (int i = 0; i < 2 && b.walker->isFighting; ++i) {
+        b.walker->animScript->onMessage("hit");
+        h.frames(20);
+    }
+    h.runUntil([&] { return b.walker->p == 1; }, 1200);
+    ASSERT_EQ(b.walker->p, 1) << "the enemy wins";
+    h.advance(2.5);
+    ASSERT_FLOAT_EQ(b.walker->health, 100.0f) << "revived";
+    EXPECT_TRUE(b.diceButton->activeSelf());
+    expectBoardAtRest(b, "after the revival");
 }
 
 TEST_F(EnemyStrike, AStrikeEventOnThePlayerOutsideAFightDoesNothing) {

@@ -84,6 +84,55 @@ TEST(IslandData, RejectsBadDataWithItsPathAndReason) {
     EXPECT_NE(faultOf(json::array()).find("(top level): expected an object"), std::string::npos);
 }
 
+TEST(IslandData, HighlightPalettesAreReadInOrderAndCheckedWithTheirPath) {
+    json doc = smallIsland();
+    doc["highlights"] = json::parse(R"({
+      "pulse": {"amount": 0.2, "period": 1.5},
+      "palettes": [
+        {"name": "standard", "reach": [1.5, 1.2, 3], "special": [2, 1, 0.5], "own": [2, 0.4, 0.6], "refused": [2, 0.2, 0.3]},
+        {"name": "contrast", "reach": [3, 3, 3], "special": [0, 0, 4], "own": [4, 0, 0], "refused": [0, 0, 0]}
+      ]
+    })");
+    const auto d = content::parseIsland(doc, "island.json");
+    ASSERT_EQ(d.palettes.size(), 2u);
+    EXPECT_EQ(d.palettes[0].name, "standard") << "the first palette is the one used at start";
+    EXPECT_EQ(d.palettes[1].special, eng::vec4(0, 0, 4, 1));
+    EXPECT_FLOAT_EQ(d.pulse.period, 1.5f);
+
+    struct Case {
+        json::json_pointer pointer;
+        json value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {json::json_pointer("/highlights/palettes/0/reach/1"), 5,
+         "highlights.palettes[0].reach[1]: expected 0 to 4"},
+        {json::json_pointer("/highlights/palettes/1/own"), json::array({1, 1}),
+         "highlights.palettes[1].own: expected [red, green, blue]"},
+        {json::json_pointer("/highlights/palettes/1/name"), "standard",
+         "highlights.palettes[1].name: 'standard' is listed twice"},
+        {json::json_pointer("/highlights/palettes/0/reech"), json::array({1, 1, 1}),
+         "highlights.palettes[0].reech: is not a field here"},
+        {json::json_pointer("/highlights/palettes"), json::array(),
+         "highlights.palettes: needs at least one palette"},
+        {json::json_pointer("/highlights/pulse/period"), 0,
+         "highlights.pulse.period: expected 0.2 to 10 seconds"},
+        {json::json_pointer("/highlights/pulse/amount"), "soft",
+         "highlights.pulse.amount: expected a number"},
+    };
+    for (const Case& c : cases) {
+        json bad = doc;
+        bad[c.pointer] = c.value;
+        const std::string fault = faultOf(bad);
+        EXPECT_NE(fault.find(c.expected), std::string::npos)
+            << c.pointer << ": got '" << fault << "'";
+    }
+    json missing = doc;
+    missing["highlights"]["palettes"][0].erase("refused");
+    EXPECT_NE(faultOf(missing).find("highlights.palettes[0].refused: is missing"),
+              std::string::npos);
+}
+
 TEST(IslandData, BrokenJsonAndMissingFilesAreNamed) {
     try {
         content::parseIslandText("{\"board\": ", "island.json");
