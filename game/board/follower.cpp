@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/scene.h"
-#include "engine/view/mesh_renderer.h"
 #include "engine/motion/animator.h"
 #include "engine/motion/tween_system.h"
 #include "engine/physics/box_collider.h"
@@ -12,11 +11,13 @@
 #include "engine/services/key_value_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/view/mesh_renderer.h"
 #include "game/board/game_manager.h"
 #include "game/board/grid.h"
 #include "game/board/node.h"
 #include "game/combat/enemy_behaviour.h"
 #include "game/combat/enemy_tutorial.h"
+#include "game/combat/saving_pet.h"
 #include "game/dice/dice_manager.h"
 #include "game/economy/chest.h"
 #include "game/economy/hit.h"
@@ -238,11 +239,14 @@ void Follower::MoveToTarget() {
     StartMoving = false;
     Node* own = gm->PSnode.get();
     Tree* tree = own && own->isSpecial ? own->tree.get() : nullptr;
+    // A tap on his own tile while he stands on a pet's site goes on with the
+    // blows; the site's trigger only hears him step in.
+    SavingPet* site = own && !tree ? own->petScript.get() : nullptr;
     if (tree && RemainMoves > 0) {
         if (Hit* h = animScript.get()) h->tree = tree;
         transform().setRotation(eng::lookRotationHorizontal(transform().position(), tree->transform().position()));
         switchWeapon(tree->breakWeapon);
-    } else {
+    } else if (!(site && RemainMoves > 0 && site->takeUpBlows(*this))) {
         RemainMoves = 0;
         resetDice();
     }

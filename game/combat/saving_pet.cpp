@@ -123,6 +123,12 @@ void SavingPet::engage(Follower& w) {
     if (w.RemainMoves <= 1) resetDice();
 }
 
+bool SavingPet::takeUpBlows(Follower& w) {
+    if (!isActiveAndEnabled() || hitCount <= 0 || (!isCat && !isDog)) return false;
+    engage(w);
+    return true;
+}
+
 void SavingPet::spendStep() {
     if (Follower* w = walker()) {
         w->RemainMoves -= 1;

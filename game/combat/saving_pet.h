@@ -61,6 +61,10 @@ class SavingPet : public eng::Component {
     void update() override;
     void onTriggerEnter(eng::Collider& other) override;
 
+    // The player is on the site's tile already and tapped it: the blows start
+    // again as if he had just stepped in. False when the site has none to take.
+    bool takeUpBlows(Follower& walker);
+
     // One blow on the cat's tree.
     void SaveCat();
     // One blow on the dog's cage.

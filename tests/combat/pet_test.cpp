@@ -348,6 +348,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, CageEngage,
                                            EngageCase{"ThreeStepsLeft", 3, false, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A visit that ran out of steps leaves the player standing on the site with
+// blows still owed. Tapping his own tile at the next throw must take the blows
+// up again, and the last one frees the pet; before, the tap did nothing and
+// threw the whole throw away.
+class LastBlow : public PetBoard, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LastBlow, TappingTheSiteThePlayerStandsOnStrikesOnUntilThePetIsFree) {
+    const bool cat = GetParam();
+    game::SavingPet* site = nullptr;
+    build({}, [&](eng::Scene& s) { site = cat ? &addCat(s, {0, 1}) : &addDog(s, {0, 1}, 5); });
+    auto strikeWhilePosed = [&] {
+        for (int k = 0; k < 8 && b.walker->playerState() == 4; ++k) {
+            blow();
+            h.advance(1.05);
+        }
+    };
+    walkTo({0, 1}, 4);
+    ASSERT_EQ(hit().pet.get(), site);
+    strikeWhilePosed();
+    ASSERT_EQ(site->hitCount, 1) << "four steps, four blows";
+    ASSERT_EQ(squareOf(b, b.gm->PSnode.get()), (Square{0, 1}));
+    ASSERT_TRUE(b.diceButton->activeSelf());
+
+    b.throwDice(3);
+    ASSERT_TRUE(b.tile(0, 1).isClickable) << "his own tile is offered";
+    b.tapTile(h, {0, 1});
+    h.runUntil([&] { return b.walker->playerState() == 4; }, 240);
+    EXPECT_EQ(hit().pet.get(), site) << "the site takes the player in again";
+    EXPECT_EQ(b.walker->playerState(), 4);
+    EXPECT_FALSE(b.diceButton->activeSelf()) << "the throw is not over: steps are left";
+    strikeWhilePosed();
+    h.frame();
+    EXPECT_EQ(site->hitCount, 0);
+    EXPECT_FALSE(site->gameObject().activeSelf()) << "the last blow frees the pet";
+    EXPECT_EQ(store().getInt(cat ? "Cat" : "Dog", 0), 1);
+    h.runUntil([&] { return b.diceButton->activeSelf(); }, 600);
+    EXPECT_TRUE(b.diceButton->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pets, LastBlow, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Cat" : "Dog"); });
+
 // ---- the cat's tree ----------------------------------------------------------
 
 TEST_F(PetBoard, TheCatJumpsDownOnePointPerBlowHoldsOnAtTheThirdAndIsFreeWhenItLands) {
