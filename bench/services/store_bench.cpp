@@ -1,13 +1,16 @@
-// Saved-progress store: durable sets and gets per second on a real file.
-// The file lives under $STEPSTONE_BENCH_DIR when set, else the system's
-// temporary folder: durable sets cost what that disk's fsync costs.
+// Saved-progress store: sets, frame commits and gets on a real file. The file
+// lives under $STEPSTONE_BENCH_DIR when set, else the system's temporary
+// folder: synchronous commits cost what that disk's fsync costs.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/services/key_value_store.h"
 
@@ -40,26 +43,67 @@ std::vector<std::string> keys(int n) {
     return out;
 }
 
-// Each iteration is one set that is on disk when it returns.
-void BM_StoreSetDurable(benchmark::State& state) {
+double percentile(std::vector<double>& v, double q) {
+    if (v.empty()) return 0;
+    const auto k = static_cast<size_t>(q * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+    return v[k];
+}
+
+// One iteration is one frame of play on a real file: `range(0)` sets, each
+// timed on its own, then the frame's end. Counters give the main thread's
+// cost per set and per frame commit at p50 and p99, in microseconds. In the
+// background mode the commit is one journal append; the synchronous mode
+// commits and syncs the frame on the main thread, as every set did before
+// writes moved off the frame (one fsync per set then, see BM_StoreSetDurable
+// in the history).
+void storeFrames(benchmark::State& state, eng::StoreWriteMode mode) {
     BenchFolder dir;
     eng::Scene scene;
     scene.log().setQuiet(true);
     auto& store = scene.system<eng::KeyValueStore>();
-    if (store.open(dir.path() / "progress.db") != eng::KeyValueStore::OpenResult::Opened) {
+    if (store.open(dir.path() / "progress.db", mode) != eng::KeyValueStore::OpenResult::Opened) {
         state.SkipWithError("cannot open the store file");
         return;
     }
+    using Clock = std::chrono::steady_clock;
+    const auto micros = [](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count();
+    };
     const auto names = keys(64);
+    const int perFrame = static_cast<int>(state.range(0));
+    std::vector<double> sets;
+    std::vector<double> commits;
     int32_t value = 0;
     for (auto _ : state) {
-        store.setInt(names[static_cast<size_t>(value) % names.size()], value);
-        ++value;
+        for (int i = 0; i < perFrame; ++i) {
+            const auto t0 = Clock::now();
+            store.setInt(names[static_cast<size_t>(value) % names.size()], value);
+            sets.push_back(micros(Clock::now() - t0));
+            ++value;
+        }
+        const auto t0 = Clock::now();
+        store.commitFrame();
+        commits.push_back(micros(Clock::now() - t0));
     }
-    state.SetItemsProcessed(state.iterations());
+    state.counters["set_p50_us"] = percentile(sets, 0.50);
+    state.counters["set_p99_us"] = percentile(sets, 0.99);
+    state.counters["commit_p50_us"] = percentile(commits, 0.50);
+    state.counters["commit_p99_us"] = percentile(commits, 0.99);
+    state.counters["commit_max_us"] = percentile(commits, 1.0);
+    state.SetItemsProcessed(state.iterations() * perFrame);
+}
+
+void BM_StoreFrameBackground(benchmark::State& state) {
+    storeFrames(state, eng::StoreWriteMode::Background);
+}
+BENCHMARK(BM_StoreFrameBackground)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_StoreFrameSynchronous(benchmark::State& state) {
+    storeFrames(state, eng::StoreWriteMode::Synchronous);
 }
 // Wall time: the cost is waiting for the disk, not the processor.
-BENCHMARK(BM_StoreSetDurable)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StoreFrameSynchronous)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The in-memory store the tests use, for comparison.
 void BM_StoreSetInMemory(benchmark::State& state) {

@@ -737,12 +737,18 @@ class SqliteStore final : public StoreBackend {
                 wake_.wait_until(lock, nextCommit_);
                 continue;
             }
-            std::vector<JournalRecord> frames = std::move(carry_);
-            carry_.clear();
-            for (JournalRecord& f : queue_) frames.push_back(std::move(f));
-            queue_.clear();
+            // Swapped out, not copied: the main thread must never wait on
+            // this lock for longer than a push.
+            std::vector<JournalRecord> frames;
+            frames.swap(queue_);
+            std::vector<JournalRecord> retried;
+            retried.swap(carry_);
             applying_ = true;
             lock.unlock();
+            if (!retried.empty()) {
+                std::move(frames.begin(), frames.end(), std::back_inserter(retried));
+                frames.swap(retried);
+            }
             const int rc = db_->applyAll(frames);
             lock.lock();
             applying_ = false;
