@@ -106,6 +106,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
                    "http(s) address the internet check asks at start (default: none, no check)")
         ->type_name("URL");
 
+    cli.add_flag(
+        "--frame-stats", o.frameStats,
+        "At exit, print the median, 99th percentile and worst cost of a frame, and of a draw");
+
     auto usageError = [&](const std::string& message) {
         err << "stepstone: " << message << "\n" << kUsage << "\n";
         result.exitCode = 2;
@@ -148,7 +152,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
                 screenshot + "'");
         }
     }
-    if (o.autoplay > 0 && !o.headless) return usageError("--autoplay plays headless: add --headless");
+    if (o.autoplay > 0 && !o.headless)
+        return usageError("--autoplay plays headless: add --headless");
     if (o.guided && o.autoplay <= 0) {
         return usageError("--guided is a way of playing --autoplay: add --autoplay N");
     }

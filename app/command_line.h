@@ -31,6 +31,7 @@ struct AppOptions {
     std::filesystem::path island;    // island data; empty: the one built in
     bool testScene = false;          // the small engine test scene instead of the island
     std::string probeAddress;        // the internet check's address; empty: no check is sent
+    bool frameStats = false;         // frame and render costs printed at exit
 };
 
 inline constexpr long kDefaultHeadlessFrames = 300;
@@ -39,7 +40,7 @@ inline constexpr const char* kUsage =
     "                 [--save FILE | --in-memory] [--reset] [--mute]\n"
     "                 [--autoplay N [--guided [--pace]]] [--dump-state FILE.json]\n"
     "                 [--island FILE.json] [--test-scene]\n"
-    "                 [--probe-address URL] [--version] [--help]";
+    "                 [--probe-address URL] [--frame-stats] [--version] [--help]";
 
 struct ParseResult {
     AppOptions options;

@@ -1,5 +1,6 @@
 #include "app/stepstone_app.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -8,12 +9,13 @@
 #include <system_error>
 
 #include "app/frame_gather.h"
-#include "app/state_dump.h"
+#include "app/frame_stats.h"
 #include "app/played_scene.h"
+#include "app/state_dump.h"
 #include "engine/core/scene.h"
 #include "engine/platform/desktop_loop.h"
-#include "engine/platform/pixel_image.h"
 #include "engine/platform/offscreen_renderer.h"
+#include "engine/platform/pixel_image.h"
 #include "engine/services/analytics.h"
 #include "engine/services/audio_system.h"
 #include "engine/services/key_value_store.h"
@@ -54,7 +56,7 @@ uint64_t seedFor(const AppOptions& o) {
     return (static_cast<uint64_t>(device()) << 32) ^ device();
 }
 
-void runHeadless(eng::Scene& scene, const AppOptions& o, std::ostream& out) {
+void runHeadless(eng::Scene& scene, const AppOptions& o, std::ostream& out, FrameStats& stats) {
     // Made first so that a machine without offscreen GL fails before the run.
     std::unique_ptr<eng::OffscreenRenderer> offscreen;
     if (!o.screenshot.empty()) offscreen = std::make_unique<eng::OffscreenRenderer>();
@@ -75,9 +77,13 @@ void runHeadless(eng::Scene& scene, const AppOptions& o, std::ostream& out) {
         game::AutoPlayer& player = *chosen;
         const long budget = static_cast<long>(o.autoplay) * 60 * 120 + 600;
         long i = 0;
-        for (; i < budget && player.beforeFrame(scene); ++i) scene.tick(kHeadlessFrameTime);
+        for (; i < budget && player.beforeFrame(scene); ++i) {
+            scene.tick(kHeadlessFrameTime);
+            stats.addFrame(scene.lastTickSeconds());
+        }
         if (!player.failed() && player.turnsPlayed() < o.autoplay) {
-            throw std::runtime_error("autoplay ran out of frames after " + std::to_string(player.turnsPlayed()) + " turns");
+            throw std::runtime_error("autoplay ran out of frames after " +
+                                     std::to_string(player.turnsPlayed()) + " turns");
         }
         player.printSummary();
         if (player.failed()) {
@@ -86,20 +92,35 @@ void runHeadless(eng::Scene& scene, const AppOptions& o, std::ostream& out) {
         }
     } else {
         const long frames = o.frames.value_or(kDefaultHeadlessFrames);
-        for (long i = 0; i < frames; ++i) scene.tick(kHeadlessFrameTime);
+        for (long i = 0; i < frames; ++i) {
+            scene.tick(kHeadlessFrameTime);
+            stats.addFrame(scene.lastTickSeconds());
+        }
     }
 
     if (offscreen) {
         eng::RenderFrame frame;
+        const auto began = std::chrono::steady_clock::now();
         gatherFrame(scene, frame);
-        eng::writePng(o.screenshot.string(), offscreen->render(frame));
+        const eng::PixelImage picture = offscreen->render(frame);
+        // The offscreen draw includes reading the picture back.
+        stats.addRender(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        eng::writePng(o.screenshot.string(), picture);
     }
     if (!o.dumpState.empty()) dumpState(scene, o.dumpState);
     scene.quit();
 }
 
-void runWindowed(eng::Scene& scene, const AppOptions& o) {
+void runWindowed(eng::Scene& scene, const AppOptions& o, FrameStats& stats) {
     eng::DesktopOptions d;
+    if (o.frameStats) {
+        d.measureRender = true;
+        d.afterTick = [&stats](eng::Scene& s) {
+            stats.addFrame(s.lastTickSeconds());
+            if (s.lastRenderSeconds() > 0.0) stats.addRender(s.lastRenderSeconds());
+        };
+    }
     d.window.width = o.width;
     d.window.height = o.height;
     d.mute = o.mute;
@@ -155,12 +176,14 @@ int runStepstone(const AppOptions& options, std::ostream& err, std::ostream& out
         if (!options.probeAddress.empty()) {
             scene.system<eng::WebRequests>().setProbeAddress(options.probeAddress);
         }
+        FrameStats stats;
         if (options.headless) {
-            runHeadless(scene, options, out);
+            runHeadless(scene, options, out, stats);
         } else {
-            runWindowed(scene, options);
+            runWindowed(scene, options, stats);
         }
         store.close();
+        if (options.frameStats) out << stats.report() << std::flush;
         return 0;
     } catch (const std::exception& e) {
         err << "stepstone: " << e.what() << "\n";

@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace eng {
@@ -86,7 +87,9 @@ void Scene::refresh(Component& c) {
     }
 }
 
-void Scene::setEnabled(Component& c, bool /*enabled*/) { refresh(c); }
+void Scene::setEnabled(Component& c, bool /*enabled*/) {
+    refresh(c);
+}
 
 void Scene::updateActiveInHierarchy(GameObject& object) {
     const GameObject* parent = object.parentObject();
@@ -105,7 +108,8 @@ void Scene::updateActiveInHierarchy(GameObject& object) {
         o->activeInHierarchy_ = value;
         changed.push_back(o);
         const auto& kids = o->transform().children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
     std::vector<Ref<Component>> affected;
     for (GameObject* o : changed) {
@@ -354,13 +358,15 @@ void Scene::runStarts() {
 void Scene::sortSystems() {
     systemOrder_.clear();
     for (auto& [type, s] : systems_) systemOrder_.push_back(s.get());
-    std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
-                     [](const SceneSystem* a, const SceneSystem* b) {
-                         return a->order() < b->order();
-                     });
+    std::stable_sort(
+        systemOrder_.begin(), systemOrder_.end(),
+        [](const SceneSystem* a, const SceneSystem* b) { return a->order() < b->order(); });
 }
 
 void Scene::tick(float unscaledDeltaTime) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point began = Clock::now();
+    double renderSeconds = 0.0;
     inFrame_ = true;
     time_.unscaledDeltaTime = unscaledDeltaTime;
     time_.deltaTime = std::min(unscaledDeltaTime * time_.timeScale, maximumDeltaTime);
@@ -425,7 +431,11 @@ void Scene::tick(float unscaledDeltaTime) {
     }
 
     // 7. Render.
-    if (render_) render_();
+    if (render_) {
+        const Clock::time_point r0 = Clock::now();
+        render_();
+        renderSeconds = std::chrono::duration<double>(Clock::now() - r0).count();
+    }
 
     // 8. End of frame.
     routines_.resumeEndOfFrame();
@@ -438,6 +448,8 @@ void Scene::tick(float unscaledDeltaTime) {
         const std::vector<SceneSystem*> systems = systemOrder_;
         for (SceneSystem* sys : systems) sys->frameEnd();
     }
+    lastRenderSeconds_ = renderSeconds;
+    lastTickSeconds_ = std::chrono::duration<double>(Clock::now() - began).count() - renderSeconds;
 }
 
 void Scene::quit() {

@@ -84,6 +84,10 @@ public:
     void addReloadListener(std::function<void()> listener);
 
     void tick(float unscaledDeltaTime);
+    // Wall-clock cost of the last tick without its render callback (game logic,
+    // physics, and whatever the hooks wait for), and of the render callback alone.
+    double lastTickSeconds() const { return lastTickSeconds_; }
+    double lastRenderSeconds() const { return lastRenderSeconds_; }
     void setRenderCallback(std::function<void()> render) { render_ = std::move(render); }
     // Raises the quit hook on every live component.
     void quit();
@@ -206,6 +210,8 @@ private:
     std::function<void()> render_;
     bool inFrame_ = false;
     bool reloadRequested_ = false;
+    double lastTickSeconds_ = 0.0;
+    double lastRenderSeconds_ = 0.0;
 };
 
 }  // namespace eng

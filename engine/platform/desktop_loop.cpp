@@ -40,6 +40,7 @@ void DesktopLoop::run(Scene& scene, const FrameBuilder& build, const AudioMixer&
         if (build) build(scene, frame);
         renderer_.draw(frame);
         renderer_.present(0, w, h);
+        if (options_.measureRender) renderer_.finish();
     });
 
     while (options_.frames < 0 || framesRun_ < options_.frames) {
@@ -53,6 +54,7 @@ void DesktopLoop::run(Scene& scene, const FrameBuilder& build, const AudioMixer&
         // The first frame has no real duration yet; give it one frame's worth.
         scene.tick(framesRun_ == 0 ? static_cast<float>(1.0 / options_.targetFps) : dt);
         ++framesRun_;
+        if (options_.afterTick) options_.afterTick(scene);
 
         if (audio_) audio_->pump(mix);
         window_.swap();

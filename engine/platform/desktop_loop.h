@@ -21,6 +21,11 @@ struct DesktopOptions {
     bool mute = false;  // no audio device at all
     long frames = -1;   // stop after this many frames; negative: until closed
     double targetFps = 60.0;
+    // Waits for the GPU at the end of each draw, so that the scene's render
+    // time is the frame's whole drawing cost (for --frame-stats).
+    bool measureRender = false;
+    // Called after each frame's tick, before the swap.
+    std::function<void(Scene&)> afterTick;
 };
 
 // The windowed game: a window, its renderer, the audio device and haptics,
