@@ -377,7 +377,7 @@ void showMenuCam(bool on) {
 void showObjectivePanel(bool on) {
     GameManager* gm = GameManager::Instance;
     if (!gm) return;
-    if (TutorialManager* t = gm->tutManager.get()) show(t->bg, on);
+    if (TutorialManager* t = gm->tutManager.get()) t->showPanel(on);
 }
 
 }  // namespace game

@@ -147,12 +147,12 @@ void DiceManager::OnTap() {
 
     GameManager* gm = GameManager::Instance;
     if (TutorialManager* t = objectives(); t && t->currentStep() == "Roll") {
-        show(t->bg, false);
+        t->showPanel(false);
         eng::Ref<TutorialManager> tut(t);
         Extensions::Wait(*this, 3.0f, [tut] {
             TutorialManager* t = tut.get();
             if (!t) return;
-            show(t->bg, true);
+            t->showPanel(true);
             if (t->tutorial.size() > 1) show(t->tutorial[1].showObj, true);
             GameManager* g = GameManager::Instance;
             if (g && t->currentStep() == "Roll")

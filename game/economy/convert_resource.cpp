@@ -20,7 +20,7 @@ void ConvertResource::onTap() {
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     if (kv.getInt(SliderObj::kHandPopKey, 0) == 0) {
         if (TutorialManager* t = gm ? gm->tutManager.get() : nullptr) {
-            if (eng::GameObject* bg = t->bg.get()) bg->setActive(true);
+            t->showPanel(true);
         }
         if (slider) {
             if (eng::GameObject* hand = slider->handPop.get()) hand->setActive(false);

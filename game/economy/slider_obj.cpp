@@ -35,7 +35,7 @@ void setShown(const eng::Ref<eng::GameObject>& object, bool shown) {
 void objectivePanel(bool shown) {
     GameManager* gm = GameManager::Instance;
     TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
-    if (t) setShown(t->bg, shown);
+    if (t) t->showPanel(shown);
 }
 
 void setSprite(const eng::Ref<eng::Image>& image, const eng::SpritePtr& sprite) {

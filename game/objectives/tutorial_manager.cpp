@@ -150,9 +150,11 @@ void TutorialManager::reachStep(const std::string& name, float waitTime) {
         show(current.showObj, false);
         current.isDone = true;
         kv.setString(current.stepName, "isDone");
+        betweenSteps_ = true;
         show(bg, false);
         Extensions::Wait(*this, waitTime, [this] {
-            show(bg, true);
+            betweenSteps_ = false;
+            show(bg, !panelAway_);
             if (GameAnalyticsManager* a = GameAnalyticsManager::Instance)
                 a->SendTutorialStepCompleteEvent(TutCount);
             NextStep();
@@ -164,6 +166,12 @@ void TutorialManager::reachStep(const std::string& name, float waitTime) {
         t.isDone = true;
         kv.setString(t.stepName, "isDone");
     }
+}
+
+void TutorialManager::showPanel(bool on) {
+    panelAway_ = !on;
+    // Shown in the pause it would bring back the objective just reached.
+    show(bg, on && !betweenSteps_);
 }
 
 void TutorialManager::UpdateText(const std::string& quote) {

@@ -58,6 +58,12 @@ class TutorialManager : public eng::Component {
     void reachStep(const std::string& name, float nextStepTime);
     void changeQuote(const std::string& stepName, const std::string& quote, bool isBar);
 
+    // The objective panel as a menu or a hint asks for it: a menu puts it away
+    // while it is up. In the pause after an objective is reached the panel
+    // stays away whatever is asked; it comes back, with the next objective,
+    // when the pause ends and nothing holds it away.
+    void showPanel(bool on);
+
     // The saved progress of a counted objective.
     static std::string progressKey(const std::string& stepName);
 
@@ -66,6 +72,8 @@ class TutorialManager : public eng::Component {
     void showCamFor(eng::Ref<eng::GameObject> cam, float seconds);
 
     Tutorial none_;
+    bool panelAway_ = false;     // a menu holds the panel away
+    bool betweenSteps_ = false;  // the pause after an objective is reached
 };
 
 }  // namespace game

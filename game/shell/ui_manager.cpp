@@ -20,6 +20,7 @@
 #include "game/shell/play_canvas.h"
 #include "game/shell/success_canvas.h"
 #include "game/util/extensions.h"
+#include "game/util/input_controller.h"
 
 namespace game {
 
@@ -243,10 +244,12 @@ void UiManager::ShowWaitTimerTxt(float totalDuration, std::function<void()> call
 
 void UiManager::SetForFirstCall() {
     if (startMove) return;
-    const eng::Input& in = scene().input();
-    if (in.touchCount() == 0) return;
+    // Through the input wrapper, like every other control, so that a mouse
+    // on a desktop makes its touch too.
+    if (InputController::TouchCount(scene()) == 0) return;
+    const InputTouch touch = InputController::GetTouch(scene(), 0);
     const eng::EventSystem* events = eng::EventSystem::current(scene());
-    if (!events || !events->isPointerOverGameObject(in.touches()[0].fingerId)) return;
+    if (!events || !eng::raycastUi(scene(), touch.position)) return;
     const eng::GameObject* selected = events->currentSelectedGameObject();
     if (!selected || !selected->compareTag("UiDrag")) return;
     PersistentCanvas* p = allCanvas.persistent.get();

@@ -21,6 +21,7 @@
 #include "game/board/game_manager.h"
 #include "game/combat/enemy_behaviour.h"
 #include "game/combat/enemy_tutorial.h"
+#include "game/dice/dice_shop.h"
 #include "game/objectives/tutorial_manager.h"
 #include "tests/testing/headless.h"
 
@@ -85,6 +86,41 @@ TEST_F(IslandChain, SavedProgressResumesMidChain) {
     EXPECT_TRUE(tm.magni->gameObject().activeInHierarchy());
     EXPECT_TRUE(tm.currTutorial().showObj->activeSelf());
     EXPECT_TRUE(tm.currTutorial().showCam->activeSelf());
+}
+
+// A shop menu opened in the pause after an objective is reached: closing it
+// must not bring the reached objective back, and a menu still up when the
+// pause ends keeps the panel away until it closes.
+TEST_F(IslandChain, AMenuClosedInThePauseAfterAnObjectiveShowsTheCurrentState) {
+    struct Case {
+        const char* what;
+        double closeAfter;  // seconds after the objective is reached
+    };
+    for (const Case c : {Case{"closed in the pause", 0.4}, Case{"closed after the pause", 1.6}}) {
+        SCOPED_TRACE(c.what);
+        eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
+        kv.clear();
+        for (const char* done : {"Roll", "Cut Wood", "Sell wood"}) kv.setString(done, "isDone");
+        game::TutorialManager& tm = load();
+        h.advance(0.5);
+        ASSERT_EQ(tm.currentStep(), "SideUp");
+        game::DiceShop* shop = h.scene.findObjectOfType<game::DiceShop>();
+        ASSERT_NE(shop, nullptr);
+
+        game::GameManager::Instance->StepComplete("SideUp", tm.nextStepTime);
+        h.advance(0.2);
+        game::showObjectivePanel(false);  // the shop's menu comes up
+        h.advance(c.closeAfter - 0.2);
+        EXPECT_FALSE(tm.bg->activeSelf()) << "the panel shows over the menu";
+        shop->closeMenu();
+        h.frame();
+        const bool paused = c.closeAfter < tm.nextStepTime;
+        EXPECT_EQ(tm.bg->activeSelf(), !paused) << "the reached objective is back on the panel";
+        h.advance(tm.nextStepTime);
+        EXPECT_TRUE(tm.bg->activeSelf());
+        EXPECT_EQ(tm.currentStep(), "Unlock North Island");
+        EXPECT_EQ(tm.txt->text(), "Open the north island");
+    }
 }
 
 // The spawner reads the current objective when it starts: the chain must have

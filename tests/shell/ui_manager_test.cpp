@@ -9,6 +9,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "game/util/extensions.h"
+#include "game/util/simulate_touch_with_mouse.h"
 #include "shell_fixture.h"
 
 using game::GameState;
@@ -438,9 +439,15 @@ TEST(UiManagerMisc, SetCoinTextPlayAreaTweensToTheNumber) {
     EXPECT_EQ(s.coinText->text(), "4321");
 }
 
-TEST(UiManagerMisc, FirstDragOnADragAreaPressesThePersistentButtonOnce) {
+// On a phone the finger makes the touch; on a desktop the mouse makes it,
+// through the input wrapper, and must count the same.
+class FirstDrag : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FirstDrag, OnADragAreaPressesThePersistentButtonOnce) {
+    const bool touchScreen = GetParam();
     ShellScene s;
     s.load();
+    game::SimulateTouchWithMouse::Instance(s.scene()).touchSupported = touchScreen;
     // A screen canvas with two buttons: the left half a drag area, the right not.
     GameObject& canvas = s.scene().createObject("Canvas");
     canvas.addComponent<RectTransform>();
@@ -461,11 +468,11 @@ TEST(UiManagerMisc, FirstDragOnADragAreaPressesThePersistentButtonOnce) {
 
     auto touchAt = [&](vec2 p) {
         s.scene().input().pushPointerDown(p);
-        s.scene().input().pushTouch(0, p, TouchPhase::Began);
+        if (touchScreen) s.scene().input().pushTouch(0, p, TouchPhase::Began);
         s.h.frame();
         s.ui->SetForFirstCall();
         s.scene().input().pushPointerUp(p);
-        s.scene().input().pushTouch(0, p, TouchPhase::Ended);
+        if (touchScreen) s.scene().input().pushTouch(0, p, TouchPhase::Ended);
         s.h.frame();
         s.h.frame();
     };
@@ -477,6 +484,9 @@ TEST(UiManagerMisc, FirstDragOnADragAreaPressesThePersistentButtonOnce) {
     touchAt({200.0f, 900.0f});
     EXPECT_EQ(s.buttonClicks, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Input, FirstDrag, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "TouchScreen" : "Mouse"; });
 
 TEST(RandomNum, DrawsFromTheRangeButNeverTheStoredLevel) {
     testing_support::Headless h;
