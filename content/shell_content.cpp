@@ -31,6 +31,7 @@
 #include "engine/view/mesh_renderer.h"
 #include "game/feedback/audio_manager.h"
 #include "game/feedback/vibration_controller.h"
+#include "game/shell/auto_play_driver.h"
 #include "game/shell/check_connection.h"
 #include "game/shell/coins_script.h"
 #include "game/shell/game_over_canvas.h"
@@ -38,6 +39,7 @@
 #include "game/shell/home_canvas.h"
 #include "game/shell/persistent_canvas.h"
 #include "game/shell/play_canvas.h"
+#include "game/shell/play_settings.h"
 #include "game/shell/setting_screen.h"
 #include "game/shell/success_canvas.h"
 #include "game/shell/ui_manager.h"
@@ -61,6 +63,7 @@ constexpr vec4 kGold{1.0f, 0.80f, 0.25f, 1.0f};
 constexpr vec4 kPanel{0.16f, 0.14f, 0.24f, 0.94f};
 constexpr vec4 kOn{0.30f, 0.78f, 0.38f, 1.0f};
 constexpr vec4 kOff{0.55f, 0.55f, 0.60f, 1.0f};
+constexpr vec4 kButtonIdle{0.0f, 0.0f, 0.0f, 0.35f};
 
 GameObject& fullScreen(eng::Scene& s, const std::string& name, GameObject& parent) {
     GameObject& o = s.createObject(name, &parent);
@@ -207,6 +210,56 @@ eng::Animation& banner(eng::Scene& s, GameObject& screen, const eng::SpriteFacto
     return o.addComponent<eng::Animation>(std::vector<eng::AnimationClipPtr>{bannerClip(seconds)});
 }
 
+// A round-cornered button of the play screen with a one-word label.
+eng::Button& playButton(eng::Scene& s, GameObject& screen, const eng::SpriteFactory& sprites,
+                        const std::string& name, const std::string& label, vec2 at,
+                        eng::Image** plate) {
+    GameObject& o = uiElement(s, name, screen, {1.0f, 0.0f}, at, {170.0f, 110.0f});
+    *plate = &roundedPlate(o, sprites, kButtonIdle);
+    words(uiElement(s, "Label", o, {0.5f, 0.5f}, {0, 0}, {160.0f, 100.0f}), label, 50.0f, kWhite);
+    return o.addComponent<eng::Button>();
+}
+
+// Auto play and fast forward, in the bottom-right corner beside the dice
+// button, and the badge that says the turns are handed over.
+void buildPlayControls(eng::Scene& s, GameObject& screen, const eng::SpriteFactory& sprites,
+                       game::PlaySettings& settings) {
+    eng::Image* autoPlate = nullptr;
+    eng::Image* fastPlate = nullptr;
+    eng::Button& autoButton =
+        playButton(s, screen, sprites, "AutoButton", "AUTO", {-110.0f, 110.0f}, &autoPlate);
+    eng::Button& fastButton =
+        playButton(s, screen, sprites, "FastButton", "x2", {-110.0f, 250.0f}, &fastPlate);
+
+    GameObject& badge =
+        uiElement(s, "AutoBadge", screen, {0.5f, 0.0f}, {0.0f, 450.0f}, {330.0f, 76.0f});
+    roundedPlate(badge, sprites, {0.0f, 0.0f, 0.0f, 0.55f}).raycastTarget = false;
+    words(uiElement(s, "Text", badge, {0.5f, 0.5f}, {0, 0}, {320.0f, 70.0f}), "AUTO PLAY", 48.0f,
+          kGold);
+
+    GameObject& holder = s.createObject("AutoPlay", &screen);
+    game::AutoPlayDriver& driver = holder.addComponent<game::AutoPlayDriver>();
+    driver.badge = &badge;
+    eng::Ref<game::AutoPlayDriver> driverRef(&driver);
+    autoButton.onClick.add([driverRef] {
+        if (game::AutoPlayDriver* d = driverRef.get()) d->OnButtonClick();
+    });
+    eng::Ref<eng::Image> autoRef(autoPlate);
+    driver.changed.add([driverRef, autoRef] {
+        game::AutoPlayDriver* d = driverRef.get();
+        if (eng::Image* i = autoRef.get(); i && d) i->setColor(d->isOn() ? kOn : kButtonIdle);
+    });
+    eng::Ref<game::PlaySettings> playRef(&settings);
+    fastButton.onClick.add([playRef] {
+        if (game::PlaySettings* p = playRef.get()) p->SetFastForward(!p->fastForward);
+    });
+    eng::Ref<eng::Image> fastRef(fastPlate);
+    settings.changed.add([fastRef, playRef] {
+        const game::PlaySettings* p = playRef.get();
+        if (eng::Image* i = fastRef.get(); i && p) i->setColor(p->fastForward ? kOn : kButtonIdle);
+    });
+}
+
 game::PlayCanvas& buildPlayScreen(IslandContext& ctx, const std::vector<eng::AudioSource*>& coins) {
     eng::Scene& s = ctx.scene;
     const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
@@ -262,6 +315,8 @@ game::PlayCanvas& buildPlayScreen(IslandContext& ctx, const std::vector<eng::Aud
     play.roundAnim = &banner(s, screen, sprites, "RoundBanner", "Get ready", 560.0f,
                              {0.95f, 0.55f, 0.20f, 0.92f}, 3.0f);
 
+    buildPlayControls(s, screen, sprites, *ctx.managers->getComponent<game::PlaySettings>());
+
     ctx.playScreen = &screen;
     return play;
 }
@@ -276,10 +331,10 @@ struct Toggle {
 
 Toggle toggleRow(eng::Scene& s, GameObject& panel, const eng::SpriteFactory& sprites,
                  const std::string& name, float y) {
-    GameObject& row = uiElement(s, name + "Row", panel, {0.5f, 0.5f}, {0.0f, y}, {640.0f, 140.0f});
+    GameObject& row = uiElement(s, name + "Row", panel, {0.5f, 0.5f}, {0.0f, y}, {660.0f, 140.0f});
     eng::Text& label =
-        words(uiElement(s, "Label", row, {0.0f, 0.5f}, {160.0f, 0.0f}, {320.0f, 120.0f}), name,
-              64.0f, kWhite);
+        words(uiElement(s, "Label", row, {0.0f, 0.5f}, {210.0f, 0.0f}, {420.0f, 120.0f}), name,
+              56.0f, kWhite);
     label.alignment = eng::TextAnchor::MiddleLeft;
     GameObject& sw =
         uiElement(s, name + "Toggle", row, {1.0f, 0.5f}, {-120.0f, 0.0f}, {220.0f, 110.0f});
@@ -334,12 +389,15 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
     game::SettingScreen& screen = settings.addComponent<game::SettingScreen>();
     fullScreen(s, "Dim", settings).addComponent<eng::Image>().setColor({0.0f, 0.0f, 0.0f, 0.45f});
     GameObject& panel =
-        uiElement(s, "Panel", settings, {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 700.0f});
+        uiElement(s, "Panel", settings, {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 1180.0f});
     roundedPlate(panel, sprites, kPanel);
     words(uiElement(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -100.0f}, {600.0f, 120.0f}), "Settings",
           84.0f, kWhite);
-    const Toggle sound = toggleRow(s, panel, sprites, "Sound", 90.0f);
-    const Toggle haptic = toggleRow(s, panel, sprites, "Vibration", -70.0f);
+    const Toggle sound = toggleRow(s, panel, sprites, "Sound", 330.0f);
+    const Toggle haptic = toggleRow(s, panel, sprites, "Vibration", 180.0f);
+    const Toggle fast = toggleRow(s, panel, sprites, "Speed x2", 30.0f);
+    const Toggle colours = toggleRow(s, panel, sprites, "Colour-blind", -120.0f);
+    const Toggle large = toggleRow(s, panel, sprites, "Large text", -270.0f);
     GameObject& close =
         uiElement(s, "Close", panel, {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 120.0f});
     roundedPlate(close, sprites, kGold);
@@ -367,6 +425,31 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
             sc->PlayBtnClick();
         }
     });
+
+    // The ways to play are saved by PlaySettings; the rows only show and flip them.
+    eng::Ref<game::PlaySettings> playRef(ctx.managers->getComponent<game::PlaySettings>());
+    playRef->changed.add([playRef, fast, colours, large] {
+        if (const game::PlaySettings* p = playRef.get()) {
+            showToggle(fast, p->fastForward);
+            showToggle(colours, p->colourBlind);
+            showToggle(large, p->largeText);
+        }
+    });
+    auto flip = [screenRef, playRef](void (game::PlaySettings::*set)(bool),
+                                     bool game::PlaySettings::*now) {
+        return [screenRef, playRef, set, now] {
+            game::PlaySettings* p = playRef.get();
+            if (!p) return;
+            (p->*set)(!(p->*now));
+            if (game::SettingScreen* sc = screenRef.get()) sc->PlayBtnClick();
+        };
+    };
+    fast.button->onClick.add(
+        flip(&game::PlaySettings::SetFastForward, &game::PlaySettings::fastForward));
+    colours.button->onClick.add(
+        flip(&game::PlaySettings::SetColourBlind, &game::PlaySettings::colourBlind));
+    large.button->onClick.add(
+        flip(&game::PlaySettings::SetLargeText, &game::PlaySettings::largeText));
 
     // While the panel is up a press on it must not reach the board behind.
     eng::Ref<GameObject> settingsRef(&settings);
@@ -864,6 +947,8 @@ void buildShell(IslandContext& ctx) {
     constexpr int kCoinSounds = 3;
 
     ctx.managers->addComponent<game::VibrationController>();
+    // Before the screens, which show its settings.
+    ctx.managers->addComponent<game::PlaySettings>();
     game::AudioManager& audio = ctx.managers->addComponent<game::AudioManager>();
     buildAudio(ctx, audio, kCoinSounds);
 

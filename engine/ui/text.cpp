@@ -28,7 +28,7 @@ const TextLayout& Text::layout(const UiRect& box, UiAssets& assets) const {
     const GlyphAtlas& atlas = assets.atlas();
     const TextStyle s = style();
     if (cache_.atlas == &atlas && cache_.boxSize == box.size() && cache_.text == text_ &&
-        sameStyle(cache_.style, s)) {
+        sameStyle(cache_.style, s) && cache_.textScale == assets.textScale) {
         // Same shape, maybe moved: shift the cached glyphs along.
         const vec2 shift = box.min - cache_.boxMin;
         if (shift != vec2(0.0f)) {
@@ -41,9 +41,30 @@ const TextLayout& Text::layout(const UiRect& box, UiAssets& assets) const {
         return cache_.layout;
     }
     cache_.layout = layoutText(text_, s, box, atlas);
+    if (assets.textScale > 1.0f && !text_.empty()) {
+        // Larger, but never spilling out of a box it fits at the normal size:
+        // the largest of a few steps down that still fits wins.
+        const vec2 room = box.size() + vec2(0.5f);
+        const auto fits = [&](const TextLayout& l) {
+            return l.size.x <= room.x && l.size.y <= room.y;
+        };
+        if (fits(cache_.layout)) {
+            TextStyle big = s;
+            for (int i = 0; i < 4; ++i) {
+                big.fontSize =
+                    s.fontSize * (assets.textScale - (assets.textScale - 1.0f) * 0.25f * i);
+                TextLayout l = layoutText(text_, big, box, atlas);
+                if (fits(l)) {
+                    cache_.layout = std::move(l);
+                    break;
+                }
+            }
+        }
+    }
     cache_.atlas = &atlas;
     cache_.text = text_;
     cache_.style = s;
+    cache_.textScale = assets.textScale;
     cache_.boxSize = box.size();
     cache_.boxMin = box.min;
     return cache_.layout;

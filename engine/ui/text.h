@@ -41,6 +41,7 @@ class Text : public Graphic {
         vec2 boxSize{-1.0f};
         vec2 boxMin{0.0f};
         const void* atlas = nullptr;
+        float textScale = 1.0f;
         TextLayout layout;
     };
     mutable Cache cache_;

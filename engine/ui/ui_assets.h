@@ -23,6 +23,10 @@ class UiAssets : public SceneSystem {
     const GlyphAtlas& atlas();
     const SpriteFactory& sprites();
 
+    // Every text is drawn this much larger (the larger-text setting); a text
+    // that would then overflow its box gives back as much as it must to fit.
+    float textScale = 1.0f;
+
   private:
     GlyphAtlas::Settings settings_;
     std::unique_ptr<GlyphAtlas> atlas_;

@@ -102,6 +102,13 @@ std::vector<AutoPlayer::Reachable> AutoPlayer::reachableTiles(eng::Scene& scene)
     return out;
 }
 
+void AutoPlayer::joinThrow() {
+    if (phase_ != Phase::WaitDice) return;
+    phase_ = Phase::WaitTiles;
+    settleFrames_ = 0;
+    turnStart_ = -1.0;  // set by the first frame
+}
+
 size_t AutoPlayer::chooseTile(eng::Scene&, const std::vector<Reachable>&) { return 0; }
 
 bool AutoPlayer::holdTurn(eng::Scene&, bool) { return false; }
@@ -124,6 +131,7 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
     watch(scene, played_ + 1, phase_ != Phase::WaitDice);
     const double now = scene.time().time;
     eng::Input& in = scene.input();
+    if (turnStart_ < 0.0) turnStart_ = now;
     if (phase_ != Phase::WaitDice && now - turnStart_ > kTurnBudgetSeconds) {
         fail("stuck for " + std::to_string(static_cast<int>(kTurnBudgetSeconds)) +
              " s of game time");
@@ -156,13 +164,13 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
                     point_ = r->screenRect().center();
             }
             turnStart_ = now;
-            in.pushPointerDown(point_);
+            in.pushPointerDown(point_, fromGame_);
             phase_ = Phase::ReleaseDice;
             break;
         }
         case Phase::PressDice:
         case Phase::ReleaseDice:
-            in.pushPointerUp(point_);
+            in.pushPointerUp(point_, fromGame_);
             phase_ = Phase::WaitTiles;
             break;
         case Phase::WaitTiles: {
@@ -183,7 +191,7 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
                     break;
                 }
                 blockedFrames_ = 0;
-                in.pushPointerDown(point_);
+                in.pushPointerDown(point_, fromGame_);
                 phase_ = Phase::ReleaseTile;
             } else if (readyForTurn() && now - turnStart_ > 2.5) {
                 // The roll came to nothing and the dice button is back.
@@ -195,7 +203,7 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
         }
         case Phase::PressTile:
         case Phase::ReleaseTile:
-            in.pushPointerUp(point_);
+            in.pushPointerUp(point_, fromGame_);
             phase_ = Phase::WaitWalk;
             break;
         case Phase::WaitWalk:

@@ -41,6 +41,13 @@ class AutoPlayer {
     // A turn that takes longer than this much game time is reported as stuck.
     static constexpr double kTurnBudgetSeconds = 90.0;
 
+    // Presses are marked as the game's own (auto play inside the game), not
+    // as a person's (a test, the headless runner).
+    void setFromGame(bool fromGame) { fromGame_ = fromGame; }
+    // Takes over a turn whose throw someone else started: once the tiles are
+    // lit, the player chooses one as if it had thrown.
+    void joinThrow();
+
   protected:
     // A lit tile and the screen point whose tap ray really hits it.
     struct Reachable {
@@ -62,6 +69,7 @@ class AutoPlayer {
     virtual void watch(eng::Scene& /*scene*/, int /*turn*/, bool /*midTurn*/) {}
 
     std::ostream& out() const { return out_; }
+    bool fromGame() const { return fromGame_; }
     void fail(const std::string& why);
 
   private:
@@ -96,6 +104,7 @@ class AutoPlayer {
     bool fought_ = false;
     double turnStart_ = 0.0;
     long stepsRolled_ = 0;
+    bool fromGame_ = false;
     std::string failure_;
 };
 

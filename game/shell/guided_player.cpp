@@ -309,7 +309,7 @@ size_t GuidedPlayer::chooseTile(eng::Scene& scene, const std::vector<Reachable>&
 }
 
 void GuidedPlayer::tap(eng::Scene& scene, eng::vec2 point) {
-    scene.input().pushPointerDown(point);
+    scene.input().pushPointerDown(point, fromGame());
     pressPoint_ = point;
     releasePending_ = true;
 }
@@ -393,7 +393,7 @@ void GuidedPlayer::countCompletions() {
 bool GuidedPlayer::holdTurn(eng::Scene& scene, bool ready) {
     countCompletions();
     if (releasePending_) {
-        scene.input().pushPointerUp(pressPoint_);
+        scene.input().pushPointerUp(pressPoint_, fromGame());
         releasePending_ = false;
         // Give the press time to show: a sale starts its flights, a panel redraws.
         cooldown_ = 12;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/input.h"
 
 using namespace eng;
@@ -54,4 +56,51 @@ TEST(Input, TouchesRunThroughTheirPhases) {
     EXPECT_EQ(in.touches()[0].phase, TouchPhase::Ended);
     in.beginFrame();
     EXPECT_EQ(in.touchCount(), 0);
+}
+
+// The game's own presses are told apart from the player's, and a recording
+// (the observer) sees only the player's events, in the order they were taken
+// in: pushed again into a fresh input they give the same frames.
+TEST(Input, TheGamesOwnPressesAreMarkedAndLeftOutOfRecordings) {
+    Input in;
+    std::vector<Input::Taken> seen;
+    in.setObserver([&](const Input::Taken& e) { seen.push_back(e); });
+    in.pushPointerDown({5, 5}, true);
+    in.pushPointerUp({5, 5}, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.pointerDown());
+    EXPECT_TRUE(in.transitionFromGame());
+    in.beginFrame();
+    EXPECT_TRUE(in.pointerUp());
+    EXPECT_TRUE(in.transitionFromGame());
+    EXPECT_TRUE(seen.empty());
+
+    in.pushPointerDown({1, 2});
+    in.pushPointerMove({3, 4});
+    in.pushPointerUp({3, 4});
+    in.pushTouch(7, {9, 9}, TouchPhase::Began);
+    std::vector<std::vector<Input::Taken>> perFrame;
+    for (int f = 0; f < 3; ++f) {
+        seen.clear();
+        in.beginFrame();
+        EXPECT_FALSE(in.transitionFromGame());
+        perFrame.push_back(seen);
+    }
+    ASSERT_EQ(perFrame[0].size(), 3u);  // the press, the move after it, the touch
+    EXPECT_EQ(perFrame[0][0].kind, Input::Taken::Kind::PointerDown);
+    EXPECT_EQ(perFrame[0][1].kind, Input::Taken::Kind::PointerMove);
+    EXPECT_EQ(perFrame[0][2].kind, Input::Taken::Kind::Touch);
+    ASSERT_EQ(perFrame[1].size(), 1u);  // the release waits for the next frame
+    EXPECT_EQ(perFrame[1][0].kind, Input::Taken::Kind::PointerUp);
+    EXPECT_TRUE(perFrame[2].empty());
+
+    Input again;
+    for (const auto& frame : perFrame) {
+        for (const Input::Taken& e : frame) again.push(e);
+        again.beginFrame();
+    }
+    EXPECT_EQ(again.pointerPosition(), vec2(3, 4));
+    EXPECT_FALSE(again.pointerHeld());
+    ASSERT_EQ(again.touchCount(), 1);
+    EXPECT_EQ(again.touches()[0].fingerId, 7);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
 #include "engine/ui/glyph_atlas.h"
+#include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
 #include "engine/ui/ui_assets.h"
 #include "tests/ui/ui_fixture.h"
@@ -211,3 +213,44 @@ TEST(GlyphAtlas, AMissingFontNamesItsPath) {
 }
 
 }  // namespace
+
+// Larger text: bigger wherever the box has room, shrunk back just enough where
+// it has not, and left alone where it overflowed at the normal size already.
+TEST(TextLayout, LargerTextGrowsOnlyAsFarAsItsBoxAllows) {
+    Scene scene(1);
+    UiAssets& assets = scene.system<UiAssets>();
+    struct Case {
+        const char* text;
+        vec2 box;
+        float expectScale;  // 0: anything between 1 and the full scale
+    };
+    const Case cases[] = {
+        {"ON", {400.0f, 200.0f}, 1.3f},         // plenty of room
+        {"Colour-blind", {0.0f, 80.0f}, 0.0f},  // the width is set below to fit at 1.1
+        {"A label far wider than its box", {120.0f, 60.0f}, 1.0f},  // already overflowing
+    };
+    for (Case c : cases) {
+        Text plain(c.text);
+        plain.fontSize = 40.0f;
+        plain.wrap = false;
+        assets.textScale = 1.0f;
+        const UiRect wide{{0, 0}, {2000, 2000}};
+        const float normalWidth = plain.layout(wide, assets).size.x;
+        if (c.box.x == 0.0f) c.box.x = normalWidth * 1.12f;
+        const UiRect box{{0, 0}, c.box};
+        const vec2 normal = plain.layout(box, assets).size;
+
+        assets.textScale = 1.3f;
+        const TextLayout& big = plain.layout(box, assets);
+        const float grown = big.size.x / normal.x;
+        if (c.expectScale == 0.0f) {
+            EXPECT_GT(grown, 1.01f) << c.text;
+            EXPECT_LE(big.size.x, c.box.x + 0.5f) << c.text << " spills out of its box";
+        } else {
+            EXPECT_NEAR(grown, c.expectScale, 0.02f) << c.text;
+        }
+        assets.textScale = 1.0f;
+        EXPECT_EQ(plain.layout(box, assets).size, normal)
+            << c.text << ": the normal size comes back";
+    }
+}

@@ -1,0 +1,84 @@
+// Plays the island headless and writes pictures of the ways to play: auto play
+// walking the guided player's turns (its badge up, the tiles lit), the settings
+// panel with its new rows, and the same screens with larger text. Not a test:
+// run it by hand.
+//
+//     play_way_preview out_prefix
+
+#include <cstdio>
+#include <string>
+
+#include "app/frame_gather.h"
+#include "content/island_data.h"
+#include "content/island_scene.h"
+#include "engine/core/scene.h"
+#include "engine/platform/offscreen_renderer.h"
+#include "engine/platform/pixel_image.h"
+#include "engine/ui/rect_transform.h"
+#include "game/board/game_manager.h"
+#include "game/board/node.h"
+#include "game/dice/dice_manager.h"
+#include "game/shell/auto_play_driver.h"
+#include "game/shell/play_settings.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: play_way_preview out_prefix\n");
+        return 2;
+    }
+    const std::string prefix = argv[1];
+    eng::OffscreenRenderer offscreen;
+    eng::Scene scene(1);
+    scene.log().setQuiet(true);
+    scene.input().setScreenSize({540.0f, 960.0f});
+    scene.load(content::islandScene(
+        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json")));
+    const float dt = 1.0f / 60.0f;
+    auto shot = [&](const std::string& name) {
+        eng::RenderFrame frame;
+        app::gatherFrame(scene, frame);
+        eng::writePng(prefix + name + ".png", offscreen.render(frame));
+    };
+    auto tap = [&](const char* name) {
+        eng::GameObject* o = scene.find(name, true);
+        if (!o) return false;
+        const eng::vec2 at = o->getComponent<eng::RectTransform>()->screenRect().center();
+        scene.input().pushPointerDown(at);
+        scene.tick(dt);
+        scene.input().pushPointerUp(at);
+        scene.tick(dt);
+        return true;
+    };
+    auto lit = [] {
+        game::GameManager* gm = game::GameManager::Instance;
+        if (!gm) return false;
+        for (const auto& n : gm->nodes) {
+            if (n && n->isClickable) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 200; ++i) scene.tick(dt);
+    if (!tap("AutoButton")) return 1;
+    // Into the third throw, while its tiles are lit.
+    game::DiceManager* dm = game::DiceManager::Instance;
+    for (int i = 0; i < 60 * 120 && (!dm || dm->DiceTap < 3 || !lit()); ++i) scene.tick(dt);
+    for (int i = 0; i < 20; ++i) scene.tick(dt);
+    shot("auto-play");
+    for (int i = 0; i < 60 * 120 && (!dm || dm->DiceTap < 6); ++i) scene.tick(dt);
+    for (int i = 0; i < 90; ++i) scene.tick(dt);
+    shot("auto-play-later");
+    const bool stillOn = game::AutoPlayDriver::Instance && game::AutoPlayDriver::Instance->isOn();
+    std::printf("auto play after %d throws: %s\n", dm ? dm->DiceTap : -1,
+                stillOn ? "on" : game::AutoPlayDriver::Instance->stopReason().c_str());
+
+    if (!tap("SettingsButton")) return 1;
+    for (int i = 0; i < 5; ++i) scene.tick(dt);
+    shot("settings");
+    if (!tap("Large textToggle")) return 1;
+    for (int i = 0; i < 5; ++i) scene.tick(dt);
+    shot("settings-large-text");
+    if (!tap("Close")) return 1;
+    for (int i = 0; i < 30; ++i) scene.tick(dt);
+    shot("play-large-text");
+    return 0;
+}

@@ -1,0 +1,185 @@
+// Auto play, fast forward and the other ways to play, on the shipped island:
+// the play screen's buttons, the dice button held down, the settings panel,
+// and the settings kept across a restart.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "content/island_data.h"
+#include "content/island_scene.h"
+#include "engine/services/key_value_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_assets.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
+#include "game/board/node.h"
+#include "game/dice/dice_manager.h"
+#include "game/economy/market.h"
+#include "game/shell/auto_play_driver.h"
+#include "game/shell/play_settings.h"
+#include "game/shell/ui_manager.h"
+#include "tests/testing/headless.h"
+
+using namespace eng;
+using game::AutoPlayDriver;
+using game::PlaySettings;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PlayYourWay : ::testing::Test {
+    std::unique_ptr<testing_support::Headless> h = std::make_unique<testing_support::Headless>();
+
+    void start() {
+        h->scene.input().setScreenSize(vec2(540.0f, 960.0f));
+        h->load(content::islandScene(
+            content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json")));
+        ASSERT_TRUE(h->runUntil([] { return game::UiManager::IsPlaying(); }, 600));
+        h->advance(2.5);  // the tiles find their neighbours, the move search builds
+    }
+    GameObject& find(const std::string& name) {
+        GameObject* o = h->scene.find(name, true);
+        if (!o) throw std::runtime_error("no object named " + name);
+        return *o;
+    }
+    vec2 centre(const std::string& name) {
+        return find(name).getComponent<RectTransform>()->screenRect().center();
+    }
+    void tapOn(const std::string& name) { h->tap(centre(name)); }
+    int throws() const { return game::DiceManager::Instance->DiceTap; }
+    bool badgeShown() { return find("AutoBadge").activeInHierarchy(); }
+    bool settingOn(const std::string& row) {
+        return find(row + "Toggle").getComponentInChildren<Text>()->text() == "ON";
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayYourWay, TheAutoButtonHandsTheTurnsOverUntilThePlayerTaps) {
+    start();
+    ASSERT_NE(AutoPlayDriver::Instance, nullptr);
+    EXPECT_FALSE(badgeShown());
+    const int before = throws();
+    tapOn("AutoButton");
+    EXPECT_TRUE(AutoPlayDriver::Instance->isOn());
+    EXPECT_TRUE(badgeShown());
+    // Turns go on by themselves, each through the dice button.
+    ASSERT_TRUE(h->runUntil([&] { return throws() >= before + 3; }, 60 * 120))
+        << "stopped: " << AutoPlayDriver::Instance->stopReason();
+    EXPECT_TRUE(AutoPlayDriver::Instance->isOn()) << AutoPlayDriver::Instance->stopReason();
+
+    // A press anywhere, even on the sea, takes the turns back.
+    h->tap(vec2(270.0f, 600.0f));
+    EXPECT_FALSE(AutoPlayDriver::Instance->isOn());
+    EXPECT_EQ(AutoPlayDriver::Instance->stopReason(), "tap");
+    EXPECT_FALSE(badgeShown());
+    h->runUntil([] { return false; }, 60 * 6);  // the last walk ends
+    const int after = throws();
+    h->advance(10.0);
+    EXPECT_EQ(throws(), after) << "no throw without the player once auto play is off";
+
+    // The button itself turns it off, and its click does not turn it on again.
+    tapOn("AutoButton");
+    ASSERT_TRUE(AutoPlayDriver::Instance->isOn());
+    tapOn("AutoButton");
+    EXPECT_FALSE(AutoPlayDriver::Instance->isOn());
+}
+
+TEST_F(PlayYourWay, HoldingTheDiceButtonHalfASecondStartsAutoPlayWithThatThrow) {
+    start();
+    GameObject& panel = *game::DiceManager::Instance->diceCanvaObj;
+    const vec2 dice = panel.getComponentInChildren<Button>()
+                          ->gameObject()
+                          .getComponent<RectTransform>()
+                          ->screenRect()
+                          .center();
+    const int before = throws();
+    h->press(dice);
+    h->advance(0.3);
+    EXPECT_FALSE(AutoPlayDriver::Instance->isOn()) << "a short press is an ordinary throw";
+    h->advance(0.3);
+    EXPECT_TRUE(AutoPlayDriver::Instance->isOn());
+    h->release(dice);
+    h->frame();
+    EXPECT_EQ(throws(), before + 1);
+    // The throw the player held is walked by auto play: the player moves off the start.
+    game::GameManager* gm = game::GameManager::Instance;
+    const game::Node* startTile = gm->PSnode.get();
+    ASSERT_TRUE(h->runUntil([&] { return gm->PSnode.get() != startTile; }, 60 * 20));
+    ASSERT_TRUE(h->runUntil([&] { return throws() >= before + 2; }, 60 * 60))
+        << AutoPlayDriver::Instance->stopReason();
+}
+
+TEST_F(PlayYourWay, AShopPanelTakesTheTurnsBack) {
+    start();
+    tapOn("AutoButton");
+    ASSERT_TRUE(AutoPlayDriver::Instance->isOn());
+    game::Market* market = game::Market::Instance;
+    ASSERT_NE(market, nullptr);
+    ASSERT_TRUE(market->popup);
+    market->popup->setActive(true);
+    h->frame();
+    EXPECT_FALSE(AutoPlayDriver::Instance->isOn());
+    EXPECT_EQ(AutoPlayDriver::Instance->stopReason(), "shop");
+}
+
+TEST_F(PlayYourWay, FastForwardDoublesGameTimeFromThePlayScreenAndTheSettings) {
+    start();
+    EXPECT_FLOAT_EQ(h->scene.time().timeScale, 1.0f);
+    tapOn("FastButton");
+    EXPECT_FLOAT_EQ(h->scene.time().timeScale, 2.0f);
+    const double t0 = h->scene.time().time;
+    h->frames(60);
+    EXPECT_NEAR(h->scene.time().time - t0, 2.0, 1e-3) << "a second of frames is two of game time";
+    EXPECT_EQ(h->scene.system<KeyValueStore>().getInt(PlaySettings::kFastForwardKey), 1);
+
+    tapOn("SettingsButton");
+    EXPECT_TRUE(settingOn("Speed x2"));
+    tapOn("Speed x2Toggle");
+    EXPECT_FALSE(settingOn("Speed x2"));
+    EXPECT_FLOAT_EQ(h->scene.time().timeScale, 1.0f);
+    EXPECT_EQ(h->scene.system<KeyValueStore>().getInt(PlaySettings::kFastForwardKey), 0);
+}
+
+TEST_F(PlayYourWay, TheSettingsSurviveARestart) {
+    const fs::path save =
+        fs::temp_directory_path() / ("stepstone-playway-" + std::to_string(::getpid()) + ".db");
+    fs::remove(save);
+    h->scene.system<KeyValueStore>().open(save);
+    start();
+    tapOn("SettingsButton");
+    for (const char* row : {"Speed x2", "Colour-blind", "Large text"}) {
+        EXPECT_FALSE(settingOn(row)) << row;
+        tapOn(std::string(row) + "Toggle");
+        EXPECT_TRUE(settingOn(row)) << row;
+    }
+    h->scene.system<KeyValueStore>().close();
+
+    h = std::make_unique<testing_support::Headless>();
+    h->scene.system<KeyValueStore>().open(save);
+    start();
+    EXPECT_FLOAT_EQ(h->scene.time().timeScale, 2.0f);
+    EXPECT_TRUE(PlaySettings::IsColourBlind());
+    EXPECT_FLOAT_EQ(h->scene.system<UiAssets>().textScale, PlaySettings::kLargeTextScale);
+    tapOn("SettingsButton");
+    for (const char* row : {"Speed x2", "Colour-blind", "Large text"}) {
+        EXPECT_TRUE(settingOn(row)) << row;
+    }
+    // Sound and vibration are untouched by the new rows.
+    EXPECT_TRUE(settingOn("Sound"));
+    EXPECT_TRUE(settingOn("Vibration"));
+    h->scene.system<KeyValueStore>().close();
+    h.reset();
+    fs::remove(save);
+    fs::remove(save.string() + "-wal");
+    fs::remove(save.string() + "-shm");
+}
