@@ -1,5 +1,6 @@
 #include "app/played_scene.h"
 
+#include "app/data_files.h"
 #include "app/test_scene.h"
 #include "content/island_data.h"
 #include "content/island_scene.h"
@@ -9,7 +10,7 @@ namespace app {
 eng::Scene::Builder playedScene(const std::filesystem::path& island, bool testScene) {
     if (testScene) return [](eng::Scene& scene) { buildTestScene(scene); };
     const std::filesystem::path file =
-        island.empty() ? std::filesystem::path(STEPSTONE_CONTENT_DIR) / "island.json" : island;
+        island.empty() ? findDataFile("island.json", dataFolders(runningExecutable())) : island;
     return content::islandScene(content::loadIslandFile(file.string()));
 }
 
