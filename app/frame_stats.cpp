@@ -23,6 +23,12 @@ void FrameStats::addRender(double seconds) {
     renders_.push_back(static_cast<float>(seconds * 1e3));
 }
 
+void FrameStats::setStore(uint64_t sets, double p99Us) {
+    hasStore_ = true;
+    storeSets_ = sets;
+    storeP99Us_ = p99Us;
+}
+
 std::string FrameStats::report() const {
     char line[160];
     const float worst = frames_.empty() ? 0.0f : *std::max_element(frames_.begin(), frames_.end());
@@ -33,6 +39,12 @@ std::string FrameStats::report() const {
     if (!renders_.empty()) {
         std::snprintf(line, sizeof line, "render-stats: frames=%zu median_ms=%.2f p99_ms=%.2f\n",
                       renders_.size(), percentile(renders_, 50), percentile(renders_, 99));
+        out += line;
+    }
+    if (hasStore_) {
+        // Two decimals: a set costs well under a microsecond.
+        std::snprintf(line, sizeof line, "store-stats: sets=%llu p99_us=%.2f\n",
+                      static_cast<unsigned long long>(storeSets_), storeP99Us_);
         out += line;
     }
     return out;

@@ -52,9 +52,8 @@ void build(eng::Scene& s) {
     }
     // The die shows six on top, five to the front and three to the side.
     const float size = 1.7f;
-    eng::GameObject& die =
-        place(s, "die", content::dieBody(size, content::palette::kWhite), {-0.55f, size * 0.5f, -0.6f},
-              {0, -8, 0});
+    eng::GameObject& die = place(s, "die", content::dieBody(size, content::palette::kWhite),
+                                 {-0.55f, size * 0.5f, -0.6f}, {0, -8, 0});
     const float half = size * 0.5f + 0.005f;
     place(s, "top", content::diePips(5, size), {0, half, 0}, {-90, 0, 0}, &die);
     place(s, "front", content::diePips(4, size), {0, 0, -half}, {0, 180, 0}, &die);
@@ -122,8 +121,8 @@ int main(int argc, char** argv) {
         eng::gatherScene(scene, frame);
         const eng::PixelImage master = offscreen.render(frame);
         for (const int size : kSizes) {
-            const std::filesystem::path dir =
-                std::filesystem::path(argv[1]) / (std::to_string(size) + "x" + std::to_string(size));
+            const std::filesystem::path dir = std::filesystem::path(argv[1]) /
+                                              (std::to_string(size) + "x" + std::to_string(size));
             std::filesystem::create_directories(dir);
             const std::string file = (dir / "stepstone.png").string();
             const std::vector<uint8_t> pixels = iconAt(master, size);

@@ -182,7 +182,10 @@ int runStepstone(const AppOptions& options, std::ostream& err, std::ostream& out
         } else {
             runWindowed(scene, options, stats);
         }
+        // Quitting waits until every value is in the file.
         store.close();
+        const eng::KeyValueStore::Stats storeCost = store.stats();
+        stats.setStore(storeCost.sets, storeCost.setP99Us);
         if (options.frameStats) out << stats.report() << std::flush;
         return 0;
     } catch (const std::exception& e) {

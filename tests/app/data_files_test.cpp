@@ -20,7 +20,8 @@ TEST(DataFiles, BesideTheBinaryComesFirstThenThePrefixThenTheSource) {
     };
     EXPECT_EQ(folders, expected);
     // Installed in the prefix itself, the first two are one folder, asked once.
-    const fs::path inPrefix = fs::path(STEPSTONE_TEST_INSTALL_DATADIR) / ".." / ".." / "bin" / "stepstone";
+    const fs::path inPrefix =
+        fs::path(STEPSTONE_TEST_INSTALL_DATADIR) / ".." / ".." / "bin" / "stepstone";
     const std::vector<fs::path> once = app::dataFolders(inPrefix);
     ASSERT_EQ(once.size(), 2u);
     EXPECT_EQ(once[0], fs::path(STEPSTONE_TEST_INSTALL_DATADIR));

@@ -59,6 +59,11 @@ TEST(FrameStats, ReportLinesKeepTheirNamesAndRenderStatsOnlyWhenDrawn) {
               "render-stats: frames=3 median_ms=12.00 p99_ms=20.50\n");
     EXPECT_EQ(app::FrameStats().report(),
               "frame-stats: frames=0 median_us=0 p99_us=0 worst_us=0\n");
+    s.setStore(1234, 0.4567);
+    EXPECT_EQ(s.report(),
+              "frame-stats: frames=101 median_us=51 p99_us=100 worst_us=12500\n"
+              "render-stats: frames=3 median_ms=12.00 p99_ms=20.50\n"
+              "store-stats: sets=1234 p99_us=0.46\n");
 }
 
 using app_test::Outcome;
@@ -68,6 +73,7 @@ const std::regex kFrameLine(
     R"(frame-stats: frames=(\d+) median_us=\d+ p99_us=\d+ worst_us=(\d+)\n)");
 const std::regex kRenderLine(
     R"(render-stats: frames=(\d+) median_ms=\d+\.\d\d p99_ms=\d+\.\d\d\n)");
+const std::regex kStoreLine(R"(store-stats: sets=(\d+) p99_us=(\d+\.\d\d)\n)");
 
 TEST_F(Stepstone, FrameStatsAreTheLastLinesOfAHeadlessRun) {
     const Outcome r = run("--headless --frames 40 --frame-stats");
@@ -76,7 +82,10 @@ TEST_F(Stepstone, FrameStatsAreTheLastLinesOfAHeadlessRun) {
     ASSERT_TRUE(std::regex_search(r.out, m, kFrameLine)) << r.out;
     EXPECT_EQ(m[1], "40");
     EXPECT_GT(std::stol(m[2]), 0);
-    EXPECT_EQ(m.suffix(), "") << "the figures close the output";
+    // The store's line closes the output; the game saves as it starts.
+    const std::string rest = m.suffix();
+    ASSERT_TRUE(std::regex_match(rest, m, kStoreLine)) << "the figures close the output: " << rest;
+    EXPECT_GT(std::stol(m[1]), 0);
     EXPECT_FALSE(std::regex_search(r.out, kRenderLine)) << "nothing was drawn: " << r.out;
 
     const Outcome quiet = run("--headless --frames 5");
