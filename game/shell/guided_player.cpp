@@ -14,6 +14,7 @@
 #include "game/board/node.h"
 #include "game/board/supplies.h"
 #include "game/combat/enemy_behaviour.h"
+#include "game/combat/saving_pet.h"
 #include "game/dice/dice_manager.h"
 #include "game/dice/dice_shop.h"
 #include "game/dice/dice_unlock.h"
@@ -133,6 +134,28 @@ std::unordered_map<const game::Node*, int> stepsTo(const std::vector<game::Node*
     return dist;
 }
 
+// Dice bought so far, the first one included; pets' dice are not counted.
+int ownedDice() {
+    game::DiceManager* dm = game::DiceManager::Instance;
+    if (!dm) return 0;
+    size_t n = 0;
+    while (n < dm->totalDice.size() && n < dm->AllDice.size() && dm->totalDice[n] == dm->AllDice[n])
+        ++n;
+    return static_cast<int>(n);
+}
+
+bool objectiveDone(std::string_view step) {
+    game::TutorialManager* t = chain();
+    if (!t) return false;
+    for (const game::Tutorial& r : t->tutorial) {
+        if (r.stepName == step) return r.isDone;
+    }
+    return false;
+}
+
+// A site or building whose tile lies on open land.
+bool open(const game::Node* n) { return n && !n->isLocked; }
+
 }  // namespace
 
 GuidedPlayer::GuidedPlayer(int turns, uint64_t seed, std::ostream& out)
@@ -169,12 +192,60 @@ std::vector<game::Node*> GuidedPlayer::coinTiles(int need) {
     return wood.empty() ? harvestTiles(0, true) : wood;
 }
 
+std::vector<game::Node*> GuidedPlayer::sideTrip(eng::Scene& scene, const std::string& step) {
+    game::GameManager* gm = game::GameManager::Instance;
+    // A fight is what the objective asks for; nothing else comes first.
+    if (!gm || step == "Enemy" || !objectiveDone("SideUp")) return {};
+    const int coins = stockOf(game::Item::Coin);
+    // Another die: more steps every throw from then on.
+    if (game::DiceManager* dm = game::DiceManager::Instance) {
+        const int want = objectiveDone("Unlock East Island") ? 3 : 2;
+        game::DiceShop* shop = scene.findObjectOfType<game::DiceShop>();
+        if (shop && shop->currArea && ownedDice() < want && coins >= dm->AddDiceCoin) {
+            plan_ = "buy die";
+            return {shop->currArea.get()};
+        }
+    }
+    // A pet on open land: a few blows, and its die rolls along from then on.
+    for (game::SavingPet* pet : scene.findObjectsOfType<game::SavingPet>()) {
+        if (pet->unlockVal == 1 || pet->hitCount <= 0 || !open(pet->currArea.get())) continue;
+        if (!owns(pet->weapon)) continue;
+        plan_ = "free pet";
+        return {pet->currArea.get()};
+    }
+    // A workshop with pieces waiting: worth more at the market than raw goods.
+    for (const eng::Ref<game::ProduceShop>& ref : gm->produceShops) {
+        game::ProduceShop* shop = ref.get();
+        if (!shop || !shop->isActiveAndEnabled() || !open(shop->currArea.get())) continue;
+        if (const game::UnlockShops* lock = shop->lockCanvas.get(); lock && lock->unlock != 1) continue;
+        // Only a full store, and not every throw: the walk there costs turns.
+        if (shop->currCount < shop->TotalCapacity || turnsPlayed() < nextCollect_) continue;
+        nextCollect_ = turnsPlayed() + kCollectGap;
+        plan_ = "collect";
+        return {shop->currArea.get()};
+    }
+    // One more helper for the warehouse once its island is open.
+    if (objectiveDone("Unlock Far Island")) {
+        if (game::TownHall* hall = scene.findObjectOfType<game::TownHall>();
+            hall && hall->currArea && hall->totalHelperUnlocked < 2) {
+            for (const game::PshopUpgrades& row : hall->Pshops) {
+                if (!row.shop && coins >= row.upgradeCost + 100) {
+                    plan_ = "hire";
+                    return {hall->currArea.get()};
+                }
+            }
+        }
+    }
+    return {};
+}
+
 std::vector<game::Node*> GuidedPlayer::goalTiles(eng::Scene& scene) {
     plan_ = "any";
     const game::Tutorial* t = currentObjective();
     game::GameManager* gm = game::GameManager::Instance;
     if (!t || !gm || t->isDone) return {};
     const std::string& step = t->stepName;
+    if (std::vector<game::Node*> trip = sideTrip(scene, step); !trip.empty()) return trip;
 
     if (step == "Enemy") {
         std::vector<game::Node*> out;
@@ -298,8 +369,11 @@ size_t GuidedPlayer::chooseTile(eng::Scene& scene, const std::vector<Reachable>&
             }
             score += nearest;
         }
-        // A fight risks the goods at hand: only when the objective asks for one.
-        if (n->enemy && !fighting) score += 1000000;
+        // A fight risks the goods at hand: only when the objective asks for
+        // one, or when the enemy stands on the very tile the plan needs (it
+        // may stay there for good).
+        const bool blocksGoal = it != dist.end() && it->second == 0;
+        if (n->enemy && !fighting && !blocksGoal) score += 1000000;
         if (score < bestScore) {
             bestScore = score;
             best = i;
@@ -339,6 +413,10 @@ bool GuidedPlayer::workMenu(eng::Scene& scene) {
         }
     }
     if (game::DiceManager* dm = game::DiceManager::Instance; dm && live(dm->StoreMenu)) {
+        if (!bought_ && plan_ == "buy die" && pressable(dm->AddDiceBtn.get())) {
+            bought_ = true;
+            return press(dm->AddDiceBtn.get());
+        }
         if (!upgraded_ && step == "SideUp" && dm->switchNum >= 0 &&
             dm->switchNum < static_cast<int>(dm->DiceUpg.size())) {
             for (game::DiceUpProperty& face :
@@ -369,8 +447,9 @@ bool GuidedPlayer::workMenu(eng::Scene& scene) {
         hall && live(hall->UpgradePopUp)) {
         if (!bought_) {
             for (game::PshopUpgrades& row : hall->Pshops) {
-                if (row.shop && !step.empty() && row.shop->stepName_upgrade == step &&
-                    pressable(row.button.get())) {
+                const bool wanted = row.shop ? !step.empty() && row.shop->stepName_upgrade == step
+                                             : plan_ == "hire";
+                if (wanted && pressable(row.button.get())) {
                     bought_ = true;
                     return press(row.button.get());
                 }

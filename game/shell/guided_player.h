@@ -37,6 +37,8 @@ class GuidedPlayer : public AutoPlayer {
     static constexpr int kQuietFrames = 30;
     // The longest the player waits between two throws for the board to settle.
     static constexpr int kMaxHoldFrames = 60 * 20;
+    // Turns between two trips to empty a workshop.
+    static constexpr int kCollectGap = 15;
 
   private:
     size_t chooseTile(eng::Scene& scene, const std::vector<Reachable>& tiles) override;
@@ -47,6 +49,9 @@ class GuidedPlayer : public AutoPlayer {
     // The tiles that serve the current objective; empty when any tile will do.
     std::vector<game::Node*> goalTiles(eng::Scene& scene);
     std::vector<game::Node*> harvestTiles(int item, bool anyKind) const;
+    // What is worth a detour whatever the objective: a die to buy, a pet to
+    // free, a workshop to empty, a helper to hire; empty when nothing is.
+    std::vector<game::Node*> sideTrip(eng::Scene& scene, const std::string& step);
     // Tiles that bring `need` coins nearer: the market when the goods at hand
     // cover the rest, trees otherwise; empty once the coins are there.
     std::vector<game::Node*> coinTiles(int need);
@@ -70,6 +75,7 @@ class GuidedPlayer : public AutoPlayer {
     bool sold_ = false;
     bool upgraded_ = false;
     bool bought_ = false;
+    int nextCollect_ = 0;
     std::unique_ptr<PaceReport> pace_;
 };
 

@@ -41,7 +41,11 @@ void PaceReport::reach(const std::string& feature, int turn) {
 
 void PaceReport::rise(const std::string& key, int now, int turn) {
     auto [it, fresh] = last_.emplace(key, now);
-    if (!fresh && now > it->second) reach(key, turn);
+    // Several rises in one turn (pieces arriving one by one) are one use.
+    if (!fresh && now > it->second && lastTurn_[key] != turn) {
+        reach(key, turn);
+        lastTurn_[key] = turn;
+    }
     it->second = now;
 }
 

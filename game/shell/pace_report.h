@@ -65,6 +65,7 @@ class PaceReport {
     std::vector<Objective> objectives_;
     std::map<std::string, Feature> features_;
     std::map<std::string, int> last_;
+    std::map<std::string, int> lastTurn_;
     std::vector<int> defeatTurns_;
     int defeats_ = 0;
     bool down_ = false;
