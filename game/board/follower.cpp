@@ -305,7 +305,9 @@ void Follower::switchWeapon(WeaponName weaponName) {
                 break;
         }
         // The turn ends here: the dice come back with their own reset, which
-        // also starts their idle animations again.
+        // also starts their idle animations again. No blow can be struck, so
+        // no step is left on the walker either.
+        RemainMoves = 0;
         resetDice();
         return;
     }
