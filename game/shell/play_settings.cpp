@@ -3,6 +3,7 @@
 #include "engine/core/scene.h"
 #include "engine/services/key_value_store.h"
 #include "engine/ui/ui_assets.h"
+#include "game/board/game_manager.h"
 
 namespace game {
 
@@ -29,6 +30,11 @@ void PlaySettings::onDestroy() {
 void PlaySettings::apply() {
     time().timeScale = PlayScale();
     scene().system<eng::UiAssets>().textScale = largeText ? kLargeTextScale : 1.0f;
+    // An island without the colour-blind palette keeps its first one.
+    if (GameManager* gm = GameManager::Instance; gm && !gm->highlightPalettes.empty()) {
+        if (!colourBlind || !gm->useHighlightPalette(kColourBlindPalette))
+            gm->useHighlightPalette(gm->highlightPalettes.front().name);
+    }
 }
 
 void PlaySettings::SetFastForward(bool on) {

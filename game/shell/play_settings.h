@@ -16,6 +16,9 @@ class PlaySettings : public eng::Component {
     static constexpr const char* kColourBlindKey = "ColourBlind";
     static constexpr const char* kLargeTextKey = "LargeText";
 
+    // The island's highlight palette that reads under red-green colour blindness.
+    static constexpr const char* kColourBlindPalette = "colour-blind";
+
     // Game time runs this much faster with fast forward on.
     static constexpr float kFastScale = 2.0f;
     // Texts grow by this much with larger text on.

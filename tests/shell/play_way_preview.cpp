@@ -1,10 +1,12 @@
 // Plays the island headless and writes pictures of the ways to play: auto play
-// walking the guided player's turns (its badge up, the tiles lit), the settings
-// panel with its new rows, and the same screens with larger text. Not a test:
-// run it by hand.
+// walking the guided player's turns (its badge up, the tiles lit), the lit
+// board in the standard and the colour-blind palette, each also as seen with
+// protanopia and deuteranopia, the settings panel with its new rows, and the
+// same screens with larger text. Not a test: run it by hand.
 //
 //     play_way_preview out_prefix
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "game/dice/dice_manager.h"
 #include "game/shell/auto_play_driver.h"
 #include "game/shell/play_settings.h"
+#include "tests/testing/colour_vision.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -34,10 +37,23 @@ int main(int argc, char** argv) {
     scene.load(content::islandScene(
         content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json")));
     const float dt = 1.0f / 60.0f;
-    auto shot = [&](const std::string& name) {
+    auto shot = [&](const std::string& name, bool simulated = false) {
         eng::RenderFrame frame;
         app::gatherFrame(scene, frame);
-        eng::writePng(prefix + name + ".png", offscreen.render(frame));
+        const eng::PixelImage image = offscreen.render(frame);
+        eng::writePng(prefix + name + ".png", image);
+        if (!simulated) return;
+        using colour_vision::Vision;
+        for (Vision v : {Vision::Protanopia, Vision::Deuteranopia}) {
+            eng::PixelImage seen = image;
+            for (size_t i = 0; i + 3 < seen.rgba.size(); i += 4) {
+                const eng::vec3 c = colour_vision::simulate(
+                    eng::vec3(seen.rgba[i], seen.rgba[i + 1], seen.rgba[i + 2]) / 255.0f, v);
+                for (int k = 0; k < 3; ++k)
+                    seen.rgba[i + k] = static_cast<uint8_t>(std::lround(c[k] * 255.0f));
+            }
+            eng::writePng(prefix + name + "-" + colour_vision::name(v) + ".png", seen);
+        }
     };
     auto tap = [&](const char* name) {
         eng::GameObject* o = scene.find(name, true);
@@ -64,6 +80,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 60 * 120 && (!dm || dm->DiceTap < 3 || !lit()); ++i) scene.tick(dt);
     for (int i = 0; i < 20; ++i) scene.tick(dt);
     shot("auto-play");
+    shot("palette-standard", true);
+    if (game::PlaySettings* p = game::PlaySettings::Instance) p->SetColourBlind(true);
+    scene.tick(dt);
+    shot("palette-colour-blind", true);
+    if (game::PlaySettings* p = game::PlaySettings::Instance) p->SetColourBlind(false);
     for (int i = 0; i < 60 * 120 && (!dm || dm->DiceTap < 6); ++i) scene.tick(dt);
     for (int i = 0; i < 90; ++i) scene.tick(dt);
     shot("auto-play-later");

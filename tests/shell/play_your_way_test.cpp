@@ -26,6 +26,8 @@
 #include "game/shell/auto_play_driver.h"
 #include "game/shell/play_settings.h"
 #include "game/shell/ui_manager.h"
+#include "content/models.h"
+#include "tests/testing/colour_vision.h"
 #include "tests/testing/headless.h"
 
 using namespace eng;
@@ -182,4 +184,52 @@ TEST_F(PlayYourWay, TheSettingsSurviveARestart) {
     fs::remove(save);
     fs::remove(save.string() + "-wal");
     fs::remove(save.string() + "-shm");
+}
+
+TEST_F(PlayYourWay, TheColourBlindSettingSwapsTheBoardsHighlightPalette) {
+    start();
+    game::GameManager* gm = game::GameManager::Instance;
+    ASSERT_EQ(gm->highlights.name, "standard");
+    tapOn("SettingsButton");
+    tapOn("Colour-blindToggle");
+    EXPECT_EQ(gm->highlights.name, PlaySettings::kColourBlindPalette);
+    ASSERT_TRUE(gm->red);
+    EXPECT_EQ(gm->red->color, gm->highlights.own) << "the own-tile material is recoloured at once";
+    EXPECT_EQ(gm->refusedMat->color, gm->highlights.refused);
+    tapOn("Colour-blindToggle");
+    EXPECT_EQ(gm->highlights.name, "standard");
+    EXPECT_EQ(gm->red->color, gm->highlights.own);
+}
+
+// The shipped colour-blind palette, as the tiles show it (each tint multiplies
+// the grass): the grass, the reach, the work tiles, the own tile and the
+// refused flash stay plainly apart for normal sight and under full protanopia
+// and deuteranopia.
+TEST(ColourBlindPalette, EveryHighlightStaysApartUnderRedGreenBlindness) {
+    using namespace colour_vision;
+    const content::IslandData data =
+        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+    const game::HighlightPalette* pal = nullptr;
+    for (const game::HighlightPalette& p : data.palettes) {
+        if (p.name == PlaySettings::kColourBlindPalette) pal = &p;
+    }
+    ASSERT_NE(pal, nullptr) << "the island has no colour-blind palette";
+    const vec3 grass(content::palette::kGrass);
+    auto onGrass = [&](vec4 tint) { return glm::min(grass * vec3(tint), vec3(1.0f)); };
+    const std::pair<const char*, vec3> roles[] = {{"grass", grass},
+                                                  {"reach", onGrass(pal->reach)},
+                                                  {"special", onGrass(pal->special)},
+                                                  {"own", onGrass(pal->own)},
+                                                  {"refused", onGrass(pal->refused)}};
+    for (Vision v : {Vision::Normal, Vision::Protanopia, Vision::Deuteranopia}) {
+        for (size_t i = 0; i < std::size(roles); ++i) {
+            for (size_t j = i + 1; j < std::size(roles); ++j) {
+                const vec3 a = simulate(roles[i].second, v), b = simulate(roles[j].second, v);
+                EXPECT_GE(deltaE(a, b), 30.0f)
+                    << roles[i].first << " and " << roles[j].first << " under " << name(v);
+            }
+        }
+        // The player's own tile stands out from the grass by brightness alone.
+        EXPECT_GE(contrastRatio(simulate(roles[3].second, v), simulate(grass, v)), 1.5f) << name(v);
+    }
 }
