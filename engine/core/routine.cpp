@@ -48,6 +48,9 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
 }
 
 void RoutineScheduler::step(Record& r) {
+    // The wait is over: whatever its condition holds is let go now, not when
+    // the next wait replaces it or the routine ends.
+    r.handle.promise().predicate = nullptr;
     r.running = true;
     ++depth_;
     r.handle.resume();

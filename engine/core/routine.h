@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -35,7 +36,7 @@ public:
         RoutineWait wait = RoutineWait::None;
         double deadline = 0.0;
         long suspendFrame = 0;
-        std::function<bool()> predicate;
+        std::function<bool()> predicate;  // held only while an `until` wait lasts
         std::exception_ptr exception;
     };
     using Handle = std::coroutine_handle<promise_type>;
@@ -85,8 +86,23 @@ inline detail::WaitAwaiter endOfFrame() { return {RoutineWait::EndOfFrame, 0.0, 
 // Seconds of game time, scaled by the game-time scale.
 inline detail::WaitAwaiter seconds(double s) { return {RoutineWait::Seconds, s, {}}; }
 inline detail::WaitAwaiter realSeconds(double s) { return {RoutineWait::RealSeconds, s, {}}; }
-inline detail::WaitAwaiter until(std::function<bool()> predicate) {
-    return {RoutineWait::Until, 0.0, std::move(predicate)};
+
+// g++ 12 destroys a lambda temporary that appears inside a `co_await`
+// expression twice when the lambda's captures have destructors: a condition
+// written in place as `until([request] { ... })` drops its copy of `request`
+// once too often, and whatever it shares is freed while still in use. A
+// condition that owns something must therefore be a named object, which
+// `until` copies; one that only points or refers (`[this]`, `[&flag]`) may
+// still be written in place.
+template <class Condition>
+concept SafeWaitCondition =
+    std::is_lvalue_reference_v<Condition> ||
+    std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>;
+
+template <class Condition>
+    requires SafeWaitCondition<Condition> && std::is_invocable_r_v<bool, Condition&>
+detail::WaitAwaiter until(Condition&& condition) {
+    return {RoutineWait::Until, 0.0, std::function<bool()>(std::forward<Condition>(condition))};
 }
 
 // Owned by the scene. Keeps every live routine with its owner and resumes the

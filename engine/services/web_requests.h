@@ -22,8 +22,9 @@ struct WebResult {
     std::string body;   // the answer's body, at most WebRequests::kBodyLimit bytes
 };
 
-// A pollable handle on one request; routines wait on it with
-// `co_await until([r] { return r.done(); })`.
+// A pollable handle on one request; routines wait on it with a named
+// condition: `const auto answered = [r] { return r.done(); };
+// co_await until(answered);` (see `until` for why it is named).
 class WebRequest {
   public:
     WebRequest() = default;

@@ -34,7 +34,8 @@ eng::Routine CheckConnection::probeUntilConnected() {
             options.owner = this;
             const eng::WebRequest request = web.probe({}, options);
             ++sent_;
-            co_await eng::until([request] { return request.done(); });
+            const auto answered = [request] { return request.done(); };
+            co_await eng::until(answered);
             connected = request.result().ok;
         }
         lastAnswered_ = connected;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -42,13 +43,40 @@ public:
         mark("until");
     }
 
+    // Waits on a condition that owns a share of `token`, then idles.
+    Routine waitHolding(std::weak_ptr<int> token, const bool* flag) {
+        {
+            const auto ready = [held = token.lock(), flag] { return *flag; };
+            co_await until(ready);
+            sharesAfterWait = token.use_count();
+        }
+        for (;;) co_await nextFrame();
+    }
+
     Routine throws() {
         co_await nextFrame();
         throw std::runtime_error("boom");
     }
 
     int ticks = 0;
+    long sharesAfterWait = -1;
 };
+
+// A condition that owns something, the way a web request's condition does.
+struct OwningCondition {
+    std::shared_ptr<int> held;
+    bool operator()() const { return true; }
+};
+template <class C>
+concept WaitableInPlace = requires(C c) { until(std::move(c)); };
+template <class C>
+concept WaitableNamed = requires(C& c) { until(c); };
+
+// The compiler drops such a condition's captures twice when it is written in
+// place inside `co_await`; only a named one may own.
+static_assert(!WaitableInPlace<OwningCondition>);
+static_assert(WaitableNamed<OwningCondition>);
+static_assert(WaitableInPlace<decltype([p = static_cast<bool*>(nullptr)] { return *p; })>);
 
 struct Fixture : ::testing::Test {
     testing_support::Headless h;
@@ -126,6 +154,43 @@ TEST_F(Fixture, UntilResumesOnTheFirstFrameItsConditionHolds) {
     flag = true;
     h.frame();
     EXPECT_EQ(owner->marks.size(), 1u);
+}
+
+TEST_F(Fixture, AWaitConditionHoldsWhatItOwnsOnlyWhileTheWaitLasts) {
+    enum class End { ConditionHolds, StoppedById, OwnerDestroyed, ObjectDeactivated };
+    for (const End end : {End::ConditionHolds, End::StoppedById, End::OwnerDestroyed,
+                          End::ObjectDeactivated}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        testing_support::Headless fresh;
+        Owner* o = nullptr;
+        fresh.load([&](Scene& s) { o = &s.createObject("o").addComponent<Owner>(); });
+        fresh.frame();
+        const auto token = std::make_shared<int>(7);
+        bool flag = false;
+        const RoutineId id = o->startRoutine(o->waitHolding(token, &flag));
+        fresh.frames(3);
+        // Ours, the routine's named condition and the copy the wait keeps.
+        EXPECT_EQ(token.use_count(), 3);
+        switch (end) {
+            case End::ConditionHolds:
+                flag = true;
+                break;
+            case End::StoppedById:
+                fresh.scene.stopRoutine(id);
+                break;
+            case End::OwnerDestroyed:
+                fresh.scene.destroy(*o);
+                break;
+            case End::ObjectDeactivated:
+                o->gameObject().setActive(false);
+                break;
+        }
+        fresh.frames(3);
+        EXPECT_EQ(token.use_count(), 1) << "nothing of the wait may outlive it, nor drop a share twice";
+        if (end == End::ConditionHolds) {
+            EXPECT_EQ(o->sharesAfterWait, 2) << "the finished condition is let go when the routine resumes";
+        }
+    }
 }
 
 TEST_F(Fixture, StopByIdEndsOneRoutine) {
