@@ -205,13 +205,21 @@ TEST_P(PetDie, NeverKeepsThePlayerDieFromClosingTheRoll) {
         }
         w.h.frames(8);
     }
-    w.h.advance(2.3);
+    // The player's die is put away when the roll closes: its reading order is
+    // taken while it is still there.
+    const eng::Ref<game::DiceDrop> playerDie(player);
+    int playerOrder = 0;
+    const double end = w.h.scene.time().unscaledTime + 2.3;
+    while (w.h.scene.time().unscaledTime < end) {
+        w.h.frame();
+        if (const game::DiceDrop* d = playerDie.get()) playerOrder = d->DiceNo;
+    }
     EXPECT_EQ(w.gm->stepsTomove, 3) << "a pet's die adds nothing";
     EXPECT_EQ(w.dm->checkDice, 0);
     // Closed, slid together and handed over to the moves counter.
     EXPECT_TRUE(w.dm->ShowMovesText->gameObject().activeSelf());
     EXPECT_EQ(w.dm->ShowMovesText->text(), "3");
-    EXPECT_EQ(player->DiceNo, 1);
+    EXPECT_EQ(playerOrder, 1);
     EXPECT_FALSE(pet->checkIt);
     EXPECT_TRUE(listed(w, pet)) << "a pet's die stays on the board";
     EXPECT_TRUE(pet->gameObject().activeInHierarchy());
