@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
 #include <cctype>
+#include <charconv>
+#include <limits>
 #include <ostream>
 
 #include <CLI/CLI.hpp>
@@ -21,6 +23,24 @@ bool endsWithPng(const std::filesystem::path& p) {
     std::string ext = p.extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext == ".png";
+}
+
+// A whole number in [0, max] written in decimal, or in hexadecimal after
+// "0x"; nothing for a sign, a fraction, stray characters or a value out of
+// range, so that no number is quietly wrapped or clamped.
+std::optional<uint64_t> parseCount(const std::string& text, uint64_t max) {
+    int base = 10;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        first += 2;
+    }
+    if (first == last || !std::isxdigit(static_cast<unsigned char>(*first))) return std::nullopt;
+    uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value, base);
+    if (ec != std::errc() || end != last || value > max) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -63,10 +83,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
     cli.set_version_flag("--version", version(), "Print the version and exit");
 
     cli.add_flag("--headless", o.headless, "Run without a display: no window and no sound");
-    long frames = 0;
-    auto* framesOption = cli.add_option("--frames", frames, "Stop after N frames")
-                             ->check(CLI::NonNegativeNumber)
-                             ->type_name("N");
+    std::string frames;
+    auto* framesOption =
+        cli.add_option("--frames", frames,
+                       "Stop after N frames (0 to " + std::to_string(kMaxFrames) + ")")
+            ->type_name("N");
     std::string screenshot;
     cli.add_option("--screenshot", screenshot,
                    "After the frames, render offscreen and write the picture to FILE.png")
@@ -74,9 +95,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
     std::string size;
     cli.add_option("--size", size, "Window or picture size in pixels (default 540x960)")
         ->type_name("WxH");
-    uint64_t seed = 0;
+    std::string seed;
     auto* seedOption =
-        cli.add_option("--seed", seed, "Seed of the game's random numbers")->type_name("S");
+        cli.add_option("--seed", seed, "Seed of the game's random numbers (0 to 2^64-1)")
+            ->type_name("S");
     std::string save;
     cli.add_option("--save", save,
                    "Saved progress file (default $XDG_DATA_HOME/stepstone/progress.db)")
@@ -132,8 +154,22 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
         return usageError(e.what());
     }
 
-    if (*framesOption) o.frames = frames;
-    if (*seedOption) o.seed = seed;
+    if (*framesOption) {
+        const auto n = parseCount(frames, static_cast<uint64_t>(kMaxFrames));
+        if (!n) {
+            return usageError("--frames: expected a whole number from 0 to " +
+                              std::to_string(kMaxFrames) + ", not '" + frames + "'");
+        }
+        o.frames = static_cast<long>(*n);
+    }
+    if (*seedOption) {
+        const auto n = parseCount(seed, std::numeric_limits<uint64_t>::max());
+        if (!n) {
+            return usageError("--seed: expected a whole number from 0 to 18446744073709551615, not '" +
+                              seed + "'");
+        }
+        o.seed = *n;
+    }
     if (!size.empty()) {
         const auto wh = parseSize(size);
         if (!wh) {

@@ -35,6 +35,8 @@ struct AppOptions {
 };
 
 inline constexpr long kDefaultHeadlessFrames = 300;
+// About nineteen days of frames at 60 a second: a run asked for can end.
+inline constexpr long kMaxFrames = 100'000'000;
 inline constexpr const char* kUsage =
     "usage: stepstone [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--seed S]\n"
     "                 [--save FILE | --in-memory] [--reset] [--mute]\n"

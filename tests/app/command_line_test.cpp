@@ -62,6 +62,26 @@ TEST(CommandLine, EveryFlagReachesItsOption) {
     EXPECT_TRUE(o.pace);
 }
 
+TEST(CommandLine, NumbersAtTheEndsOfTheirRangesAreTaken) {
+    struct Case {
+        std::vector<std::string> args;
+        long frames;
+        uint64_t seed;
+    };
+    const Case cases[] = {
+        {{"--frames", "0", "--seed", "0"}, 0, 0},
+        {{"--frames", "100000000", "--seed", "0xffffffffffffffff"}, 100000000, ~0ull},
+        {{"--frames", "0x10", "--seed", "0X2a"}, 16, 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[3]);
+        const Parsed p = parse(c.args);
+        ASSERT_FALSE(p.result.exitCode) << p.err;
+        EXPECT_EQ(p.result.options.frames, c.frames);
+        EXPECT_EQ(p.result.options.seed, c.seed);
+    }
+}
+
 TEST(CommandLine, WrongFlagsAndValuesAreUsageErrors) {
     struct Case {
         std::vector<std::string> args;
@@ -77,6 +97,16 @@ TEST(CommandLine, WrongFlagsAndValuesAreUsageErrors) {
         {{"--size", "540x96000"}, "--size"},
         {{"--size", "wide"}, "wide"},
         {{"--seed", "abc"}, "--seed"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "18446744073709551616"}, "--seed"},
+        {{"--seed", "99999999999999999999999"}, "--seed"},
+        {{"--seed", "0x1ffffffffffffffff"}, "--seed"},
+        {{"--seed", "12abc"}, "--seed"},
+        {{"--seed", "+5"}, "--seed"},
+        {{"--frames", "100000001"}, "--frames"},
+        {{"--frames", "9223372036854775808"}, "--frames"},
+        {{"--frames", "5.5"}, "--frames"},
+        {{"--autoplay", "99999999999"}, "--autoplay"},
         {{"--screenshot", "shot.jpg"}, "shot.jpg"},
         {{"stray"}, "stray"},
         {{"--headless", "--guided"}, "--guided"},
