@@ -165,8 +165,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
     if (*seedOption) {
         const auto n = parseCount(seed, std::numeric_limits<uint64_t>::max());
         if (!n) {
-            return usageError("--seed: expected a whole number from 0 to 18446744073709551615, not '" +
-                              seed + "'");
+            return usageError(
+                "--seed: expected a whole number from 0 to 18446744073709551615, not '" + seed +
+                "'");
         }
         o.seed = *n;
     }

@@ -95,12 +95,11 @@ inline detail::WaitAwaiter realSeconds(double s) { return {RoutineWait::RealSeco
 // `until` copies; one that only points or refers (`[this]`, `[&flag]`) may
 // still be written in place.
 template <class Condition>
-concept SafeWaitCondition =
-    std::is_lvalue_reference_v<Condition> ||
-    std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>;
+concept SafeWaitCondition = std::is_invocable_r_v<bool, Condition&> &&
+    (std::is_lvalue_reference_v<Condition> ||
+     std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>);
 
-template <class Condition>
-    requires SafeWaitCondition<Condition> && std::is_invocable_r_v<bool, Condition&>
+template <SafeWaitCondition Condition>
 detail::WaitAwaiter until(Condition&& condition) {
     return {RoutineWait::Until, 0.0, std::function<bool()>(std::forward<Condition>(condition))};
 }

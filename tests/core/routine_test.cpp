@@ -68,9 +68,13 @@ struct OwningCondition {
     bool operator()() const { return true; }
 };
 template <class C>
-concept WaitableInPlace = requires(C c) { until(std::move(c)); };
+concept WaitableInPlace = requires(C c) {
+    until(std::move(c));
+};
 template <class C>
-concept WaitableNamed = requires(C& c) { until(c); };
+concept WaitableNamed = requires(C& c) {
+    until(c);
+};
 
 // The compiler drops such a condition's captures twice when it is written in
 // place inside `co_await`; only a named one may own.
@@ -158,8 +162,8 @@ TEST_F(Fixture, UntilResumesOnTheFirstFrameItsConditionHolds) {
 
 TEST_F(Fixture, AWaitConditionHoldsWhatItOwnsOnlyWhileTheWaitLasts) {
     enum class End { ConditionHolds, StoppedById, OwnerDestroyed, ObjectDeactivated };
-    for (const End end : {End::ConditionHolds, End::StoppedById, End::OwnerDestroyed,
-                          End::ObjectDeactivated}) {
+    for (const End end :
+         {End::ConditionHolds, End::StoppedById, End::OwnerDestroyed, End::ObjectDeactivated}) {
         SCOPED_TRACE(static_cast<int>(end));
         testing_support::Headless fresh;
         Owner* o = nullptr;
@@ -186,9 +190,11 @@ TEST_F(Fixture, AWaitConditionHoldsWhatItOwnsOnlyWhileTheWaitLasts) {
                 break;
         }
         fresh.frames(3);
-        EXPECT_EQ(token.use_count(), 1) << "nothing of the wait may outlive it, nor drop a share twice";
+        EXPECT_EQ(token.use_count(), 1)
+            << "nothing of the wait may outlive it, nor drop a share twice";
         if (end == End::ConditionHolds) {
-            EXPECT_EQ(o->sharesAfterWait, 2) << "the finished condition is let go when the routine resumes";
+            EXPECT_EQ(o->sharesAfterWait, 2)
+                << "the finished condition is let go when the routine resumes";
         }
     }
 }
