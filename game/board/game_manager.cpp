@@ -1,7 +1,12 @@
 #include "game/board/game_manager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/scene.h"
@@ -51,9 +56,13 @@ void GameManager::start() {
         s.TotalItems = kv.getInt(itemName(s.itemName), s.TotalItems);
         showSupplyCount(s);
     }
+    // Goods that were paid for or thrown out but still flying when the last
+    // run stopped.
+    payWhatIsOwed(scene(), MainResource);
     CheckMainResource();
     Extensions::Wait(*this, 0.8f, [this] { findConnection(); });
     AddCubeData();
+    loadChests();
     if (TutorialManager* t = tutManager.get()) {
         for (Tutorial& record : t->tutorial) {
             if (kv.getString(record.stepName) == "isDone") {
@@ -176,30 +185,146 @@ eng::Routine GameManager::removeItems(eng::vec3 SpawnPos) {
         eng::GameObject& made = scene().instantiate(chestGO);
         made.transform().setPosition(at);
         chest = made.getComponent<Chest>();
+        if (Chest* c = chest.get()) {
+            c->tile = PSnode;
+            chests.push_back(c);
+        }
     }
+    // The goods go into the chest and the chest into the save in this one
+    // frame; only the hops that show it are spread over the next ones.
+    std::vector<std::string> hops;
     for (size_t i = 0; i < MainResource.size(); ++i) {
         Supplies& s = MainResource[i];
-        if (s.TotalItems > 0) {
-            Chest* c = chest.get();
-            if (c && i < c->chestSupply.size()) c->chestSupply[i].TotalItems = s.TotalItems;
-            if (!s.itemObj.empty() && scene().hasTemplate(s.itemObj)) {
-                eng::GameObject& unit = scene().instantiate(s.itemObj);
-                unit.transform().setPosition(SpawnPos);
-                if (DSjump* j = unit.getComponent<DSjump>()) {
-                    j->isRemove = true;
-                    j->target = randomPos(SpawnPos);
-                    j->chestTarget = c ? c->transform().position() : SpawnPos;
-                    j->jumpPower = 7;
-                    j->jumpSteps = 1;
-                    j->setEnabled(true);
-                }
+        if (s.TotalItems <= 0) continue;
+        Chest* c = chest.get();
+        if (c && i < c->chestSupply.size()) c->chestSupply[i].TotalItems = s.TotalItems;
+        hops.push_back(s.itemObj);
+        // Without a chest to take them the goods stay with the player.
+        if (c && i < c->chestSupply.size()) setSupplyCount(scene(), s, 0);
+    }
+    if (chest) saveChests();
+    for (const std::string& unitObj : hops) {
+        if (!unitObj.empty() && scene().hasTemplate(unitObj)) {
+            eng::GameObject& unit = scene().instantiate(unitObj);
+            unit.transform().setPosition(SpawnPos);
+            if (DSjump* j = unit.getComponent<DSjump>()) {
+                Chest* c = chest.get();
+                j->isRemove = true;
+                j->target = randomPos(SpawnPos);
+                j->chestTarget = c ? c->transform().position() : SpawnPos;
+                j->jumpPower = 7;
+                j->jumpSteps = 1;
+                j->setEnabled(true);
             }
-            setSupplyCount(scene(), s, 0);
-            co_await eng::seconds(0.01);
         }
-        if (i + 1 == MainResource.size()) {
-            if (Chest* c = chest.get()) c->CallOnSpawn();
+        co_await eng::seconds(0.01);
+    }
+    if (Chest* c = chest.get()) c->CallOnSpawn();
+}
+
+namespace {
+
+// One saved chest: "row,col:Kind=n,Kind=n".
+struct SavedChest {
+    int row = -1, col = -1;
+    std::vector<std::pair<Item, int>> goods;
+};
+
+std::optional<SavedChest> readChest(std::string_view text) {
+    SavedChest out;
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::string where(text.substr(0, colon));
+    char comma = 0;
+    std::istringstream at(where);
+    if (!(at >> out.row >> comma >> out.col) || comma != ',' || !at.eof()) return std::nullopt;
+    std::string_view rest = text.substr(colon + 1);
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find(','), rest.size());
+        const std::string_view pair = rest.substr(0, end);
+        rest = end < rest.size() ? rest.substr(end + 1) : std::string_view{};
+        const size_t eq = pair.find('=');
+        if (eq == std::string_view::npos) return std::nullopt;
+        const std::optional<Item> kind = parseItem(pair.substr(0, eq));
+        const std::string count(pair.substr(eq + 1));
+        char* stop = nullptr;
+        const long n = std::strtol(count.c_str(), &stop, 10);
+        if (!kind || count.empty() || *stop != '\0' || n <= 0 || n > INT32_MAX) return std::nullopt;
+        out.goods.emplace_back(*kind, static_cast<int>(n));
+    }
+    if (out.goods.empty()) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+void GameManager::saveChests() {
+    std::string text;
+    auto add = [&text](const std::string& entry) {
+        if (!text.empty()) text += ';';
+        text += entry;
+    };
+    for (const eng::Ref<Chest>& r : chests) {
+        const Chest* c = r.get();
+        const Node* tile = c ? c->tile.get() : nullptr;
+        if (!tile) continue;
+        std::string goods;
+        for (size_t i = 0; i < c->chestSupply.size() && i < MainResource.size(); ++i) {
+            const int n = c->chestSupply[i].TotalItems;
+            if (n <= 0) continue;
+            if (!goods.empty()) goods += ',';
+            goods += std::string(itemName(MainResource[i].itemName)) + "=" + std::to_string(n);
         }
+        if (goods.empty()) continue;
+        add(std::to_string(tile->rowIndex) + "," + std::to_string(tile->colIndex) + ":" + goods);
+    }
+    for (const std::string& raw : unreadChests_) add(raw);
+    eng::KeyValueStore& kv = store(scene());
+    if (text.empty()) {
+        kv.deleteKey(kChestsKey);
+    } else {
+        kv.setString(kChestsKey, text);
+    }
+}
+
+void GameManager::loadChests() {
+    const std::string text = store(scene()).getString(kChestsKey);
+    std::string_view rest = text;
+    int number = 0;
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find(';'), rest.size());
+        const std::string entry(rest.substr(0, end));
+        rest = end < rest.size() ? rest.substr(end + 1) : std::string_view{};
+        ++number;
+        const std::optional<SavedChest> saved = readChest(entry);
+        Node* tile = nullptr;
+        if (saved && saved->row >= 0 && saved->col >= 0 &&
+            static_cast<size_t>(saved->row) < Row_Col.size() &&
+            static_cast<size_t>(saved->col) < Row_Col[static_cast<size_t>(saved->row)].rows.size())
+            tile = Row_Col[static_cast<size_t>(saved->row)]
+                       .rows[static_cast<size_t>(saved->col)]
+                       .get();
+        if (!saved || !tile || chestGO.empty() || !scene().hasTemplate(chestGO)) {
+            // Kept in the save as it is, so a later version or a fix can still
+            // give those goods back.
+            scene().log().write("saved chest " + std::to_string(number) + " in '" + kChestsKey +
+                                "' cannot be placed; it is kept as it is");
+            unreadChests_.push_back(entry);
+            continue;
+        }
+        eng::GameObject& made = scene().instantiate(chestGO);
+        eng::GameObject* spot = tile->Tpoint.get();
+        made.transform().setPosition(spot ? spot->transform().position()
+                                          : tile->transform().position());
+        Chest* c = made.getComponent<Chest>();
+        if (!c) continue;
+        c->tile = tile;
+        for (const auto& [kind, n] : saved->goods) {
+            for (size_t i = 0; i < c->chestSupply.size() && i < MainResource.size(); ++i) {
+                if (MainResource[i].itemName == kind) c->chestSupply[i].TotalItems += n;
+            }
+        }
+        c->CallOnSpawn();
     }
 }
 

@@ -121,8 +121,20 @@ public:
     // Workshops produce once per dice roll.
     void IncreaseUnitsByStep();
 
+    // The chests on the board, as the saved progress keeps them; a chest is
+    // saved in the frame its goods leave the stock and dropped from the save
+    // in the frame they come back.
+    void saveChests();
+    void loadChests();
+
     // Keys of the saved progress that this component owns.
     static constexpr const char* kMinutePlayedKey = "MinutePlayed";
+    // "row,col:Kind=n,Kind=n;..." one entry per chest on the board.
+    static constexpr const char* kChestsKey = "Chests";
+
+  private:
+    // Saved chest entries that could not be read: kept as they are.
+    std::vector<std::string> unreadChests_;
 };
 
 // Through the shared instance, for the buildings' menus; while there is no

@@ -27,4 +27,39 @@ void setSupplyCount(eng::Scene& scene, Supplies& supply, int count) {
     scene.system<eng::KeyValueStore>().setInt(itemName(supply.itemName), count);
 }
 
+std::string owedKey(Item kind) {
+    return "Owed" + std::string(itemName(kind));
+}
+
+void oweSupply(eng::Scene& scene, Item kind, int count) {
+    if (count <= 0) return;
+    eng::KeyValueStore& kv = scene.system<eng::KeyValueStore>();
+    const std::string key = owedKey(kind);
+    kv.setInt(key, kv.getInt(key, 0) + count);
+}
+
+void receiveOwed(eng::Scene& scene, Supplies& supply, int count) {
+    if (count <= 0) return;
+    eng::KeyValueStore& kv = scene.system<eng::KeyValueStore>();
+    const std::string key = owedKey(supply.itemName);
+    const int left = kv.getInt(key, 0) - count;
+    if (left > 0) {
+        kv.setInt(key, left);
+    } else {
+        kv.deleteKey(key);
+    }
+    addToSupply(scene, supply, count);
+}
+
+void payWhatIsOwed(eng::Scene& scene, std::vector<Supplies>& stock) {
+    eng::KeyValueStore& kv = scene.system<eng::KeyValueStore>();
+    for (Supplies& s : stock) {
+        const std::string key = owedKey(s.itemName);
+        if (!kv.hasKey(key)) continue;
+        const int owed = kv.getInt(key, 0);
+        kv.deleteKey(key);
+        if (owed > 0) addToSupply(scene, s, owed);
+    }
+}
+
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "game/board/item.h"
@@ -34,5 +35,16 @@ inline void addToSupply(eng::Scene& scene, Supplies& supply, int delta) {
 }
 // Only the record and its HUD text; nothing is saved (the scene's test button).
 void showSupplyCount(Supplies& supply);
+
+// Goods the player has been given but that are still flying to him: each is
+// recorded as owed in the frame its price was taken, and moves from owed into
+// the stock in the frame it lands, so a stop in between loses and makes
+// nothing. The next start pays what is still owed.
+std::string owedKey(Item kind);
+void oweSupply(eng::Scene& scene, Item kind, int count);
+// `count` units of what is owed arrive in the stock record `supply`.
+void receiveOwed(eng::Scene& scene, Supplies& supply, int count);
+// Pays every kind still owed into its stock record and clears the debt.
+void payWhatIsOwed(eng::Scene& scene, std::vector<Supplies>& stock);
 
 }  // namespace game

@@ -13,7 +13,12 @@
 namespace game {
 
 void Chest::CallOnSpawn() {
-    if (GameManager* gm = GameManager::Instance) gm->chests.push_back(this);
+    if (GameManager* gm = GameManager::Instance) {
+        auto& list = gm->chests;
+        if (std::none_of(list.begin(), list.end(),
+                         [this](const eng::Ref<Chest>& c) { return c.get() == this; }))
+            list.push_back(this);
+    }
     for (Supplies& s : chestSupply) {
         if (s.TotalItems <= 0 || s.itemObj.empty()) continue;
         // The content model shown on the chest is a child named after the template.
@@ -29,7 +34,9 @@ eng::vec3 Chest::randomPos(eng::vec3 pos) {
 
 void Chest::restore() {
     GameManager* gm = GameManager::Instance;
-    if (!gm) return;
+    // Walked into twice in a frame, it still gives its goods once.
+    if (!gm || emptied_) return;
+    emptied_ = true;
     Follower* player = gm->playerScript.get();
     for (size_t j = 0; j < chestSupply.size(); ++j) {
         if (chestSupply[j].TotalItems > 0 && j < gm->MainResource.size()) {
@@ -55,6 +62,8 @@ void Chest::restore() {
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [this](const eng::Ref<Chest>& c) { return c.get() == this; }),
                        list.end());
+            // Out of the save in the frame the goods are back in the stock.
+            gm->saveChests();
             gm->CheckMainResource();
             scene().destroy(gameObject());
         }

@@ -35,7 +35,7 @@ void ConvertResource::onTap() {
     Supplies* take = gm->AssginResource(slider->takeSupply);
     if (!give || !take) return;
     // Items already on their way still count in the stock until they land.
-    if (give->TotalItems - market->inFlight(slider->item) < slider->inCount) return;
+    if (give->TotalItems < slider->inCount) return;
     Follower* walker = gm->playerScript.get();
     const eng::vec3 from = walker ? walker->transform().position() : transform().position();
     market->SellItems(from, target->transform().position(), slider->inCount, slider->outCount, give,

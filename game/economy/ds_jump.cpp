@@ -36,7 +36,13 @@ void DSjump::start() {
 
 void DSjump::arrive() {
     GameManager* gm = GameManager::Instance;
-    if (supply) addToSupply(scene(), *supply, 1);
+    if (supply) {
+        if (owed) {
+            receiveOwed(scene(), *supply, 1);
+        } else {
+            addToSupply(scene(), *supply, 1);
+        }
+    }
     gameObject().setActive(false);
     if (gm && supply) {
         if (TutorialManager* t = gm->tutManager.get()) t->checkBarSteps(*supply, t->currTutorial().itemName, false);

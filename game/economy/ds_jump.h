@@ -17,6 +17,8 @@ public:
     eng::vec3 target{0.0f};
     eng::vec3 chestTarget{0.0f};
     bool isRemove = false;
+    // Already paid for: the unit was recorded as owed when it set off.
+    bool owed = false;
 
     void start() override;
 

@@ -191,6 +191,10 @@ void Hit::targetPos(Item type, int index) {
             eng::GameObject& unit = scene().instantiate(record->itemObj, at, eng::identityQuat());
             if (DSjump* j = unit.getComponent<DSjump>()) {
                 j->supply = record;
+                // Thrown out, it is the player's: a stop before it lands pays it
+                // at the next start.
+                j->owed = true;
+                oweSupply(scene(), type, 1);
                 j->target = randomPos(at);
                 j->setEnabled(true);
             }

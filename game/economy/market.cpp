@@ -161,8 +161,8 @@ void Market::loadContent() {
     int empty = 0;
     for (MarketMenu& row : storeMenu) {
         if (eng::Slider* s = row.slider.get()) s->setValueWithoutNotify(0.0f);
-        // Goods still flying to a building are spoken for.
-        row.totalCount = stockOf(row.item) - inFlight(row.item);
+        // Goods flying to a building already left the stock.
+        row.totalCount = stockOf(row.item);
         showNumber(row.InTxt, row.giveAmount);
         showNumber(row.OutTxt, row.takeAmount);
         // The slider starts at its left end, which offers one bundle.
@@ -211,7 +211,7 @@ void Market::SellAll() {
     Supplies* coins = (gm && !gm->MainResource.empty()) ? &gm->MainResource[0] : nullptr;
     for (MarketMenu& row : storeMenu) {
         Supplies* supply = gm ? gm->AssginResource(row.item) : nullptr;
-        const int s = supply ? supply->TotalItems - inFlight(row.item) : 0;
+        const int s = supply ? supply->TotalItems : 0;
         if (s <= 0 || row.giveAmount <= 0) continue;
         row.totalCount = 0;
         if (coins) {
@@ -232,7 +232,6 @@ void Market::SellItems(eng::vec3 SpawnPos, eng::vec3 shopPos, int inCount, int o
 void Market::itemLanded(Supplies* supply) {
     int& pending = inFlight_[static_cast<size_t>(supply->itemName)];
     if (pending > 0) --pending;
-    addToSupply(scene(), *supply, -1);
     toldSold(supply->itemName);
 }
 
@@ -242,6 +241,14 @@ eng::Routine Market::sellWood(eng::vec3 SpawnPos, eng::vec3 shopPos, int inCount
     eng::TweenSystem& tweens = s.system<eng::TweenSystem>();
     eng::Ref<Market> self(this);
     const Item kind = supply->itemName;
+    // The whole sale is settled in the frame it starts: every item leaves the
+    // stock and the payment is recorded as owed, so no later tap can sell the
+    // same goods again, a defeat cannot drop them, and a stop pays the rest at
+    // the next start. What flies from here on is only shown.
+    if (inCount <= 0 || supply->TotalItems < inCount) co_return;
+    addToSupply(s, *supply, -inCount);
+    oweSupply(s, takeSupply->itemName, outCount);
+    if (GameManager* gm = GameManager::Instance) gm->CheckMainResource();
     int i = 0;
     while (i < inCount && i < kMaxFlying) {
         const eng::vec3 at{SpawnPos.x + random().range(-2.0f, 2.0f), SpawnPos.y,
@@ -270,7 +277,6 @@ eng::Routine Market::sellWood(eng::vec3 SpawnPos, eng::vec3 shopPos, int inCount
     }
     if (inCount > kMaxFlying) {
         const int rest = inCount - kMaxFlying;
-        addToSupply(s, *supply, -rest);
         for (int k = 0; k < rest; ++k) toldSold(kind);
         playSellSound();
         startRoutine(giveCoin(shopPos, eng::vec3(0.0f), outCount, takeSupply));
@@ -288,9 +294,13 @@ eng::Routine Market::giveCoin(eng::vec3 SpawnPos, eng::vec3 /*Jumptarget*/, int 
             j->target = {SpawnPos.x + random().range(-8.0f, 8.0f), 0.0f,
                          SpawnPos.z + random().range(-8.0f, 8.0f)};
             j->supply = supply;
+            j->owed = true;
             j->jumpPower = 7;
             j->jumpSteps = 1;
             j->setEnabled(true);
+        } else {
+            // Nothing to carry it: it is paid at once rather than owed for good.
+            receiveOwed(s, *supply, 1);
         }
         if (i == index - 1) {
             if (GameManager* gm = GameManager::Instance) gm->ShowUiElement(index, supply->itemName);
@@ -298,7 +308,7 @@ eng::Routine Market::giveCoin(eng::vec3 SpawnPos, eng::vec3 /*Jumptarget*/, int 
         co_await eng::seconds(kLaunchGap);
         ++i;
     }
-    if (index > kMaxFlying) addToSupply(s, *supply, index - kMaxFlying);
+    if (index > kMaxFlying) receiveOwed(s, *supply, index - kMaxFlying);
 }
 
 }  // namespace game

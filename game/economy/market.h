@@ -21,8 +21,9 @@ class UnlockShops;
 struct Supplies;
 
 // The market: its menu sells goods for coins row by row, and its sale routine
-// is shared with the in-world converters. Goods fly from the player to the
-// building and leave the stock as they land; the payment then bursts out of the
+// is shared with the in-world converters. A sale takes all its goods and
+// records its payment as owed the moment it starts; the goods are then shown
+// flying from the player to the building, and the payment bursts out of the
 // building and joins the stock piece by piece.
 class Market : public eng::Component {
   public:
@@ -63,8 +64,8 @@ class Market : public eng::Component {
                           Supplies* supply, Supplies* takeSupply);
     eng::Routine giveCoin(eng::vec3 SpawnPos, eng::vec3 Jumptarget, int index, Supplies* supply);
 
-    // Items of a kind launched towards a building that have not landed yet:
-    // the stock still counts them, a new sale must not.
+    // Items of a kind launched towards a building that have not landed yet
+    // (already out of the stock).
     int inFlight(Item item) const;
 
   private:

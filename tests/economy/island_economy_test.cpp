@@ -2,8 +2,11 @@
 // what is paid takes effect, and what grows back is whole again.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "content/island_data.h"
@@ -17,7 +20,9 @@
 #include "game/combat/enemy_behaviour.h"
 #include "game/combat/enemy_tutorial.h"
 #include "game/dice/dice_manager.h"
+#include "game/economy/chest.h"
 #include "game/economy/hit.h"
+#include "game/economy/market.h"
 #include "game/economy/produce_shop.h"
 #include "game/economy/town_hall.h"
 #include "game/economy/tree.h"
@@ -28,19 +33,30 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 const std::string kIsland = std::string(STEPSTONE_CONTENT_DIR) + "/island.json";
 
 using Saved = std::function<void(eng::KeyValueStore&)>;
 
 // The island started on a store that holds `saved`, one second into play.
 struct Island {
-    explicit Island(const Saved& saved = {}, uint64_t seed = 1) : h(seed) {
+    explicit Island(const Saved& saved = {}, uint64_t seed = 1, const fs::path& file = {})
+        : h(seed) {
         data = content::loadIslandFile(kIsland);
+        if (!file.empty()) store().open(file, eng::StoreWriteMode::Synchronous);
         if (saved) saved(store());
         h.load(content::islandScene(data));
         h.advance(1.2);
         gm = game::GameManager::Instance;
     }
+    // Started again on the file `file`, which holds what an earlier run left.
+    static std::unique_ptr<Island> on(const fs::path& file, uint64_t seed = 1) {
+        return std::make_unique<Island>(Saved{}, seed, file);
+    }
+    // Stops the run as a kill between two frames would: the file keeps what
+    // the frames so far committed and nothing after.
+    void stop() { store().close(); }
     eng::KeyValueStore& store() { return h.scene.system<eng::KeyValueStore>(); }
     game::Supplies& stock(game::Item kind) { return *gm->AssginResource(kind); }
     bool rowShown(game::Item kind) {
@@ -239,6 +255,249 @@ TEST(IslandEnemies, RandomEnemiesComeOnceTheEnemyObjectiveIsDone) {
     Island island(doneBefore("30sell"));
     island.h.advance(60.0);
     EXPECT_FALSE(island.gm->Enemies.empty());
+}
+
+// A file of its own for each test that stops and starts the island again.
+fs::path freshFile(const std::string& name) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("stepstone-economy-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / (name + ".db");
+    for (const char* tail : {"", "-wal", "-shm", "-journal"}) fs::remove(file.string() + tail);
+    return file;
+}
+
+int marketRow(game::Item kind) {
+    const auto& rows = game::Market::Instance->storeMenu;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].item == kind) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int rateOf(const Island& island, game::Item kind, int count) {
+    for (const auto& r : island.data.marketRates) {
+        if (r.item == kind) return count * r.take / r.give;
+    }
+    return 0;
+}
+
+// Puts the player on the tile at (row, col), away from the spot a revival
+// brings him back to.
+void standOn(Island& island, int row, int col) {
+    game::Node& tile =
+        *island.gm->Row_Col.at(static_cast<size_t>(row)).rows.at(static_cast<size_t>(col));
+    island.gm->playerScript->transform().setPosition(tile.Tpoint->transform().position());
+    island.h.frames(3);
+    ASSERT_EQ(island.gm->PSnode.get(), &tile);
+}
+
+// Every count of the stock at or above zero, frame after frame.
+struct NeverBelowZero {
+    explicit NeverBelowZero(Island& island) : island(island) {}
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            island.h.frame();
+            for (const game::Supplies& s : island.gm->MainResource) {
+                if (s.TotalItems < 0) {
+                    low = std::string(game::itemName(s.itemName)) + " " +
+                          std::to_string(s.TotalItems);
+                }
+            }
+        }
+    }
+    Island& island;
+    std::string low;  // the first count seen below zero
+};
+
+TEST(IslandMarket, ASaleStillFlyingCannotBeSoldAgain) {
+    Island island;
+    island.h.scene.log().setQuiet(true);
+    game::setSupplyCount(island.h.scene, island.stock(game::Item::Wood), 10);
+    game::setSupplyCount(island.h.scene, island.stock(game::Item::Stone), 5);
+    game::Market& market = *game::Market::Instance;
+    market.loadContent();
+    const int wood = marketRow(game::Item::Wood);
+    ASSERT_GE(wood, 0);
+    const int bundle = market.storeMenu[static_cast<size_t>(wood)].inCount;
+    market.sellButton(wood);
+    NeverBelowZero watch(island);
+    watch.frames(2);
+    // Closed and opened again while the first items are on their way.
+    market.loadContent();
+    EXPECT_EQ(market.storeMenu[static_cast<size_t>(wood)].totalCount, 10 - bundle);
+    market.SellAll();
+    watch.frames(60 * 4);
+    EXPECT_EQ(watch.low, "") << "a count went below zero";
+    EXPECT_EQ(island.stock(game::Item::Wood).TotalItems, 0);
+    EXPECT_EQ(island.stock(game::Item::Stone).TotalItems, 0);
+    EXPECT_EQ(island.stock(game::Item::Coin).TotalItems,
+              rateOf(island, game::Item::Wood, 10) + rateOf(island, game::Item::Stone, 5));
+    EXPECT_EQ(island.store().getInt("Wood", -1), 0);
+}
+
+TEST(IslandDefeat, GoodsFlyingAtADefeatEndInOnePlaceEach) {
+    Island island;
+    game::GameManager& gm = *island.gm;
+    game::Follower& walker = *gm.playerScript;
+    game::setSupplyCount(island.h.scene, island.stock(game::Item::Wood), 10);
+    game::setSupplyCount(island.h.scene, island.stock(game::Item::Coin), 3);
+    // A sale under way and a blow's yield in the air.
+    game::Market::Instance->loadContent();
+    game::Market::Instance->SellAll();
+    game::Tree* tree = nullptr;
+    for (game::Tree* t : island.h.scene.findObjectsOfType<game::Tree>()) {
+        if (t->itemType == game::Item::Wood && !t->isAppleTree) tree = t;
+    }
+    ASSERT_NE(tree, nullptr);
+    game::Hit& hit = *walker.animScript;
+    hit.tree = tree;
+    walker.RemainMoves = 2;
+    hit.hit();
+    hit.tree.reset();
+    const int thrown = walker.activeWeapon_Damage;
+    standOn(island, 2, 6);
+    NeverBelowZero watch(island);
+    watch.frames(5);
+    walker.health = 0.0f;
+    watch.frames(60 * 5);
+    EXPECT_EQ(watch.low, "") << "a count went below zero";
+    ASSERT_EQ(gm.chests.size(), 1u);
+    const game::Chest& chest = *gm.chests.front();
+    auto held = [&](game::Item kind) {
+        for (size_t i = 0; i < gm.MainResource.size(); ++i) {
+            if (gm.MainResource[i].itemName == kind) {
+                return chest.chestSupply[i].TotalItems + gm.MainResource[i].TotalItems;
+            }
+        }
+        return -1;
+    };
+    EXPECT_EQ(held(game::Item::Wood), thrown) << "the sold wood is gone, the harvest kept";
+    EXPECT_EQ(held(game::Item::Coin), 3 + rateOf(island, game::Item::Wood, 10));
+}
+
+TEST(IslandDefeat, TheChestSurvivesAStopAtAnyMomentAndGivesItsGoodsBackOnce) {
+    // Seconds after the defeat at which the run is stopped: during the drop,
+    // while the goods hop into the chest, and after the player came back.
+    for (const double after : {0.0, 0.02, 1.0, 4.0}) {
+        SCOPED_TRACE("stopped " + std::to_string(after) + " s after the defeat");
+        const fs::path file = freshFile("defeat");
+        int row = -1, col = -1;
+        {
+            auto a = Island::on(file);
+            game::setSupplyCount(a->h.scene, a->stock(game::Item::Wood), 10);
+            game::setSupplyCount(a->h.scene, a->stock(game::Item::Coin), 35);
+            standOn(*a, 2, 6);
+            row = a->gm->PSnode->rowIndex;
+            col = a->gm->PSnode->colIndex;
+            a->gm->playerScript->health = 0.0f;
+            a->h.frame();
+            a->h.advance(after);
+            a->stop();
+        }
+        auto b = Island::on(file);
+        ASSERT_EQ(b->gm->chests.size(), 1u) << "the chest stands where it was";
+        game::Chest& chest = *b->gm->chests.front();
+        ASSERT_TRUE(chest.tile);
+        EXPECT_EQ(chest.tile->rowIndex, row);
+        EXPECT_EQ(chest.tile->colIndex, col);
+        EXPECT_EQ(b->stock(game::Item::Wood).TotalItems, 0);
+        EXPECT_EQ(b->stock(game::Item::Coin).TotalItems, 0);
+        // Walked into (twice in a row), it gives everything back once.
+        chest.restore();
+        chest.restore();
+        b->h.frame();
+        EXPECT_EQ(b->stock(game::Item::Wood).TotalItems, 10);
+        EXPECT_EQ(b->stock(game::Item::Coin).TotalItems, 35);
+        EXPECT_TRUE(b->gm->chests.empty());
+        b->stop();
+        auto c = Island::on(file);
+        EXPECT_TRUE(c->gm->chests.empty()) << "an emptied chest stays empty";
+        EXPECT_EQ(c->stock(game::Item::Wood).TotalItems, 10);
+        EXPECT_EQ(c->stock(game::Item::Coin).TotalItems, 35);
+    }
+}
+
+TEST(IslandDefeat, AChestInTheSaveThatCannotBePlacedIsKeptAsItIs) {
+    const fs::path file = freshFile("badchest");
+    {
+        auto a = Island::on(file);
+        a->store().setString(game::GameManager::kChestsKey, "99,99:Wood=5;3,6:Coin=7");
+        a->stop();
+    }
+    std::string logged;
+    auto b = std::make_unique<Island>(Saved{}, 1, file);
+    // The readable chest is placed; the other stays in the save untouched.
+    ASSERT_EQ(b->gm->chests.size(), 1u);
+    b->gm->chests.front()->restore();
+    b->h.frame();
+    EXPECT_EQ(b->stock(game::Item::Coin).TotalItems, 7);
+    EXPECT_EQ(b->store().getString(game::GameManager::kChestsKey), "99,99:Wood=5");
+}
+
+TEST(IslandMarket, AStopAtAnyMomentOfASaleLosesAndMakesNothing) {
+    // Frames after the tap at which the run is stopped: the tap's own frame,
+    // while items launch, while they fly, while coins come in, after.
+    for (const int after : {0, 1, 10, 70, 100, 400}) {
+        SCOPED_TRACE("stopped " + std::to_string(after) + " frames after the sale");
+        const fs::path file = freshFile("sale");
+        int price = 0;
+        {
+            auto a = Island::on(file);
+            game::setSupplyCount(a->h.scene, a->stock(game::Item::Wood), 6);
+            game::Market& market = *game::Market::Instance;
+            market.loadContent();
+            const int wood = marketRow(game::Item::Wood);
+            price = market.storeMenu[static_cast<size_t>(wood)].outCount;
+            ASSERT_EQ(market.storeMenu[static_cast<size_t>(wood)].inCount, 5);
+            market.sellButton(wood);
+            a->h.frames(after);
+            a->stop();
+        }
+        auto b = Island::on(file);
+        b->h.advance(1.0);
+        EXPECT_EQ(b->stock(game::Item::Wood).TotalItems, 1);
+        EXPECT_EQ(b->stock(game::Item::Coin).TotalItems, price);
+        EXPECT_FALSE(b->store().hasKey(game::owedKey(game::Item::Coin))) << "paid, and only once";
+    }
+}
+
+// Every payment with what it bought, cut by a stop right after it.
+TEST(IslandPayments, APaymentAndWhatItBuysAreKeptTogetherByAStop) {
+    struct Case {
+        const char* where;
+        std::function<void(Island&)> pay;
+        std::function<bool(Island&)> bought;  // read after the restart
+    };
+    const Case cases[] = {
+        {"weapon smith",
+         [](Island& i) {
+             i.gm->weaponSmith->UpgradeButton(i.weaponRow(game::WeaponName::PickAxe));
+         },
+         [](Island& i) { return i.weapon(game::WeaponName::PickAxe).boughtVal == 1; }},
+        {"town hall", [](Island& i) { i.gm->townHall->UpgradeButton(i.helperRow()); },
+         [](Island& i) { return i.gm->townHall->totalHelperUnlocked == 2; }},
+        {"dice shop", [](Island&) { game::DiceManager::Instance->AddDice(); },
+         [](Island&) { return game::DiceManager::Instance->totalDice.size() == 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const fs::path file = freshFile("payment");
+        int left = 0;
+        {
+            auto a = Island::on(file);
+            game::setSupplyCount(a->h.scene, a->stock(game::Item::Coin), 1000);
+            a->h.frame();
+            c.pay(*a);
+            left = a->stock(game::Item::Coin).TotalItems;
+            ASSERT_LT(left, 1000);
+            a->h.frame();
+            a->stop();
+        }
+        auto b = Island::on(file);
+        EXPECT_EQ(b->stock(game::Item::Coin).TotalItems, left);
+        EXPECT_TRUE(c.bought(*b));
+    }
 }
 
 }  // namespace

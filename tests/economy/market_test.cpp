@@ -271,7 +271,7 @@ TEST_F(MarketTest, TheSliderOffersTheLastExactMultipleItPassed) {
     EXPECT_EQ(r.outCount, 5);
 }
 
-TEST_F(MarketTest, ASaleTakesEachItemOffAsItLandsThenPaysCoinByCoin) {
+TEST_F(MarketTest, ASaleTakesAllItsGoodsAtOnceThenPaysCoinByCoin) {
     build({{Item::Coin, 0}, {Item::Wood, 25}});
     openByTap();
     game::MarketMenu& r = row(Item::Wood);
@@ -281,30 +281,36 @@ TEST_F(MarketTest, ASaleTakesEachItemOffAsItLandsThenPaysCoinByCoin) {
     EXPECT_EQ(r.totalCount, 5) << "the menu counts the sale at once";
     EXPECT_TRUE(r.contentObj->activeSelf());
     EXPECT_EQ(r.inCount, 10) << "the slider's offer is recomputed for what is left";
+    // The goods leave the stock and the coins are owed in the frame of the tap.
+    EXPECT_EQ(wood().TotalItems, 5);
+    EXPECT_EQ(kv().getInt("Wood", -1), 5);
+    EXPECT_EQ(kv().getInt(game::owedKey(Item::Coin), -1), 10);
 
-    // Launched 0.01 s apart, each item lands a second after its launch.
     h.advance(0.5);
-    EXPECT_EQ(wood().TotalItems, 25) << "nothing has landed yet";
+    EXPECT_GT(saleCopies(), 0u) << "the items are still shown flying";
     openByTap();
     EXPECT_EQ(r.totalCount, 5) << "reopened, the menu does not offer what is on its way";
-    EXPECT_GT(h.scene.findObjectsOfType<game::DSjump>().size(), 0u);
-    int lowest = wood().TotalItems;
     bool oneByOne = true;
+    bool balanced = true;
+    int last = 0;
     ASSERT_TRUE(h.runUntil(
         [&] {
-            if (wood().TotalItems < lowest - 1) oneByOne = false;
-            lowest = std::min(lowest, wood().TotalItems);
-            return wood().TotalItems == 5;
+            const int c = coins().TotalItems;
+            if (c > last + 1) oneByOne = false;
+            last = c;
+            // Every coin is either owed or paid, never both or neither.
+            if (c + kv().getInt(game::owedKey(Item::Coin), 0) != 10) balanced = false;
+            return c == 10;
         },
         300));
-    EXPECT_TRUE(oneByOne) << "the count runs down visibly";
-    EXPECT_EQ(kv().getInt("Wood", -1), 5);
-    EXPECT_EQ(sold(), 20) << "the objective counts every item sold";
-
-    ASSERT_TRUE(h.runUntil([&] { return coins().TotalItems == 10; }, 300));
+    EXPECT_TRUE(oneByOne) << "the coins come in visibly";
+    EXPECT_TRUE(balanced);
     EXPECT_EQ(kv().getInt("Coin", -1), 10);
+    EXPECT_FALSE(kv().hasKey(game::owedKey(Item::Coin))) << "nothing is owed any more";
+    ASSERT_TRUE(h.runUntil([&] { return sold() == 20; }, 300)) << "the objective counts every item";
     h.advance(1.0);
     EXPECT_EQ(coins().TotalItems, 10) << "paid exactly once";
+    EXPECT_EQ(wood().TotalItems, 5);
 
     // Five left, a bundle is ten: the row does not sell.
     m.market->sellButton(0);
@@ -347,22 +353,16 @@ TEST_F(MarketTest, ALargeSaleFliesFiftyAndSettlesTheRestAtOnce) {
     build({{Item::Coin, 0}, {Item::Wood, 120}});
     m.market->SellItems(b.player->transform().position(), m.market->transform().position(), 120, 60,
                         &wood(), &coins());
-    // By the fiftieth launch (half a second at most) nothing has landed.
-    bool settledEarly = false;
-    ASSERT_TRUE(h.runUntil(
-        [&] {
-            if (wood().TotalItems < 120 && wood().TotalItems > 50) settledEarly = true;
-            return wood().TotalItems == 50;
-        },
-        120));
-    EXPECT_FALSE(settledEarly) << "the 70 beyond the flying 50 leave in one go";
-    EXPECT_EQ(kv().getInt("Wood", -1), 50);
-    EXPECT_EQ(sold(), 70);
+    EXPECT_EQ(wood().TotalItems, 0) << "all taken at the start";
+    EXPECT_EQ(kv().getInt("Wood", -1), 0);
+    // By the fiftieth launch (half a second at most) the objective heard of
+    // the 70 that do not fly.
+    ASSERT_TRUE(h.runUntil([&] { return sold() == 70; }, 120));
     EXPECT_EQ(saleCopies(), 50u) << "only fifty copies fly";
-
-    ASSERT_TRUE(h.runUntil([&] { return wood().TotalItems == 0; }, 300));
-    EXPECT_EQ(sold(), 120) << "the objective hears of every item";
+    ASSERT_TRUE(h.runUntil([&] { return sold() == 120; }, 300))
+        << "the objective hears of every item";
     ASSERT_TRUE(h.runUntil([&] { return coins().TotalItems == 60; }, 300));
+    EXPECT_FALSE(kv().hasKey(game::owedKey(Item::Coin)));
 }
 
 struct PaymentCase {
@@ -617,19 +617,20 @@ TEST_F(ConverterTest, AConvertTapSellsTheOfferForTheOtherKind) {
     ASSERT_EQ(slider->inCount, 20);
     ASSERT_EQ(slider->outCount, 4);
     convert->onTap();
-    // A second tap before the first goods land cannot spend them again.
+    EXPECT_EQ(wood().TotalItems, 20) << "the goods leave at the tap";
+    // A second tap before the first goods land offers only what is left.
     h.frames(5);
-    slider->slider->setValue(1.0f);  // 40 of 40, as the stock still reads
+    slider->slider->setValue(1.0f);
     h.frame();
-    ASSERT_EQ(slider->inCount, 40);
+    ASSERT_EQ(slider->inCount, 20);
     convert->onTap();
-    ASSERT_TRUE(
-        h.runUntil([&] { return planks().TotalItems == 4 && wood().TotalItems == 20; }, 300));
+    EXPECT_EQ(wood().TotalItems, 0);
+    ASSERT_TRUE(h.runUntil([&] { return planks().TotalItems == 8; }, 300));
     h.advance(2.0);
-    EXPECT_EQ(planks().TotalItems, 4);
-    EXPECT_EQ(wood().TotalItems, 20);
+    EXPECT_EQ(planks().TotalItems, 8);
+    EXPECT_EQ(wood().TotalItems, 0);
     EXPECT_EQ(coins().TotalItems, 0);
-    EXPECT_EQ(sold(), 20) << "the objective hears of converted goods too";
+    EXPECT_EQ(sold(), 40) << "the objective hears of converted goods too";
 }
 
 TEST_F(ConverterTest, StartsNothingWhenAKindIsNotInTheStock) {
