@@ -9,6 +9,7 @@ set -euo pipefail
 prefix="$(cd "$1" && pwd)"
 turns="${2:-10}"
 bin="$prefix/bin/stepstone"
+[ -x "$bin" ] || bin="$prefix/games/stepstone"  # where Debian keeps games
 island="$prefix/share/stepstone/island.json"
 fail() { echo "check-installed: $*" >&2; exit 1; }
 
