@@ -1,14 +1,47 @@
 #!/usr/bin/env bash
-# The long kill -9 durability run of the saved-progress store: a child writes
-# frames of progress and is killed at random moments; after every kill the
-# store must open and hold every frame the child acknowledged.
-#   scripts/kill-test.sh [KILLS (default 300)] [SEED (default: the time)]
-# Prints "store kill test: survived K of N kills ..." and fails unless K = N.
+# The long kill -9 durability run of the saved-progress store.
+#   scripts/kill-test.sh [KILLS (default 300)] [GAME_KILLS (default 50)] [SEED (default: the time)]
+# 1. A child writes frames of progress and is killed at random moments; after
+#    every kill the store must open and hold exactly the frames the child
+#    acknowledged (build/tests/services/store_kill_harness).
+# 2. The game itself plays headless (the built-in player) on one save and is
+#    killed at random moments; after every kill the save must open without a
+#    word, pass SQLite's integrity check, and its dice-press counter (kept
+#    over all runs) must never go back.
+# Prints how many kills each part survived and fails unless all did.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 stepstone_install_deps
 stepstone_build >/dev/null
 kills="${1:-300}"
-seed="${2:-$(date +%s)}"
-exec build/tests/services/store_kill_harness --kills "$kills" --seed "$seed" --max-delay-ms 1500
+game_kills="${2:-50}"
+seed="${3:-$(date +%s)}"
+harness=build/tests/services/store_kill_harness
+
+status=0
+"$harness" --kills "$kills" --seed "$seed" --max-delay-ms 1500 || status=1
+
+dir="$(mktemp -d "${TMPDIR:-/tmp}/stepstone-game-kill-XXXXXX")"
+trap 'rm -rf "$dir"' EXIT
+save="$dir/progress.db"
+RANDOM=$((seed % 32768))
+survived=0
+last=0
+for ((k = 1; k <= game_kills; ++k)); do
+    build/app/stepstone --headless --autoplay 400 --seed "$k" --save "$save" >/dev/null 2>&1 &
+    pid=$!
+    sleep "$((RANDOM % 3)).$((RANDOM % 1000))"
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    if presses="$("$harness" --check "$save" DicePress)" && [ "$presses" -ge "$last" ]; then
+        survived=$((survived + 1))
+        last="$presses"
+    else
+        echo "game kill $k: the save did not hold (dice presses ${presses:-?}, before $last)" >&2
+        status=1
+        break
+    fi
+done
+echo "game kill test: survived $survived of $game_kills kills of the playing game ($last dice presses saved)"
+exit "$status"

@@ -14,6 +14,9 @@
 //
 //   store_kill_harness --kills N [--seed S] [--max-delay-ms D] [--dir FOLDER]
 //   store_kill_harness --child FILE SEED     (what the parent runs)
+//   store_kill_harness --check FILE [KEY]   (a store some other process left:
+//       it must open without a word and pass SQLite's integrity check; prints
+//       KEY's integer value, for scripts that watch a counter)
 
 #include <poll.h>
 #include <signal.h>
@@ -267,11 +270,38 @@ int runParent(const Options& o) {
     return survived == o.kills ? 0 : 1;
 }
 
+int runCheck(const fs::path& file, const char* key) {
+    int problems = 0;
+    {
+        eng::Scene scene;
+        std::vector<std::string> lines;
+        scene.log().setSink([&](std::string_view l) { lines.emplace_back(l); });
+        auto& store = scene.system<KeyValueStore>();
+        if (store.open(file) != KeyValueStore::OpenResult::Opened) {
+            std::fprintf(stderr, "%s did not open\n", file.c_str());
+            ++problems;
+        }
+        for (const std::string& l : lines) {
+            std::fprintf(stderr, "said: %s\n", l.c_str());
+            ++problems;
+        }
+        if (key) std::printf("%d\n", store.getInt(key));
+    }
+    if (const std::string check = integrity(file); check != "ok") {
+        std::fprintf(stderr, "integrity check of %s: %s\n", file.c_str(), check.c_str());
+        ++problems;
+    }
+    return problems == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
         return runChild(argv[2], std::strtoull(argv[3], nullptr, 10));
+    }
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--check") == 0) {
+        return runCheck(argv[2], argc == 4 ? argv[3] : nullptr);
     }
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
