@@ -29,6 +29,8 @@
 #include "engine/view/layers.h"
 #include "engine/view/mesh_builders.h"
 #include "engine/view/mesh_renderer.h"
+#include "game/board/game_manager.h"
+#include "game/board/supplies.h"
 #include "game/feedback/audio_manager.h"
 #include "game/feedback/vibration_controller.h"
 #include "game/shell/auto_play_driver.h"
@@ -157,6 +159,49 @@ void buildAudio(IslandContext& ctx, game::AudioManager& audio, int coinSounds) {
     const eng::ClipPtr coin = eng::ClipSynth::coinJingle();
     for (int i = 0; i < coinSounds; ++i) {
         audio.coinSource.push_back(&source(s, root, "Coin" + std::to_string(i), coin, 0.7f));
+    }
+    audio.refuseSfx = &source(s, root, "Refuse", eng::ClipSynth::refuse(), 0.7f);
+    audio.treeFallSfx = &source(s, root, "TreeFall", eng::ClipSynth::treeFall(), 0.6f);
+
+    // Every kind of goods is heard as it is harvested, made or paid out. One
+    // source a kind: a burst of fifty coins restarts one jingle rather than
+    // stacking fifty, and the levels leave room for the sale's chime, a blow
+    // and the music at once without the mix clipping.
+    for (game::Supplies& record : ctx.gm->MainResource) {
+        eng::ClipPtr clip;
+        switch (record.itemName) {
+            case game::Item::Coin:
+                clip = coin;
+                break;
+            case game::Item::Wood:
+                clip = eng::ClipSynth::chop();
+                break;
+            case game::Item::Stone:
+                clip = eng::ClipSynth::crack();
+                break;
+            case game::Item::Apple:
+                clip = eng::ClipSynth::rustle();
+                break;
+            case game::Item::Iron:
+                clip = eng::ClipSynth::clank();
+                break;
+            case game::Item::Plank:
+                clip = eng::ClipSynth::plankKnock();
+                break;
+            case game::Item::Brick:
+                clip = eng::ClipSynth::thud();
+                break;
+            case game::Item::IronBar:
+                clip = eng::ClipSynth::anvil();
+                break;
+            case game::Item::ApplePie:
+                clip = eng::ClipSynth::piePop();
+                break;
+        }
+        if (!clip) continue;
+        const std::string name = "Stock" + std::string(game::itemName(record.itemName));
+        record.sound =
+            &source(s, root, name, clip, record.itemName == game::Item::Coin ? 0.5f : 0.55f);
     }
 }
 
@@ -973,6 +1018,11 @@ void buildShell(IslandContext& ctx) {
     });
     eng::Ref<game::PlayCanvas> playRef(&play);
     eng::Ref<game::UiManager> uiRef(&ui);
+    // The island's music, looped, from the start of play.
+    eng::Ref<game::AudioManager> audioRef(&audio);
+    ui.play.add([audioRef] {
+        if (game::AudioManager* a = audioRef.get()) a->PlayMusic();
+    });
     ui.play.add([playRef] {
         if (game::PlayCanvas* p = playRef.get(); p && p->goalAnim) p->goalAnim->play();
     });

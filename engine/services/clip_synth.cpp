@@ -246,9 +246,96 @@ ClipPtr ClipSynth::musicLoop() {
     return c.finish(0.35);
 }
 
+ClipPtr ClipSynth::chop() {
+    Clip c("chop", 0.16);
+    Noise rng(0xC40B);
+    c.tone(0.0, 0.16, 190.0, 1.0, {0.001, 0.035}, {1.0, 0.5, 0.2}, 120.0);
+    c.noise(rng, 0.0, 0.12, 2400.0, 700.0, 0.9, [](double u) { return std::exp(-u * 6.0); });
+    return c.finish(0.5);
+}
+
+ClipPtr ClipSynth::crack() {
+    Clip c("crack", 0.14);
+    Noise rng(0x570E);
+    c.noise(rng, 0.0, 0.14, 7000.0, 1800.0, 1.0, [](double u) { return std::exp(-u * 8.0); });
+    c.tone(0.0, 0.06, 950.0, 0.45, {0.0005, 0.012}, {1.0, 0.3});
+    return c.finish(0.5);
+}
+
+ClipPtr ClipSynth::rustle() {
+    Clip c("rustle", 0.3);
+    Noise rng(0x1EAF);
+    c.noise(rng, 0.0, 0.22, 2500.0, 6000.0, 0.8, [](double u) { return std::sin(3.14159 * u); });
+    c.tone(0.16, 0.14, 260.0, 0.9, {0.003, 0.04}, {1.0, 0.2}, 170.0);
+    return c.finish(0.45);
+}
+
+ClipPtr ClipSynth::clank() {
+    Clip c("clank", 0.32);
+    Noise rng(0x1209);
+    const double hz = 1180.0;
+    c.tone(0.0, 0.32, hz, 1.0, {0.0008, 0.08});
+    c.tone(0.0, 0.32, hz * 2.76, 0.45, {0.0008, 0.04});
+    c.tone(0.0, 0.32, hz * 4.1, 0.2, {0.0008, 0.02});
+    c.noise(rng, 0.0, 0.03, 8000.0, 3000.0, 0.5, [](double u) { return 1.0 - u; });
+    return c.finish(0.45);
+}
+
+ClipPtr ClipSynth::plankKnock() {
+    Clip c("plank", 0.2);
+    for (double at : {0.0, 0.09}) c.tone(at, 0.1, 420.0, 1.0, {0.001, 0.02}, {1.0, 0.6, 0.15});
+    return c.finish(0.5);
+}
+
+ClipPtr ClipSynth::thud() {
+    Clip c("brick", 0.18);
+    Noise rng(0xB41C);
+    c.tone(0.0, 0.18, 140.0, 1.0, {0.002, 0.04}, {1.0, 0.35}, 95.0);
+    c.noise(rng, 0.0, 0.08, 1200.0, 400.0, 0.6, [](double u) { return std::exp(-u * 5.0); });
+    return c.finish(0.5);
+}
+
+ClipPtr ClipSynth::anvil() {
+    Clip c("ingot", 0.35);
+    const double hz = 820.0;
+    c.tone(0.0, 0.35, hz, 1.0, {0.0008, 0.11});
+    c.tone(0.0, 0.35, hz * 2.4, 0.5, {0.0008, 0.06});
+    c.tone(0.0, 0.35, hz * 3.9, 0.25, {0.0008, 0.03});
+    return c.finish(0.45);
+}
+
+ClipPtr ClipSynth::piePop() {
+    Clip c("pie", 0.22);
+    const Envelope soft{0.004, 0.05};
+    c.tone(0.0, 0.1, noteHz(76), 0.9, soft, {1.0, 0.2});    // E5
+    c.tone(0.08, 0.14, noteHz(81), 1.0, soft, {1.0, 0.2});  // A5
+    return c.finish(0.45);
+}
+
+ClipPtr ClipSynth::refuse() {
+    Clip c("no", 0.26);
+    const Envelope buzz{0.004, 0.05};
+    const std::initializer_list<double> reedy = {1.0, 0.6, 0.35, 0.2};
+    c.tone(0.0, 0.1, 196.0, 1.0, buzz, reedy, 185.0);
+    c.tone(0.13, 0.12, 174.6, 1.0, buzz, reedy, 165.0);
+    return c.finish(0.45);
+}
+
+ClipPtr ClipSynth::treeFall() {
+    Clip c("fall", 0.9);
+    Noise rng(0xFA11);
+    // The trunk creaks as it tips, then the crown lands in a crash of twigs.
+    c.tone(0.0, 0.45, 150.0, 0.5, {0.08, 0.3}, {1.0, 0.7, 0.5, 0.3}, 110.0, 40.0);
+    c.noise(rng, 0.42, 0.48, 3500.0, 600.0, 1.0, [](double u) { return std::exp(-u * 4.0); });
+    c.tone(0.42, 0.3, 90.0, 0.8, {0.002, 0.08}, {1.0, 0.4});
+    return c.finish(0.5);
+}
+
 std::vector<ClipPtr> ClipSynth::all() {
-    return {click(),          pop(),      chime(),    coinJingle(), diceRattle(), whoosh(),
-            successFanfare(), failTone(), musicLoop()};
+    return {click(),          pop(),        chime(),     coinJingle(), diceRattle(), whoosh(),
+            successFanfare(), failTone(),   musicLoop(), chop(),       crack(),      rustle(),
+            clank(),          plankKnock(), thud(),      anvil(),      piePop(),     refuse(),
+            treeFall()};
 }
 
 }  // namespace eng

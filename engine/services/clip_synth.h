@@ -27,6 +27,21 @@ class ClipSynth {
     // into its start, so it loops without a seam.
     static ClipPtr musicLoop();
 
+    // One short sound per kind of goods, so that a harvest is heard for what
+    // it is; each leaves room for the others and the music under it.
+    static ClipPtr chop();        // "chop": an axe in wood, a thunk and splinters
+    static ClipPtr crack();       // "crack": a pick on stone, a hard click and grit
+    static ClipPtr rustle();      // "rustle": leaves shaken, with a soft fruit drop
+    static ClipPtr clank();       // "clank": a pick on ore, a bright inharmonic ring
+    static ClipPtr plankKnock();  // "plank": a hollow board knocked twice
+    static ClipPtr thud();        // "brick": a dull heavy thud
+    static ClipPtr anvil();       // "ingot": a short anvil ring
+    static ClipPtr piePop();      // "pie": a warm rising two-note blip
+    // "no": two short low buzzes, a tap that cannot be taken.
+    static ClipPtr refuse();
+    // "fall": a creak that gives way to a crash of twigs, a felled tree.
+    static ClipPtr treeFall();
+
     // All of the above, in the order listed.
     static std::vector<ClipPtr> all();
 };

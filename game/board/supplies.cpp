@@ -4,8 +4,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/services/audio_source.h"
 #include "engine/services/key_value_store.h"
 #include "engine/ui/text.h"
+#include "game/feedback/audio_manager.h"
 
 namespace game {
 
@@ -60,6 +62,10 @@ void payWhatIsOwed(eng::Scene& scene, std::vector<Supplies>& stock) {
         kv.deleteKey(key);
         if (owed > 0) addToSupply(scene, s, owed);
     }
+}
+
+void playSupplySound(const Supplies& supply) {
+    if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(supply.sound.get());
 }
 
 }  // namespace game

@@ -33,6 +33,9 @@ void setSupplyCount(eng::Scene& scene, Supplies& supply, int count);
 inline void addToSupply(eng::Scene& scene, Supplies& supply, int delta) {
     setSupplyCount(scene, supply, supply.TotalItems + delta);
 }
+// The kind's own sound, when it has one and sound is on: a piece of it is
+// thrown out (a blow, a payout, a workshop's goods, a chest opening).
+void playSupplySound(const Supplies& supply);
 // Only the record and its HUD text; nothing is saved (the scene's test button).
 void showSupplyCount(Supplies& supply);
 

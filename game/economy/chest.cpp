@@ -53,6 +53,7 @@ void Chest::restore() {
                     jump->jumpSteps = 1;
                     jump->setEnabled(true);
                 }
+                playSupplySound(s);
             }
             addToSupply(scene(), s, chestSupply[j].TotalItems);
             gm->ShowUiElement(s.TotalItems, s.itemName);

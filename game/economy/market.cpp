@@ -302,6 +302,7 @@ eng::Routine Market::giveCoin(eng::vec3 SpawnPos, eng::vec3 /*Jumptarget*/, int 
             // Nothing to carry it: it is paid at once rather than owed for good.
             receiveOwed(s, *supply, 1);
         }
+        playSupplySound(*supply);
         if (i == index - 1) {
             if (GameManager* gm = GameManager::Instance) gm->ShowUiElement(index, supply->itemName);
         }

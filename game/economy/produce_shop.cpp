@@ -105,6 +105,7 @@ eng::Routine ProduceShop::collectResource() {
             jump->jumpPower = kJumpPower;
             jump->jumpSteps = kJumpSteps;
             jump->setEnabled(true);
+            playSupplySound(*entry);
         } else if (entry) {
             // Nothing to show in flight: the piece goes straight into the stock
             // rather than vanishing from the store.

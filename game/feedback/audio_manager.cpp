@@ -35,7 +35,7 @@ void AudioManager::SetGameMusicOnStart() {
     };
     // The dice button is left alone: only the check in PlayTrivialSounds silences it.
     for (const auto* s : {&audioSourceSfx, &btnClick, &lvlFail, &lvlComplete, &upgradeBtSource,
-                          &NodePopSfx, &tapSfx, &sellSfx}) {
+                          &NodePopSfx, &tapSfx, &sellSfx, &refuseSfx, &treeFallSfx}) {
         set(*s);
     }
     for (const auto& s : coinSource) set(s);
@@ -45,6 +45,10 @@ void AudioManager::SetMusicOnOff() {
     scene().system<eng::KeyValueStore>().setInt(kSoundKey, isSoundEnabled ? 1 : 0);
     isSoundEnabled = !isSoundEnabled;
     SetGameMusicOnStart();
+    // Switching a source off ends its voice; switching sound back on brings
+    // the music back at once, not at the next start of play.
+    eng::AudioSource* music = audioSourceSfx.get();
+    if (isSoundEnabled && musicWanted_ && music && !music->isPlaying()) PlayMusic();
 }
 
 void AudioManager::SetVibrateOnOff() {
@@ -64,11 +68,13 @@ void AudioManager::OnButtonClick() {
 }
 
 void AudioManager::PlayMusic() {
+    musicWanted_ = true;
     eng::AudioSource* music = audioSourceSfx.get();
     if (isSoundEnabled && music && music->enabled()) music->play();
 }
 
 void AudioManager::StopMusic() {
+    musicWanted_ = false;
     eng::AudioSource* music = audioSourceSfx.get();
     if (isSoundEnabled && music) music->stop();
 }

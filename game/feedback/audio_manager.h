@@ -29,6 +29,8 @@ public:
     eng::Ref<eng::AudioSource> tapSfx;
     eng::Ref<eng::AudioSource> sellSfx;
     std::vector<eng::Ref<eng::AudioSource>> coinSource;
+    eng::Ref<eng::AudioSource> refuseSfx;    // a tap on a tile out of reach
+    eng::Ref<eng::AudioSource> treeFallSfx;  // a used-up tree falling
 
     static bool IsSoundOn();
     static bool IsVibrateOn();
@@ -58,6 +60,8 @@ private:
 
     bool isSoundEnabled = true;
     bool isVibrateEnabled = true;
+    // Play asked for the music: it follows the sound setting from then on.
+    bool musicWanted_ = false;
 };
 
 }  // namespace game

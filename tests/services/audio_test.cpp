@@ -74,8 +74,10 @@ TEST(ClipSynth, ClipsAreNamedAudibleAndWithinRange) {
             EXPECT_LT(std::abs(c->samples.back()), 0.05f);
         }
     }
-    EXPECT_EQ(names, (std::set<std::string>{"click", "pop", "chime", "coin", "dice_rattle",
-                                            "whoosh", "success", "fail", "music_loop"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"click", "pop", "chime", "coin", "dice_rattle", "whoosh",
+                                     "success", "fail", "music_loop", "chop", "crack", "rustle",
+                                     "clank", "plank", "brick", "ingot", "pie", "no", "fall"}));
     EXPECT_EQ(eng::ClipSynth::coinJingle()->samples, eng::ClipSynth::coinJingle()->samples);
 }
 
