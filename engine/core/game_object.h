@@ -42,6 +42,7 @@ public:
     T& addComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        ref.hooks_ = hooksOf<T>();
         attach(std::move(owned));
         return ref;
     }
@@ -96,6 +97,8 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Every hook any component ever added here overrides (never narrowed).
+    uint32_t hooks() const { return hooks_; }
 
     // Calls `onMessage(name)` on every live component; true if one handled it.
     bool sendMessage(std::string_view name);
@@ -123,6 +126,7 @@ private:
     bool dontDestroyOnLoad_ = false;
     bool pendingDestroy_ = false;
     size_t slot_ = 0;  // position in the scene's object list
+    uint32_t hooks_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

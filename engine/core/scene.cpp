@@ -13,6 +13,8 @@ struct DeferGuard {
     ~DeferGuard() { end(); }
 };
 
+constexpr Hook kListed[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
+
 void collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
     for (Transform* c : root.transform().children()) collectSubtree(c->gameObject(), out);
@@ -50,12 +52,27 @@ void Scene::attachComponent(GameObject& object, std::unique_ptr<Component> compo
     c.id_ = handles_.add(&c);
     c.registry_ = components_.size();
     components_.push_back(&c);
+    for (int k = 0; k < 3; ++k) {
+        if (!c.hasHook(kListed[k])) continue;
+        c.hookSlot_[k] = hookLists_[k].size();
+        hookLists_[k].push_back(&c);
+    }
+    object.hooks_ |= c.hooks_;
+    if (c.hasHook(kHookTriggerStay)) ++stayListenersAdded_;
     object.components_.push_back(std::move(component));
     if (deferDepth_ > 0) {
         deferred_.push_back(Ref<Component>(&c));
     } else {
         refresh(c);
     }
+}
+
+void Scene::unlist(Component& c) {
+    components_[c.registry_] = nullptr;
+    for (int k = 0; k < 3; ++k) {
+        if (c.hasHook(kListed[k])) hookLists_[k][c.hookSlot_[k]] = nullptr;
+    }
+    componentsHaveHoles_ = true;
 }
 
 void Scene::refresh(Component& c) {
@@ -161,8 +178,7 @@ void Scene::destroyComponentNow(Component& c) {
     routines_.stopOwner(c);
     cancelInvokes(c);
     handles_.remove(c.id_);
-    components_[c.registry_] = nullptr;
-    componentsHaveHoles_ = true;
+    unlist(c);
     auto& list = c.owner_->components_;
     auto it = std::find_if(list.begin(), list.end(),
                            [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
@@ -202,7 +218,7 @@ void Scene::destroyNow(GameObject& root) {
             routines_.stopOwner(*c);
             cancelInvokes(*c);
             handles_.remove(c->id_);
-            components_[c->registry_] = nullptr;
+            unlist(*c);
         }
         componentsHaveHoles_ = true;
         handles_.remove(o->id_);
@@ -243,6 +259,11 @@ void Scene::processDestroys() {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
                           components_.end());
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->registry_ = i;
+        for (int k = 0; k < 3; ++k) {
+            auto& list = hookLists_[k];
+            list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+            for (size_t i = 0; i < list.size(); ++i) list[i]->hookSlot_[k] = i;
+        }
         componentsHaveHoles_ = false;
     }
 }
@@ -380,9 +401,10 @@ void Scene::tick(float unscaledDeltaTime) {
         const float frameDelta = time_.deltaTime;
         time_.deltaTime = time_.fixedDeltaTime;
         time_.inFixedStep = true;
-        const size_t n = components_.size();
+        const std::vector<Component*>& fixed = hookLists_[1];
+        const size_t n = fixed.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = fixed[i];
             if (c && c->live_ && c->started_) c->fixedUpdate();
         }
         // A system created by a hook joins in the next phase, not half-way through this one.
@@ -402,9 +424,10 @@ void Scene::tick(float unscaledDeltaTime) {
 
     // 4. Per-frame hooks.
     {
-        const size_t n = components_.size();
+        const std::vector<Component*>& updaters = hookLists_[0];
+        const size_t n = updaters.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = updaters[i];
             if (c && c->live_ && c->started_) c->update();
         }
     }
@@ -419,9 +442,10 @@ void Scene::tick(float unscaledDeltaTime) {
 
     // 6. After-update hooks.
     {
-        const size_t n = components_.size();
+        const std::vector<Component*>& late = hookLists_[2];
+        const size_t n = late.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = late[i];
             if (c && c->live_ && c->started_) c->lateUpdate();
         }
     }

@@ -153,6 +153,11 @@ public:
     std::vector<GameObject*> roots() const;
     size_t objectCount() const { return objects_.size(); }
     size_t liveHandles() const { return handles_.liveCount(); }
+    // Counts every transform change in the scene (each object of a moved
+    // subtree once), so a cache of world poses can tell that nothing moved.
+    uint64_t transformChanges() const { return transformChanges_; }
+    // Bumped whenever a component that listens for trigger stays is added.
+    uint64_t stayListenersAdded() const { return stayListenersAdded_; }
 
 private:
     friend class GameObject;
@@ -171,6 +176,7 @@ private:
     };
 
     void attachComponent(GameObject& object, std::unique_ptr<Component> component);
+    void unlist(Component& c);
     void refresh(Component& c);
     void refreshSubtree(GameObject& object);
     void onHierarchyActiveChanged(GameObject& object, bool wasActive);
@@ -194,6 +200,11 @@ private:
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; null once destroyed
+    // The components with a per-frame, physics-step or after-update hook of
+    // their own, in creation order; null once destroyed.
+    std::vector<Component*> hookLists_[3];
+    uint64_t transformChanges_ = 0;
+    uint64_t stayListenersAdded_ = 0;
     bool componentsHaveHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> deferred_;  // created while building

@@ -14,6 +14,7 @@ void Transform::markDirty() {
     // anyone caching a world pose can compare versions alone.
     dirty_ = true;
     ++version_;
+    ++owner_.scene().transformChanges_;
     for (Transform* c : children_) c->markDirty();
 }
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
+#include <set>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/character_joint.h"
@@ -229,6 +230,11 @@ struct Contact {
     bool silent = false;  // ended without exits
     bool toldLo = false;
     bool toldHi = false;
+    // Both sides are objects of their own in Bullet and neither changed since
+    // the step that last looked at the pair, so it cannot have changed either:
+    // the contact scan skips it until one side is caught up again.
+    bool resting = false;
+    bool stayer = false;  // resting, and a side listens for stays
     // Deepest point when the contact began, for collision hooks.
     float depth = 0.0f;
     vec3 point{0.0f};
@@ -322,6 +328,14 @@ struct PhysicsWorld::Impl {
     std::vector<Joint*> brokenScratch;
 
     std::unordered_map<uint64_t, Contact> contacts;
+    size_t restingCount = 0;
+    std::set<uint64_t> restingStayers;  // keys, in delivery order
+    uint64_t stayersEpoch = 0;          // the scene's count of stay listeners they were found with
+    // The scene's transform changes as of the last catch-up of the colliders,
+    // and whether a collider was marked since: when neither moved, queries
+    // skip the walk over every collider.
+    uint64_t syncedChanges = 0;
+    bool watchesDirty = true;
     // The keys of each collider's contacts, so that ending one collider's
     // contacts does not walk the whole table (thousands of probes switch off
     // in one step when the board discovers its neighbours).
@@ -344,12 +358,79 @@ struct PhysicsWorld::Impl {
         if (list.empty()) keysOf.erase(it);
     }
     void eraseContact(std::unordered_map<uint64_t, Contact>::iterator it) {
+        unrest(it->first, it->second);
         forgetKey(it->second.loId, it->first);
         forgetKey(it->second.hiId, it->first);
         contacts.erase(it);
     }
     std::vector<uint64_t> endedKeys;
     bool delivering = false;
+
+    void unrest(uint64_t key, Contact& c) {
+        if (!c.resting) return;
+        c.resting = false;
+        --restingCount;
+        if (c.stayer) restingStayers.erase(key);
+        c.stayer = false;
+    }
+
+    // The collider is being caught up: the scan looks at its pairs again.
+    void wake(uint32_t id) {
+        if (restingCount == 0) return;
+        auto own = keysOf.find(id);
+        if (own == keysOf.end()) return;
+        for (uint64_t key : own->second) {
+            auto it = contacts.find(key);
+            if (it != contacts.end()) unrest(key, it->second);
+        }
+    }
+
+    // A Bullet object of the collider's own, which the dispatcher leaves alone
+    // while it does not change.
+    const ColliderEntry* plainEntry(const Ref<Collider>& ref, uint32_t id) const {
+        if (!registered(ref, id)) return nullptr;
+        const ColliderEntry* e = entryOf(*ref.get());
+        return e && e->object && e->object->getUserIndex() == kTagCollider ? e : nullptr;
+    }
+
+    bool listensForStays(const ColliderEntry& e) const {
+        if (e.collider->gameObject().hooks() & kHookTriggerStay) return true;
+        return e.body && (e.body->rb->gameObject().hooks() & kHookTriggerStay);
+    }
+
+    // After a step's events: pairs of two plain objects rest until one side moves.
+    // A component that listens for stays may have joined a resting pair.
+    void refreshStayers() {
+        if (stayersEpoch != scene.stayListenersAdded()) {
+            stayersEpoch = scene.stayListenersAdded();
+            restingStayers.clear();
+            for (auto& [key, c] : contacts) {
+                if (!c.resting) continue;
+                const ColliderEntry* lo = plainEntry(c.lo, c.loId);
+                const ColliderEntry* hi = plainEntry(c.hi, c.hiId);
+                c.stayer = lo && hi && (listensForStays(*lo) || listensForStays(*hi));
+                if (c.stayer) restingStayers.insert(key);
+            }
+        }
+    }
+
+    void restPlainPairs() {
+        for (auto* list : {&entersScratch, &staysScratch}) {
+            for (const auto& [key, seen] : *list) {
+                auto it = contacts.find(key);
+                if (it == contacts.end()) continue;
+                Contact& c = it->second;
+                if (c.ended || c.resting || !c.trigger) continue;
+                const ColliderEntry* lo = plainEntry(c.lo, c.loId);
+                const ColliderEntry* hi = plainEntry(c.hi, c.hiId);
+                if (!lo || !hi) continue;
+                c.resting = true;
+                ++restingCount;
+                c.stayer = listensForStays(*lo) || listensForStays(*hi);
+                if (c.stayer) restingStayers.insert(key);
+            }
+        }
+    }
 
     std::vector<const btCollisionObject*> candidates;  // query scratch
     size_t seenThisScan = 0;
@@ -489,6 +570,7 @@ struct PhysicsWorld::Impl {
     }
 
     void syncCollider(ColliderEntry& e) {
+        wake(e.id);
         Collider& c = *e.collider;
         const uint64_t version = e.transform->version();
         const ColliderShape desc = c.shape();
@@ -950,12 +1032,17 @@ struct PhysicsWorld::Impl {
         for (auto& b : bodies) {
             if (b) syncBody(*b, dt);
         }
-        // The query path runs this for every ray, so the common case, nothing
-        // moved, is one pass over a dense array.
-        for (size_t i = 0; i < watches.size(); ++i) {
-            const Watch& w = watches[i];
-            if (w.transform && (w.dirty || w.transform->version() != w.seenVersion)) {
-                syncCollider(*colliders[i]);
+        // The query path runs this for every ray; when nothing moved and no
+        // collider was marked, there is nothing to compare.
+        const uint64_t changes = scene.transformChanges();
+        if (watchesDirty || changes != syncedChanges) {
+            watchesDirty = false;
+            syncedChanges = changes;
+            for (size_t i = 0; i < watches.size(); ++i) {
+                const Watch& w = watches[i];
+                if (w.transform && (w.dirty || w.transform->version() != w.seenVersion)) {
+                    syncCollider(*colliders[i]);
+                }
             }
         }
         for (auto& b : bodies) {
@@ -1036,6 +1123,7 @@ struct PhysicsWorld::Impl {
         }
         Contact& c = it->second;
         if (c.ended) return;
+        unrest(key, c);
         const bool firstThisScan = c.seen != scan;
         c.seen = scan;
         if (firstThisScan) {
@@ -1075,6 +1163,11 @@ struct PhysicsWorld::Impl {
             int pairs = 0;
             const bool plain =
                 o0->getUserIndex() == kTagCollider && o1->getUserIndex() == kTagCollider;
+            // Untouched by the narrow phase: its pair rests, as it was.
+            if (plain && o0->getUserIndex3() != dispatcher.step &&
+                o1->getUserIndex3() != dispatcher.step) {
+                continue;
+            }
             for (int k = 0; k < points && k < 4; ++k) {
                 const btManifoldPoint& pt = m->getContactPoint(k);
                 int slot = 0;
@@ -1102,7 +1195,7 @@ struct PhysicsWorld::Impl {
     // collider is part of a body on another object, on that object's too. Stops
     // as soon as the collider leaves the world.
     template <class Fn>
-    void raise(const Ref<Collider>& self, uint32_t selfId, Fn&& fn) {
+    void raise(const Ref<Collider>& self, uint32_t selfId, Hook hook, Fn&& fn) {
         Collider* c = self.get();
         if (!c) return;
         GameObject& own = c->gameObject();
@@ -1116,9 +1209,9 @@ struct PhysicsWorld::Impl {
             for (size_t i = 0;; ++i) {
                 if (hooked && !registered(self, selfId)) return;
                 GameObject* o = target.get();
-                if (!o || i >= o->components().size()) break;
+                if (!o || !(o->hooks() & hook) || i >= o->components().size()) break;
                 Component* comp = o->components()[i].get();
-                if (comp->isActiveAndEnabled()) {
+                if (comp->hasHook(hook) && comp->isActiveAndEnabled()) {
                     fn(*comp);
                     hooked = true;
                 }
@@ -1152,12 +1245,12 @@ struct PhysicsWorld::Impl {
             if (!registered(self, selfId) || !other) continue;
             (lo ? c.toldLo : c.toldHi) = true;
             if (c.trigger) {
-                raise(self, selfId, [&](Component& comp) {
+                raise(self, selfId, kHookTriggerEnter, [&](Component& comp) {
                     if (Collider* o = other.get()) comp.onTriggerEnter(*o);
                 });
             } else {
                 const Collision col = collisionFor(c, lo);
-                raise(self, selfId, [&](Component& comp) {
+                raise(self, selfId, kHookCollisionEnter, [&](Component& comp) {
                     if (other) comp.onCollisionEnter(col);
                 });
             }
@@ -1171,7 +1264,7 @@ struct PhysicsWorld::Impl {
             const Ref<Collider>& other = lo ? c.hi : c.lo;
             const uint32_t selfId = lo ? c.loId : c.hiId;
             if (!registered(self, selfId)) continue;
-            raise(self, selfId, [&](Component& comp) {
+            raise(self, selfId, kHookTriggerStay, [&](Component& comp) {
                 if (Collider* o = other.get()) comp.onTriggerStay(*o);
             });
         }
@@ -1187,7 +1280,7 @@ struct PhysicsWorld::Impl {
             const Ref<Collider> other = lo ? c.hi : c.lo;
             const uint32_t selfId = lo ? c.loId : c.hiId;
             if (!registered(self, selfId)) continue;
-            raise(self, selfId, [&](Component& comp) {
+            raise(self, selfId, kHookTriggerExit, [&](Component& comp) {
                 if (Collider* o = other.get()) comp.onTriggerExit(*o);
             });
         }
@@ -1228,9 +1321,9 @@ struct PhysicsWorld::Impl {
         // Between passes the table holds live contacts only, so when the scan saw
         // them all nobody parted and the table need not be walked.
         exitsScratch.clear();
-        if (seenThisScan < contacts.size()) {
+        if (seenThisScan + restingCount < contacts.size()) {
             for (auto& [key, c] : contacts) {
-                if (c.ended || c.seen == scan) continue;
+                if (c.ended || c.resting || c.seen == scan) continue;
                 c.ended = true;
                 exitsScratch.push_back(key);
             }
@@ -1239,6 +1332,8 @@ struct PhysicsWorld::Impl {
         const auto byKey = [](const Item& a, const Item& b) { return a.first < b.first; };
         std::sort(exitsScratch.begin(), exitsScratch.end());
         std::sort(entersScratch.begin(), entersScratch.end(), byKey);
+        refreshStayers();
+        for (uint64_t key : restingStayers) staysScratch.emplace_back(key, &contacts.at(key));
         std::sort(staysScratch.begin(), staysScratch.end(), byKey);
         delivering = true;
         // Parted pairs first, so a walker stepping from one tile onto the next
@@ -1253,6 +1348,7 @@ struct PhysicsWorld::Impl {
         for (const Item& item : staysScratch) deliverStay(*item.second);
         delivering = false;
         flushEnded();
+        restPlainPairs();
     }
 
     // ----- queries -----------------------------------------------------------
@@ -1463,6 +1559,7 @@ void PhysicsWorld::addCollider(Collider& c) {
         w.watches.emplace_back();
     }
     w.watches[slot] = Impl::Watch{e->transform, 0, true};
+    w.watchesDirty = true;
     e->slot = slot;
     c.world_ = this;
     c.slot_ = slot;
@@ -1491,7 +1588,10 @@ void PhysicsWorld::removeCollider(Collider& c, bool raiseExits) {
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
-    if (ColliderEntry* e = impl_->entryOf(c)) impl_->watches[e->slot].dirty = true;
+    if (ColliderEntry* e = impl_->entryOf(c)) {
+        impl_->watches[e->slot].dirty = true;
+        impl_->watchesDirty = true;
+    }
 }
 
 void PhysicsWorld::addBody(Rigidbody& rb) {
@@ -1546,6 +1646,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
             e->placed = false;
         }
         w.watches[e->slot].dirty = true;
+        w.watchesDirty = true;
     }
     b.parts.clear();
     const uint32_t slot = b.slot;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -376,4 +377,69 @@ TEST(Queries, FindAndComponentLookups) {
     EXPECT_NE(root->transform().find("kid")->gameObject().getComponentInParent<B>(), nullptr);
     EXPECT_EQ(h.scene.findObjectsOfType<A>().size(), 1u);
     EXPECT_EQ(h.scene.findObjectsOfType<A>(true).size(), 2u);
+}
+
+namespace {
+
+// Overrides that come from a class between the component and the base: the
+// frame must still call them, and must keep creation order among the rest.
+class Ticker : public Component {
+public:
+    explicit Ticker(Journal& j) : j_(j) {}
+    void update() override { j_.push_back(name() + ".update"); }
+    void fixedUpdate() override { j_.push_back(name() + ".fixed"); }
+    void lateUpdate() override { j_.push_back(name() + ".late"); }
+    virtual std::string name() const { return "ticker"; }
+
+protected:
+    Journal& j_;
+};
+class InheritsTicks : public Ticker {
+public:
+    using Ticker::Ticker;
+    std::string name() const override { return "heir"; }
+};
+class NoHooks : public Component {};
+class OnlyLate : public Component {
+public:
+    explicit OnlyLate(Journal& j) : j_(j) {}
+    void lateUpdate() override { j_.push_back("late-only.late"); }
+
+private:
+    Journal& j_;
+};
+
+}  // namespace
+
+TEST(Lifecycle, FrameHooksReachInheritedOverridesInCreationOrder) {
+    testing_support::Headless h;
+    Journal j;
+    GameObject* first = nullptr;
+    h.load([&](Scene& s) {
+        first = &s.createObject("a");
+        first->addComponent<InheritsTicks>(j);
+        first->addComponent<NoHooks>();
+        s.createObject("b").addComponent<OnlyLate>(j);
+        s.createObject("c").addComponent<Ticker>(j);
+    });
+    h.frames(2);
+    j.clear();
+    h.frame();  // 0.05 s of game time: one physics step, at 0.04 s
+    const Journal expected = {"heir.fixed", "ticker.fixed",   "heir.update", "ticker.update",
+                              "heir.late",  "late-only.late", "ticker.late"};
+    EXPECT_EQ(j, expected);
+
+    // A component destroyed leaves the lists; one added later joins at the end.
+    h.scene.destroy(*first);
+    h.frame();
+    h.scene.createObject("d").addComponent<InheritsTicks>(j);
+    h.frame();
+    j.clear();
+    h.frame();
+    h.frame();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "heir.update"), 2);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "ticker.update"), 2);
+    const auto ticker = std::find(j.begin(), j.end(), "ticker.update");
+    const auto heir = std::find(j.begin(), j.end(), "heir.update");
+    EXPECT_LT(ticker, heir) << "the heir made later runs after the ticker";
 }

@@ -500,3 +500,78 @@ TEST(Contacts, ABodyFallsWhenItsFloorLeavesAmongManyOthers) {
     h.advance(0.5);
     EXPECT_LT(ball->transform().position().y, rest - 0.5f);
 }
+
+namespace {
+
+// Hears enters and exits only, so the world has no stays to give it.
+class EnterExitLog : public Component {
+  public:
+    void onTriggerEnter(Collider& other) override { events.push_back("enter:" + other.gameObject().name()); }
+    void onTriggerExit(Collider& other) override { events.push_back("exit:" + other.gameObject().name()); }
+    Strings events;
+};
+
+}  // namespace
+
+// Two static colliders that do not move cannot change their contact, so the
+// world stops looking at them; what they hear must stay exactly the same.
+TEST(Contacts, StaticPairsAtRestKeepTheirStaysInOrderAndPartWhenOneMoves) {
+    Headless h;
+    GameObject *zone = nullptr, *rock = nullptr, *walker = nullptr, *pad = nullptr, *slab = nullptr;
+    h.load([&](Scene& s) {
+        zone = &box(s, "zone", {0, 0, 0}, {10, 2, 10}, true);
+        zone->addComponent<ContactLog>();
+        rock = &box(s, "rock", {2, 0, 2}, {1, 1, 1});
+        walker = &s.createObject("walker");
+        walker->transform().setPosition({-2, 0, -2});
+        walker->addComponent<Rigidbody>().setKinematic(true);
+        walker->addComponent<BoxCollider>(vec3(0.5f));
+        // A pair where nobody listens for stays.
+        pad = &box(s, "pad", {30, 0, 0}, {2, 1, 2}, true);
+        pad->addComponent<EnterExitLog>();
+        slab = &box(s, "slab", {30, 0, 0}, {1, 1, 1});
+    });
+    h.frames(60);  // 50 steps
+    auto& zoneLog = *zone->getComponent<ContactLog>();
+    const long steps = h.scene.time().fixedStepCount;
+    // The rock rests in the zone; the walker is scanned, since it moves.
+    for (int i = 0; i < 30; ++i) {
+        walker->transform().setPosition({-2.0f + 0.02f * i, 0, -2});
+        h.frame();
+    }
+    std::vector<std::string> staysPerStep;
+    for (const auto& e : zoneLog.events) {
+        if (e.step >= steps && e.kind == "stay") staysPerStep.push_back(e.other);
+    }
+    const long later = h.scene.time().fixedStepCount - steps;
+    ASSERT_EQ(static_cast<long>(staysPerStep.size()), 2 * later);
+    for (size_t i = 0; i < staysPerStep.size(); i += 2) {
+        // Registration order decides, as for every stay: the rock joined before the walker.
+        EXPECT_EQ(staysPerStep[i], "rock") << i;
+        EXPECT_EQ(staysPerStep[i + 1], "walker") << i;
+    }
+    EXPECT_EQ(zoneLog.count("enter", "rock"), 1);
+    EXPECT_EQ(zoneLog.count("stay", "rock"), h.scene.time().fixedStepCount - zoneLog.events[0].step - 1);
+
+    // A listener added to a resting pair hears its stays from the next step on.
+    auto& padLog = *pad->getComponent<EnterExitLog>();
+    EXPECT_EQ(padLog.events, Strings{"enter:slab"});
+    auto& late = slab->addComponent<ContactLog>();
+    const long added = h.scene.time().fixedStepCount;
+    h.frames(6);
+    EXPECT_EQ(late.count("stay", "pad"), h.scene.time().fixedStepCount - added);
+    EXPECT_GE(late.count("stay", "pad"), 4);
+
+    // Moving one side wakes the pair: it parts, and meets again when put back.
+    slab->transform().setPosition({40, 0, 0});
+    h.frames(3);
+    slab->transform().setPosition({30.5f, 0, 0});
+    h.frames(3);
+    EXPECT_EQ(padLog.events, (Strings{"enter:slab", "exit:slab", "enter:slab"}));
+    EXPECT_EQ(late.transitions(), (std::vector<std::string>{"exit:pad", "enter:pad"}));
+    // Growing the slab out of the pad without moving it is a change too.
+    slab->getComponent<BoxCollider>()->setCenter({20, 0, 0});
+    h.frames(3);
+    EXPECT_EQ(padLog.events.back(), "exit:slab");
+    EXPECT_EQ(world(h.scene).contactCount(), 2u);  // the zone with the rock and the walker
+}
