@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace eng {
 
@@ -350,6 +352,22 @@ struct Database {
     }
 };
 
+// The first frame journal, open and locked (flock) for as long as a store
+// uses the file: a second copy of the game on the same save would otherwise
+// write into, and replay away, the first one's journal.
+struct JournalLock {
+    int fd = -1;
+    JournalLock() = default;
+    JournalLock(JournalLock&& o) noexcept : fd(std::exchange(o.fd, -1)) {}
+    JournalLock& operator=(JournalLock&& o) noexcept {
+        std::swap(fd, o.fd);
+        return *this;
+    }
+    ~JournalLock() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 enum class Verdict {
     Good,
     Busy,      // locked by another program
@@ -366,6 +384,7 @@ struct Attempt {
     std::vector<std::string> notes;    // journal lines for the log
     std::string journal;
     uint64_t applied = 0;
+    JournalLock lock;
 };
 
 Attempt fail(Attempt& a, int rc, std::string reason) {
@@ -435,10 +454,9 @@ int replayJournals(const fs::path& path, Attempt& a) {
         }
         a.applied = fresh.back().seq;
     }
-    for (const fs::path& file : storeSideFiles(path)) {
-        std::error_code ec;
-        fs::remove(file, ec);
-    }
+    if (::ftruncate(a.lock.fd, 0) != 0) return SQLITE_IOERR;
+    std::error_code ec;
+    fs::remove(storeSideFiles(path)[1], ec);
     return SQLITE_OK;
 }
 
@@ -555,7 +573,18 @@ Attempt tryOpen(const fs::path& path) {
     if (!d.upsert || !d.remove || !d.removeAll || !d.setApplied) {
         return content(a, "unexpected progress table: " + d.error());
     }
-    if ((rc = replayJournals(path, a)) != SQLITE_OK) return fail(a, rc, d.error());
+    const fs::path first = storeSideFiles(path)[0];
+    a.lock.fd = ::open(first.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (a.lock.fd < 0) return fail(a, SQLITE_CANTOPEN, first.string() + ": " + strerror(errno));
+    if (::flock(a.lock.fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        return fail(a, error == EWOULDBLOCK ? SQLITE_BUSY : SQLITE_CANTOPEN,
+                    error == EWOULDBLOCK ? "another copy of the game is playing on it"
+                                         : first.string() + ": " + strerror(error));
+    }
+    if ((rc = replayJournals(path, a)) != SQLITE_OK) {
+        return fail(a, rc, "cannot empty the frame journal " + first.string());
+    }
     a.verdict = Verdict::Good;
     return a;
 }
@@ -578,14 +607,17 @@ std::string sideFileProblem(const fs::path& path) {
 
 class SqliteStore final : public StoreBackend {
   public:
-    SqliteStore(fs::path path, std::unique_ptr<Database> db, StoreWriteMode mode, uint64_t applied)
+    SqliteStore(fs::path path, std::unique_ptr<Database> db, StoreWriteMode mode, uint64_t applied,
+                JournalLock lock)
         : path_(std::move(path)),
           db_(std::move(db)),
           mode_(mode),
           nextSeq_(applied + 1),
-          committed_(applied) {
+          committed_(applied),
+          lock_(std::move(lock)) {
         const std::vector<fs::path> files = storeSideFiles(path_);
         for (size_t i = 0; i < 2; ++i) journals_[i].path = files[i];
+        journals_[0].fd = lock_.fd;  // owned by lock_
         if (mode_ == StoreWriteMode::Background) writer_ = std::thread([this] { writerLoop(); });
     }
 
@@ -599,10 +631,13 @@ class SqliteStore final : public StoreBackend {
             writer_.join();
         }
         tidyJournals(true);
-        for (Journal& j : journals_) {
-            if (j.fd >= 0) ::close(j.fd);
+        // Empty journals go; the first one while still locked, so no other
+        // copy can have started on it in between.
+        for (int i = 1; i >= 0; --i) {
+            Journal& j = journals_[i];
             std::error_code ec;
-            if (j.fd >= 0 && j.size == 0) fs::remove(j.path, ec);
+            if (j.size == 0) fs::remove(j.path, ec);
+            if (i == 1 && j.fd >= 0) ::close(j.fd);
         }
     }
 
@@ -817,6 +852,7 @@ class SqliteStore final : public StoreBackend {
     std::atomic<bool> dead_{false};
     std::atomic<uint64_t> committed_;
     std::chrono::steady_clock::time_point nextCommit_{};
+    JournalLock lock_;
     std::thread writer_;
 };
 
@@ -846,7 +882,8 @@ SqliteOpening openSqliteStore(const fs::path& path, StoreWriteMode mode) {
         std::move(a.notes.begin(), a.notes.end(), std::back_inserter(out.lines));
         out.values.assign(std::make_move_iterator(a.values.begin()),
                           std::make_move_iterator(a.values.end()));
-        out.backend = std::make_unique<SqliteStore>(path, std::move(a.db), mode, a.applied);
+        out.backend = std::make_unique<SqliteStore>(path, std::move(a.db), mode, a.applied,
+                                                    std::move(a.lock));
     };
 
     // A link or a folder where the store's journals go could send the game's

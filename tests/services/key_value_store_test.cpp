@@ -411,7 +411,8 @@ TEST(KeyValueStore, EmptyFileIsAcceptedAsANewStore) {
     LoggedScene s;
     EXPECT_EQ(s.store().open(file), OpenResult::Opened);
     EXPECT_TRUE(s.lines.empty());
-    EXPECT_EQ(filesIn(dir.path()).size(), 3u);  // the file, its -wal and -shm
+    // the file, its -wal and -shm, and the first frame journal
+    EXPECT_EQ(filesIn(dir.path()).size(), 4u);
 }
 
 TEST(KeyValueStore, UnusablePlaceKeepsProgressInMemoryAndSaysWhere) {
@@ -504,6 +505,35 @@ TEST(KeyValueStore, StoreLockedDuringPlayGoesOnInMemoryAfterOneLine) {
         ASSERT_EQ(again.store().open(file), OpenResult::Opened);
         EXPECT_EQ(again.store().getInt("Coin"), 8);
     }
+}
+
+// A second copy of the game on the same save must neither write into the
+// first one's journal nor replay it away: it plays in memory and says why.
+TEST(KeyValueStore, SecondCopyOnTheSameSavePlaysInMemory) {
+    testing_support::TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    LoggedScene first;
+    ASSERT_EQ(first.store().open(file), OpenResult::Opened);
+    first.store().setInt("Coin", 1);
+    first.scene.tick(1.0f / 60.0f);
+    {
+        LoggedScene second;
+        EXPECT_EQ(second.store().open(file), OpenResult::Unavailable);
+        ASSERT_EQ(second.lines.size(), 1u);
+        EXPECT_NE(second.lines[0].find("another copy of the game"), std::string::npos)
+            << second.lines[0];
+        second.store().setInt("Coin", 99);
+        second.scene.tick(1.0f / 60.0f);
+    }
+    first.store().setInt("Wood", 2);
+    first.scene.tick(1.0f / 60.0f);
+    first.store().close();
+    EXPECT_TRUE(first.lines.empty());
+
+    LoggedScene again;
+    ASSERT_EQ(again.store().open(file), OpenResult::Opened);
+    EXPECT_EQ(again.store().getInt("Coin"), 1);
+    EXPECT_EQ(again.store().getInt("Wood"), 2);
 }
 
 // A valid store that cannot be opened because of what stands beside it is
