@@ -101,6 +101,10 @@ struct ObjectiveSpec {
     std::optional<GridPos> pointer;  // a marker bobbing over this square while it is current
     std::optional<GridPos> view;     // a camera view of this square, replayed by the magnifier
     bool viewAtStart = true;         // play the view when the objective comes up
+    // A building paid for at its site whose site stays hidden until this
+    // objective comes up, and shows at every start once it is done: the
+    // chain brings the player to it when it is new. Empty: reveals nothing.
+    std::string reveals;
 };
 
 // The warehouse's helpers: how long before one is sent, how much the store

@@ -233,6 +233,13 @@ void buildObjectives(IslandContext& ctx) {
         if (o.pointer) t.showObj = &pointer(ctx, o.step, *o.pointer, arrow, arrowMat);
         if (o.view) t.showCam = &placeView(ctx, o.step, *o.view);
         t.notShowStart = !o.viewAtStart;
+        if (!o.reveals.empty()) {
+            // Hidden until the chain comes to it; the objective shows it.
+            if (GameObject* site = s.find(o.reveals + " Site", true)) {
+                site->setActive(false);
+                t.unlockObj = site;
+            }
+        }
         tm.tutorial.push_back(t);
     }
 }

@@ -19,8 +19,8 @@ constexpr std::array<std::string_view, 8> kSaleSteps = {
 // Reached by the dice, the walk and the fights.
 constexpr std::array<std::string_view, 4> kPlaySteps = {"Roll", "Cut Wood", "SideUp", "Enemy"};
 
-constexpr const char* kKeys[] = {"step", "quote",   "layout", "item",       "total",
-                                 "sell", "pointer", "view",   "viewAtStart"};
+constexpr const char* kKeys[] = {"step", "quote",   "layout", "item",        "total",
+                                 "sell", "pointer", "view",   "viewAtStart", "reveals"};
 
 struct Reader {
     const IslandData& d;
@@ -156,6 +156,33 @@ std::vector<ObjectiveSpec> parseObjectives(const json& list, const IslandData& i
         if (o.contains("viewAtStart")) {
             if (!s.view) r.fail(here + ".viewAtStart", "there is no view to play");
             s.viewAtStart = r.flag(o.at("viewAtStart"), here + ".viewAtStart");
+        }
+        if (o.contains("reveals")) {
+            const std::string what = r.text(o.at("reveals"), here + ".reveals");
+            const auto building = std::find_if(island.buildings.begin(), island.buildings.end(),
+                                               [&](const Placement& b) { return b.name == what; });
+            if (building == island.buildings.end()) {
+                r.fail(here + ".reveals", "names no building on this island ('" + what + "')");
+            }
+            if (building->price.empty()) {
+                r.fail(here + ".reveals", "'" + what +
+                                              "' is open from the start: only a building paid for "
+                                              "at its site can wait to be revealed");
+            }
+            for (const ObjectiveSpec& earlier : out) {
+                if (earlier.reveals == what) {
+                    r.fail(here + ".reveals",
+                           "'" + what + "' is revealed by '" + earlier.step + "' already");
+                }
+                // Hidden until this objective, its site could never be paid
+                // for an objective before it: the chain would stop there.
+                if (!building->stepName.empty() && earlier.step == building->stepName) {
+                    r.fail(here + ".reveals",
+                           "'" + earlier.step + "' needs '" + what +
+                               "' but comes before the objective that reveals it");
+                }
+            }
+            s.reveals = what;
         }
         out.push_back(s);
     }

@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "engine/core/scene.h"
-#include "engine/services/audio_source.h"
 #include "engine/motion/tween_system.h"
+#include "engine/services/audio_source.h"
 #include "engine/services/key_value_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -29,6 +29,7 @@
 #include "game/economy/ds_jump.h"
 #include "game/economy/tree.h"
 #include "game/economy/ui_items.h"
+#include "game/economy/unlock_shops.h"
 #include "game/feedback/audio_manager.h"
 #include "game/feedback/game_analytics_manager.h"
 #include "game/objectives/tutorial_manager.h"
@@ -68,6 +69,12 @@ void GameManager::start() {
             if (kv.getString(record.stepName) == "isDone") {
                 record.isDone = true;
                 if (eng::GameObject* o = record.unlockObj.get()) o->setActive(true);
+            } else if (eng::GameObject* o = record.unlockObj.get()) {
+                // A site paid for already opens its building whatever the
+                // chain says; shown, it does that at its first step.
+                const UnlockShops* site = o->getComponent<UnlockShops>();
+                if (site && kv.getInt(site->keyBase() + UnlockShops::kUnlockSuffix, 0) == 1)
+                    o->setActive(true);
             }
         }
     }

@@ -512,10 +512,17 @@ TEST(IslandUnlocks, AreasAndPricedBuildingsHaveTheirSites) {
         ASSERT_NE(building, nullptr) << p.name;
         EXPECT_EQ(building->activeSelf(), p.price.empty()) << p.name;
     }
-    const auto sites = h.scene.findObjectsOfType<game::UnlockShops>();
+    const auto sites = h.scene.findObjectsOfType<game::UnlockShops>(true);
     EXPECT_EQ(sites.size(),
               static_cast<size_t>(std::count_if(data.buildings.begin(), data.buildings.end(),
                                                 [](const auto& p) { return !p.price.empty(); })));
+    // A site an objective reveals waits, hidden, for the chain to come to it.
+    for (const content::ObjectiveSpec& o : data.objectives) {
+        if (o.reveals.empty()) continue;
+        eng::GameObject* site = h.scene.find(o.reveals + " Site", true);
+        ASSERT_NE(site, nullptr) << o.reveals;
+        EXPECT_FALSE(site->activeSelf()) << o.reveals << " shows before '" << o.step << "'";
+    }
 }
 
 TEST(IslandUnlocks, AnAreaOpenedInAnEarlierRunIsOpenAgainWithItsObjectiveDone) {
@@ -596,6 +603,11 @@ TEST(IslandUnlocks, WalkingOntoAPricedBuildingPaysForItAndOpensIt) {
     for (const content::AreaSpec& a : data.areas) kv.setInt(a.name, 1);
     for (const content::StockRow& owed : mill->price)
         kv.setInt(std::string(game::itemName(owed.item)), owed.count + 3);
+    // The chain up to the building's own objective, which brings its site up.
+    for (const content::ObjectiveSpec& o : data.objectives) {
+        if (o.step == mill->stepName) break;
+        kv.setString(o.step, "isDone");
+    }
     h.load(content::islandScene(data));
     h.advance(1.5);
     game::GameManager* gm = game::GameManager::Instance;

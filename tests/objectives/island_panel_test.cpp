@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -26,6 +27,8 @@
 #include "tests/testing/headless.h"
 
 namespace {
+
+using testing_support::Headless;
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
@@ -121,6 +124,45 @@ TEST_F(IslandChain, AMenuClosedInThePauseAfterAnObjectiveShowsTheCurrentState) {
         EXPECT_EQ(tm.currentStep(), "Unlock North Island");
         EXPECT_EQ(tm.txt->text(), "Open the north island");
     }
+}
+
+// The sawmill's site waits, hidden, until the chain comes to it; once it is
+// built the building is there at every start.
+TEST_F(IslandChain, AnObjectiveRevealsTheSiteItLeadsTo) {
+    const auto reveal =
+        std::find_if(data.objectives.begin(), data.objectives.end(),
+                     [](const content::ObjectiveSpec& o) { return o.reveals == "Sawmill"; });
+    ASSERT_NE(reveal, data.objectives.end()) << "the island reveals the sawmill with an objective";
+    ASSERT_NE(reveal, data.objectives.begin());
+    eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
+    for (auto o = data.objectives.begin(); o + 1 != reveal; ++o) kv.setString(o->step, "isDone");
+    game::TutorialManager& tm = load();
+    h.advance(0.5);
+    const std::string before = (reveal - 1)->step;
+    ASSERT_EQ(tm.currentStep(), before);
+    eng::GameObject* site = h.scene.find("Sawmill Site", true);
+    ASSERT_NE(site, nullptr);
+    EXPECT_FALSE(site->activeSelf()) << "shown before the chain leads there";
+
+    game::GameManager::Instance->StepComplete(before, tm.nextStepTime);
+    h.advance(tm.nextStepTime + 0.2);
+    ASSERT_EQ(tm.currentStep(), reveal->step);
+    EXPECT_TRUE(site->activeSelf()) << "the objective does not bring up its site";
+
+    // Built in an earlier run: the building stands at the next start.
+    Headless again;
+    eng::KeyValueStore& saved = again.scene.system<eng::KeyValueStore>();
+    for (const content::ObjectiveSpec& o : data.objectives) {
+        saved.setString(o.step, "isDone");
+        if (&o == &*reveal) break;
+    }
+    for (const content::AreaSpec& a : data.areas) saved.setInt(a.name, 1);
+    saved.setInt("Sawmill Unlock", 1);
+    again.load(content::islandScene(data));
+    again.advance(0.5);
+    eng::GameObject* mill = again.scene.find("Sawmill", true);
+    ASSERT_NE(mill, nullptr);
+    EXPECT_TRUE(mill->activeSelf()) << "the built sawmill is gone after a restart";
 }
 
 // The spawner reads the current objective when it starts: the chain must have

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +21,9 @@ json island() {
       "stock": [{"item": "Coin", "count": 0}, {"item": "Wood", "count": 0}],
       "player": {"start": [1, 1]},
       "buildings": [{"kind": "sawmill", "at": [1, 3], "name": "Sawmill",
-                     "stepName": "Open Sawmill", "upgradeStepName": "Upgrade Sawmill"}],
+                     "stepName": "Open Sawmill", "upgradeStepName": "Upgrade Sawmill",
+                     "price": [{"item": "Wood", "count": 2}]},
+                    {"kind": "market", "at": [0, 2], "name": "Market"}],
       "areas": [{"name": "North", "landName": "Open North", "area": 1, "price": 10,
                  "site": [1, 2], "spawn": [2, 1]}],
       "dice": {"addDiceCoin": 100, "kinds": [{"type": "Red", "faces": [0,1,2,3,4,5],
@@ -98,6 +102,51 @@ TEST(ObjectivesData, RejectsBadObjectivesWithTheirPath) {
         std::string fault;
         try {
             content::parseIsland(doc, "island.json");
+        } catch (const ContentError& e) {
+            fault = e.what();
+        }
+        EXPECT_NE(fault.find(std::string("island.json: ") + c.expected), std::string::npos)
+            << fault;
+    }
+}
+
+// What an objective reveals: the site of a building paid for there, which the
+// chain must not need before it is revealed.
+TEST(ObjectivesData, RevealsAPaidBuildingsSiteThatNothingEarlierNeeds) {
+    json doc = island();
+    doc["objectives"][4]["reveals"] = "Sawmill";
+    const content::IslandData d = content::parseIsland(doc, "island.json");
+    EXPECT_EQ(d.objectives[4].reveals, "Sawmill");
+    EXPECT_EQ(d.objectives[3].reveals, "") << "reveals nothing unless it says so";
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, json>> reveals;  // objective index, value
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a stranger",
+         {{4, "Castle"}},
+         "objectives[4].reveals: names no building on this island ('Castle')"},
+        {"open from the start",
+         {{4, "Market"}},
+         "objectives[4].reveals: 'Market' is open from the start"},
+        {"not a name", {{4, 7}}, "objectives[4].reveals: expected a text"},
+        {"twice",
+         {{3, "Sawmill"}, {5, "Sawmill"}},
+         "objectives[5].reveals: 'Sawmill' is revealed by 'Open North' already"},
+        {"after it is needed",
+         {{6, "Sawmill"}},
+         "objectives[6].reveals: 'Open Sawmill' needs 'Sawmill' but comes before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json bad = island();
+        for (const auto& [i, value] : c.reveals)
+            bad["objectives"][static_cast<size_t>(i)]["reveals"] = value;
+        std::string fault;
+        try {
+            content::parseIsland(bad, "island.json");
         } catch (const ContentError& e) {
             fault = e.what();
         }
