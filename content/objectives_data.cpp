@@ -99,7 +99,7 @@ std::vector<ObjectiveSpec> parseObjectives(const json& list, const IslandData& i
         if (!o.is_object()) r.fail(here, "expected an object");
         for (const auto& [key, value] : o.items()) {
             if (std::find_if(std::begin(kKeys), std::end(kKeys),
-                             [&](const char* k) { return key == k; }) == std::end(kKeys)) {
+                             [&name = key](const char* k) { return name == k; }) == std::end(kKeys)) {
                 r.fail(here + "." + key, "is not a field of an objective");
             }
         }

@@ -42,7 +42,11 @@ GLuint compile(std::string_view name, GLenum stage, std::string_view body) {
 }  // namespace
 
 bool glIsEs() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
     return !epoxy_is_desktop_gl();
+#endif
 }
 
 GlProgram::GlProgram(std::string_view name, std::string_view vertex, std::string_view fragment) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include <epoxy/gl.h>
+#include "engine/platform/gl_api.h"
 
 namespace eng {
 

@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/platform/gl_api.h"
 #include "engine/platform/gl_program.h"
 #include "engine/platform/platform_error.h"
 

@@ -1,9 +1,14 @@
 #include "engine/services/web_requests.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+#else
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace eng {
 
@@ -16,9 +21,17 @@ struct WebRequestState {
     Ref<Component> owner;
     bool owned = false;
 
+#ifdef __EMSCRIPTEN__
+    // The browser's fetch: it answers from the page's event loop, between
+    // frames, and the next poll reports it.
+    emscripten_fetch_t* fetch = nullptr;
+    bool fetched = false;
+    std::string contentTypeHeader;
+#else
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
+#endif
     bool tooLarge = false;
 
     bool done = false;
@@ -27,6 +40,12 @@ struct WebRequestState {
     bool ownerGone() const { return owned && !owner; }
 };
 
+#ifdef __EMSCRIPTEN__
+// The browser has no set-up to make; named as the desktop's transport.
+struct CurlMulti {
+    bool multi = true;
+};
+#else
 // The process-wide libcurl set-up is reference counted by libcurl itself, so
 // every WebRequests may init and clean up its own.
 struct CurlMulti {
@@ -44,6 +63,7 @@ struct CurlMulti {
     CurlMulti(const CurlMulti&) = delete;
     CurlMulti& operator=(const CurlMulti&) = delete;
 };
+#endif
 
 }  // namespace detail
 
@@ -51,6 +71,19 @@ namespace {
 
 constexpr double kDefaultTimeout = 10.0;
 
+#ifdef __EMSCRIPTEN__
+void fetched(emscripten_fetch_t* fetch) {
+    auto& state = *static_cast<detail::WebRequestState*>(fetch->userData);
+    WebResult& result = state.result;
+    result.status = static_cast<long>(fetch->status);
+    if (fetch->numBytes > static_cast<uint64_t>(WebRequests::kBodyLimit)) {
+        state.tooLarge = true;
+    } else if (fetch->data && fetch->numBytes > 0) {
+        result.body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
+    }
+    state.fetched = true;
+}
+#else
 size_t receive(char* data, size_t size, size_t count, void* user) {
     auto& state = *static_cast<detail::WebRequestState*>(user);
     const size_t bytes = size * count;
@@ -61,6 +94,7 @@ size_t receive(char* data, size_t size, size_t count, void* user) {
     state.result.body.append(data, bytes);
     return bytes;
 }
+#endif
 
 }  // namespace
 
@@ -125,6 +159,34 @@ WebRequest WebRequests::start(Request request, Callback callback, WebRequestOpti
         answerLater(state, {false, 0, "the network library could not start", {}});
         return WebRequest(state);
     }
+#ifdef __EMSCRIPTEN__
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "%s", r.method.c_str());
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs =
+        static_cast<unsigned long>(std::max(1L, std::lround(state->timeoutSeconds * 1000.0)));
+    attr.userData = state.get();
+    attr.onsuccess = &fetched;
+    attr.onerror = &fetched;
+    const char* headers[] = {"Content-Type", nullptr, nullptr};
+    if (r.method == "POST") {
+        attr.requestData = r.body.data();
+        attr.requestDataSize = r.body.size();
+        if (!r.contentType.empty()) {
+            state->contentTypeHeader = r.contentType;
+            headers[1] = state->contentTypeHeader.c_str();
+            attr.requestHeaders = headers;
+        }
+    }
+    state->fetch = emscripten_fetch(&attr, r.url.c_str());
+    if (!state->fetch) {
+        answerLater(state, {false, 0, "the browser refused the request", {}});
+        return WebRequest(state);
+    }
+    running_.push_back(state);
+    return WebRequest(state);
+#else
     CURL* easy = curl_easy_init();
     if (!easy) {
         answerLater(state, {false, 0, "the network library could not start a request", {}});
@@ -165,6 +227,7 @@ WebRequest WebRequests::start(Request request, Callback callback, WebRequestOpti
     }
     running_.push_back(state);
     return WebRequest(state);
+#endif
 }
 
 void WebRequests::answerLater(const StatePtr& state, WebResult result) {
@@ -173,6 +236,13 @@ void WebRequests::answerLater(const StatePtr& state, WebResult result) {
 }
 
 void WebRequests::release(detail::WebRequestState& state) {
+#ifdef __EMSCRIPTEN__
+    // Closing a fetch still under way aborts it; its callbacks never come.
+    if (state.fetch) {
+        emscripten_fetch_close(state.fetch);
+        state.fetch = nullptr;
+    }
+#else
     if (state.easy) {
         if (curl_->multi) curl_multi_remove_handle(curl_->multi, state.easy);
         curl_easy_cleanup(state.easy);
@@ -182,6 +252,7 @@ void WebRequests::release(detail::WebRequestState& state) {
         curl_slist_free_all(state.headers);
         state.headers = nullptr;
     }
+#endif
 }
 
 void WebRequests::cancel(const WebRequest& request) {
@@ -201,6 +272,30 @@ void WebRequests::poll() {
     std::vector<StatePtr> finished;
     finished.swap(answers_);
 
+#ifdef __EMSCRIPTEN__
+    for (auto it = running_.begin(); it != running_.end();) {
+        StatePtr state = *it;
+        if (!state->fetched) {
+            ++it;
+            continue;
+        }
+        it = running_.erase(it);
+        WebResult& result = state->result;
+        if (state->tooLarge) {
+            result.ok = false;
+            result.body.clear();
+            result.error = "the answer is larger than " + std::to_string(kBodyLimit) + " bytes";
+        } else if (result.status == 0) {
+            result.ok = false;
+            result.error = "no answer from " + state->request.url;
+        } else {
+            result.ok = result.status >= 200 && result.status < 400;
+            if (!result.ok) result.error = "HTTP status " + std::to_string(result.status);
+        }
+        release(*state);
+        finished.push_back(std::move(state));
+    }
+#else
     if (!running_.empty() && curl_->multi) {
         int active = 0;
         curl_multi_perform(curl_->multi, &active);
@@ -236,6 +331,7 @@ void WebRequests::poll() {
             finished.push_back(std::move(state));
         }
     }
+#endif
 
     // Requests whose owner went away end quietly.
     for (auto it = running_.begin(); it != running_.end();) {

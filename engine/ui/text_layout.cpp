@@ -1,8 +1,10 @@
 #include "engine/ui/text_layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <string>
 
 #include "engine/ui/glyph_atlas.h"
 
@@ -47,6 +49,25 @@ int decodeUtf8(std::string_view s, size_t& i) {
     }
     i += extra + 1;
     return cp;
+}
+
+// The whole of `v` as a plain decimal number.
+bool parseSize(std::string_view v, float& out) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+    // The web build's libc++ has from_chars for whole numbers only; strtof
+    // takes what from_chars would, once its extras are turned away.
+    if (v.empty() || std::isspace(static_cast<unsigned char>(v.front())) || v.front() == '+' ||
+        v.find_first_of("xXpP") != std::string_view::npos) {
+        return false;
+    }
+    const std::string text(v);
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return end == text.c_str() + text.size();
+#else
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return ec == std::errc() && end == v.data() + v.size();
+#endif
 }
 
 bool parseHexColor(std::string_view v, vec4& out) {
@@ -138,8 +159,7 @@ bool applyTag(std::string_view body, MarkupState& state) {
     if (body.starts_with("size=")) {
         const std::string_view v = unquote(body.substr(5));
         float size = 0.0f;
-        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), size);
-        if (ec != std::errc() || end != v.data() + v.size() || !(size > 0.0f)) return false;
+        if (!parseSize(v, size) || !(size > 0.0f)) return false;
         state.sizes.push_back(size);
         return true;
     }

@@ -365,7 +365,7 @@ void Follower::revive() {
     transform().setPosition({xPos, at.y, zPos});
     showMovesText(false, 0);
     gm->CheckMainResource();
-    Extensions::Wait(*this, 0.5f, [this] {
+    Extensions::Wait(*this, 0.5f, [] {
         GameManager* g = GameManager::Instance;
         if (!g) return;
         for (const eng::Ref<Chest>& c : g->chests) {

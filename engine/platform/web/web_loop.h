@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/audio_device.h"
+#include "engine/platform/gl_renderer.h"
+#include "engine/platform/web/touch_mapper.h"
+
+namespace eng {
+
+// Fills a frame (whose size is already set) from the scene.
+using WebFrameBuilder = std::function<void(Scene&, RenderFrame&)>;
+
+struct WebOptions {
+    std::string canvas = "#canvas";  // CSS selector of the page's canvas
+    RendererOptions renderer;
+    bool mute = false;
+    // Drawable pixels are capped at this many per CSS pixel: a phone's ratio of
+    // 3 or more costs fill rate that a board game does not show.
+    double maxPixelRatio = 3.0;
+};
+
+// The game in a browser tab: a WebGL 2 context on the page's canvas, touch and
+// mouse from the page, WebAudio, the browser's vibration call, and frames
+// driven by the browser's animation frames. The browser owns the loop, so
+// `start` returns at once and frames run from the page's event loop.
+//
+// Saved progress: the folder /save is kept in IndexedDB by the page's start-up
+// code. After a frame whose ticks wrote there, the folder is copied to
+// IndexedDB, and no further frame runs until that copy has committed: a write
+// is in the browser's storage before the next frame.
+class WebLoop {
+  public:
+    // Throws PlatformError when the canvas has no WebGL 2.
+    explicit WebLoop(const WebOptions& options, Log* log = nullptr);
+    ~WebLoop();
+    WebLoop(const WebLoop&) = delete;
+    WebLoop& operator=(const WebLoop&) = delete;
+
+    // The scene and the callbacks must outlive the loop.
+    void start(Scene& scene, WebFrameBuilder build, AudioMixer mix);
+    // One browser frame: resize, input, one scene tick (which renders), sound,
+    // then the save copy when the tick wrote. Skipped while a copy is pending.
+    void frame();
+
+    void vibrate(long milliseconds);
+    void cancelVibration();
+
+    GlRenderer& renderer() { return *renderer_; }
+    long framesRun() const { return framesRun_; }
+    // Milliseconds the last frame's tick took on the main thread (the game
+    // and the GL calls; the browser draws after).
+    double lastWorkMs() const { return lastWorkMs_; }
+    int drawableWidth() const { return drawW_; }
+    int drawableHeight() const { return drawH_; }
+
+  private:
+    void fitCanvas();
+    void pumpAudio(double dt);
+
+    WebOptions options_;
+    Log* log_;
+    int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
+    std::unique_ptr<GlRenderer> renderer_;
+    TouchMapper touches_;
+    Scene* scene_ = nullptr;
+    WebFrameBuilder build_;
+    AudioMixer mix_;
+    std::vector<float> audioBuffer_;
+    int audioRate_ = 0;
+    int drawW_ = 0, drawH_ = 0;
+    double cssW_ = 0.0, cssH_ = 0.0, ratio_ = 0.0;
+    double last_ = 0.0;
+    long framesRun_ = 0;
+    double lastWorkMs_ = 0.0;
+    bool saveFailing_ = false;
+
+    friend struct WebCallbacks;
+};
+
+}  // namespace eng

@@ -1,0 +1,198 @@
+// The web game in a real browser: the system's headless Chromium (WebGL 2 on
+// SwiftShader), driven through its DevTools protocol. It loads the page as a
+// 720 x 1280 portrait phone, throws the dice by a touch on the dice button,
+// touches a lit tile, checks through the page's test hook that the player
+// walked there, reloads, and checks that the progress came back from the
+// browser's storage. Screenshots go beside the game.
+//
+//   node tests/web/browser_test.mjs [--game build-web/app] [--shots DIR] [--measure]
+//
+// Exit status 0 when it passed or was skipped for want of a browser.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import { serve } from '../../web/serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const args = process.argv.slice(2);
+const opt = (name, fallback) => {
+  const i = args.indexOf('--' + name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
+};
+const gameDir = path.resolve(opt('game', path.join(here, '..', '..', 'build-web', 'app')));
+const shotsDir = path.resolve(opt('shots', path.dirname(gameDir)));
+const measure = args.includes('--measure');
+
+function findBrowser() {
+  const named = process.env.STEPSTONE_CHROMIUM;
+  if (named) return fs.existsSync(named) ? named : null;
+  for (const name of ['chromium-headless-shell', 'chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim() || null;
+    } catch {
+      // not on PATH
+    }
+  }
+  return null;
+}
+
+const browserPath = findBrowser();
+if (!browserPath) {
+  console.log('web browser test: SKIPPED: no headless Chromium found (install chromium-headless-shell, or set STEPSTONE_CHROMIUM)');
+  process.exit(0);
+}
+if (!fs.existsSync(path.join(gameDir, 'stepstone.js'))) {
+  console.error(`web browser test: no web game in ${gameDir}; build it with ./web.sh --build-only`);
+  process.exit(1);
+}
+
+const { default: puppeteer } = await import('puppeteer-core');
+
+const failures = [];
+function check(ok, what) {
+  if (!ok) failures.push(what);
+  console.log(`  ${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  return ok;
+}
+
+// Polls the page's test hook until `test` accepts its state.
+async function waitState(page, what, test, timeoutMs) {
+  const start = Date.now();
+  let last = null;
+  while (Date.now() - start < timeoutMs) {
+    last = await page.evaluate(() => (globalThis.Module && Module.stepstoneState && Module.calledRun)
+      ? Module.stepstoneState() : null);
+    if (last && test(last)) return last;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}; last state: ${JSON.stringify(last)}`);
+}
+
+// The page's own measure of its frames: mean and worst interval between
+// animation frames over `ms`.
+function frameTimes(page, ms) {
+  return page.evaluate((ms) => new Promise((resolve) => {
+    const times = [];
+    const start = performance.now();
+    const step = (t) => {
+      times.push(t);
+      if (t - start < ms) requestAnimationFrame(step);
+      else {
+        const gaps = times.slice(1).map((v, i) => v - times[i]);
+        const mean = gaps.reduce((a, b) => a + b, 0) / Math.max(gaps.length, 1);
+        resolve({ frames: gaps.length, meanMs: mean, worstMs: Math.max(...gaps) });
+      }
+    };
+    requestAnimationFrame(step);
+  }), ms);
+}
+
+const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'stepstone-browser-'));
+const { server, url } = await serve({ root: gameDir, host: '127.0.0.1', port: 0 });
+const launchArgs = [
+  '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+  '--no-first-run', '--disable-background-networking', '--disable-component-update',
+  '--disable-sync', '--disable-quic', '--disable-default-apps',
+  // Our frames must not be slowed for a hidden or occluded headless window.
+  '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+];
+// Chromium refuses to start as root with its sandbox on.
+if (process.getuid?.() === 0) launchArgs.push('--no-sandbox');
+
+let browser;
+const started = Date.now();
+try {
+  browser = await puppeteer.launch({
+    executablePath: browserPath,
+    headless: 'shell',
+    userDataDir,
+    args: launchArgs,
+    protocolTimeout: 60000,
+  });
+  const page = await browser.newPage();
+  const consoleLines = [];
+  page.on('console', (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => consoleLines.push(`pageerror: ${e.message}`));
+  // A portrait phone: 360 x 640 CSS pixels at two device pixels each.
+  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+
+  console.log(`web browser test: ${browserPath} on ${url}`);
+  const loadStart = Date.now();
+  await page.goto(url + '?seed=7', { waitUntil: 'load' });
+  const first = await waitState(page, 'the board, ready for a throw',
+    (s) => s.readyToThrow && s.framesRun > 30, 30000);
+  const firstFrameMs = await page.evaluate(() => Module.stepstoneFirstFrameMs -
+    performance.getEntriesByType('navigation')[0].loadEventEnd);
+  console.log(`  first frame ${Math.round(await page.evaluate(() => Module.stepstoneFirstFrameMs))} ms after navigation start, ${Math.round(firstFrameMs)} ms after the load event; board ready ${Date.now() - loadStart} ms after goto`);
+  check(first.drawable[0] === 720 && first.drawable[1] === 1280,
+    `the canvas fills the screen at the pixel ratio (720 x 1280, got ${first.drawable.join(' x ')})`);
+  check(first.persistent, 'the saved progress is kept in the browser');
+  const startTile = first.playerTile;
+  await page.screenshot({ path: path.join(shotsDir, 'browser-board.png') });
+
+  if (measure) {
+    const f = await frameTimes(page, 3000);
+    console.log(`  frame time at 720 x 1280: mean ${f.meanMs.toFixed(1)} ms, worst ${f.worstMs.toFixed(1)} ms over ${f.frames} frames`);
+  }
+
+  // The throw, by a touch on the dice button.
+  const b = first.diceButton;
+  await page.touchscreen.tap(b.x, b.y);
+  const rolled = await waitState(page, 'the dice to land and tiles to light',
+    (s) => s.litTiles && s.litTiles.length > 0 && !s.moving, 20000);
+  check(rolled.stepsTomove > 0, `the dice gave steps (${rolled.stepsTomove})`);
+  await page.screenshot({ path: path.join(shotsDir, 'browser-dice.png') });
+  // The view glides to the lit tiles; touch one once it has come to rest.
+  let target = null;
+  const settleStart = Date.now();
+  for (let seen = rolled; !target;) {
+    const pick = seen.litTiles.find((t) => !t.enemy) || seen.litTiles[0];
+    const frame = seen.framesRun;
+    const later = await waitState(page, 'the next frames', (s) => s.framesRun >= frame + 3, 10000);
+    const again = later.litTiles.find((t) => t.row === pick.row && t.col === pick.col);
+    if (again && Math.abs(again.x - pick.x) < 0.5 && Math.abs(again.y - pick.y) < 0.5) target = again;
+    else if (Date.now() - settleStart > 20000) throw new Error('the view never came to rest over the lit tiles');
+    seen = later;
+  }
+
+  // The walk, by a touch on a lit tile.
+  await page.touchscreen.tap(target.x, target.y);
+  const arrived = await waitState(page, `the player on tile (${target.row}, ${target.col})`,
+    (s) => !s.moving && s.playerTile && s.playerTile[0] === target.row &&
+      s.playerTile[1] === target.col && !s.saveBusy,
+    30000);
+  check(true, `the player walked from (${startTile}) to the touched tile (${arrived.playerTile})`);
+  // One more frame, so the copy of the last write has surely started and ended.
+  await waitState(page, 'the save copy', (s) => !s.saveBusy && s.framesRun > arrived.framesRun + 2, 5000);
+  check(arrived.saveCopies > 0, `the progress was copied to the browser's storage (${arrived.saveCopies} copies)`);
+
+  await page.reload({ waitUntil: 'load' });
+  const back = await waitState(page, 'the board after the reload',
+    (s) => s.readyToThrow && s.framesRun > 10, 30000);
+  // The game saves the throws and the objectives as they happen; where the
+  // player stands is saved only when an area opens, so it is not compared.
+  check(back.diceTaps === arrived.diceTaps && arrived.diceTaps > first.diceTaps,
+    `after a reload the throws counted are still there (${first.diceTaps} before the throw, ${arrived.diceTaps} after, ${back.diceTaps} after the reload)`);
+  const newlyDone = arrived.objectivesDone.filter((o) => !first.objectivesDone.includes(o));
+  check(newlyDone.length > 0 && newlyDone.every((o) => back.objectivesDone.includes(o)) &&
+      back.objective === arrived.objective,
+    `after a reload the objectives done by the turn are still done (${newlyDone.join(', ') || 'none'}; now "${back.objective}")`);
+  await page.screenshot({ path: path.join(shotsDir, 'browser-test.png') });
+
+  const errors = consoleLines.filter((l) => l.startsWith('error') || l.startsWith('pageerror'));
+  check(errors.length === 0, `no errors on the page's console${errors.length ? ': ' + errors.join(' | ') : ''}`);
+  if (failures.length) console.log(consoleLines.map((l) => '    console ' + l).join('\n'));
+} catch (e) {
+  failures.push(e.message);
+  console.log(`  FAIL ${e.message}`);
+} finally {
+  if (browser) await browser.close();
+  server.close();
+  fs.rmSync(userDataDir, { recursive: true, force: true });
+}
+
+console.log(`web browser test: ${((Date.now() - started) / 1000).toFixed(1)} s, screenshots in ${shotsDir}`);
+console.log(`web: ${failures.length ? 0 : 1} passed, ${failures.length ? 1 : 0} failed`);
+process.exit(failures.length ? 1 : 0);
