@@ -61,8 +61,9 @@ nlohmann::json browserState(eng::Scene& scene, eng::vec2 toPage) {
     j["moving"] = moving;
 
     eng::GameObject* panel = dm->diceCanvaObj.get();
-    eng::Button* button =
-        panel && panel->activeInHierarchy() ? panel->getComponentInChildren<eng::Button>() : nullptr;
+    eng::Button* button = panel && panel->activeInHierarchy()
+                              ? panel->getComponentInChildren<eng::Button>()
+                              : nullptr;
     if (button) {
         if (auto* r = button->gameObject().getComponent<eng::RectTransform>()) {
             j["diceButton"] = page(r->screenRect().center());

@@ -1,6 +1,6 @@
 // The game in a browser tab. The page (web/index.html) loads stepstone.js; the
 // start-up code (web/stepstone_pre.js) turns the page address's query into
-// flags and restores /save from IndexedDB before main runs.
+// flags and reads the saved progress from IndexedDB before main runs.
 
 #include <emscripten.h>
 
@@ -15,8 +15,8 @@
 #include "app/frame_gather.h"
 #include "app/played_scene.h"
 #include "engine/core/scene.h"
+#include "engine/platform/web/browser_store.h"
 #include "engine/platform/web/web_loop.h"
-#include "engine/services/analytics.h"
 #include "engine/services/audio_system.h"
 #include "engine/services/key_value_store.h"
 #include "engine/services/vibration.h"
@@ -35,10 +35,6 @@ struct WebGame {
 WebGame* game = nullptr;
 
 // clang-format off
-EM_JS(int, stepstone_storage_ready, (), {
-    return Module.stepstoneSave && Module.stepstoneSave.ok ? 1 : 0;
-});
-
 // The page address may ask for a cheaper picture: ?msaa=0&shadows=1024
 // (shadows=0 turns them off). -1: not asked.
 EM_JS(int, stepstone_page_number, (const char* name), {
@@ -53,18 +49,11 @@ EM_JS(int, stepstone_software_gl, (), {
     try {
         var gl = document.createElement('canvas').getContext('webgl2');
         var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
-        var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+        var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
         return /swiftshader|llvmpipe|softpipe|software/i.test(name) ? 1 : 0;
     } catch (e) {
         return 0;
     }
-});
-
-// As the desktop store says when its file cannot be had: one line.
-EM_JS(void, stepstone_storage_problem, (), {
-    var why = (Module.stepstoneSave && Module.stepstoneSave.error) || 'no IndexedDB in this browser';
-    console.error('stepstone: saved progress: the browser storage cannot be opened (' + why +
-                  '); progress of this run is kept in memory only');
 });
 
 EM_JS(void, stepstone_page_failed, (const char* message), {
@@ -73,8 +62,6 @@ EM_JS(void, stepstone_page_failed, (const char* message), {
     if (Module.onStepstoneFailed) Module.onStepstoneFailed(text);
 });
 // clang-format on
-
-constexpr const char* kSavePath = "/save/progress.db";
 
 uint64_t seedFor(const app::AppOptions& o) {
     if (o.seed) return *o.seed;
@@ -86,13 +73,20 @@ void play(const app::AppOptions& o) {
     game = new WebGame(seedFor(o));
     eng::Scene& scene = game->scene;
     auto& store = scene.system<eng::KeyValueStore>();
-    if (stepstone_storage_ready()) {
-        store.open(kSavePath);
+    std::string problem;
+    std::vector<std::string> skipped;
+    if (auto values = eng::BrowserStore::loaded(&problem, &skipped)) {
+        store.attach(std::make_unique<eng::BrowserStore>(), std::move(*values));
+        for (const std::string& key : skipped) {
+            scene.log().write("saved progress: key " + eng::escapedForLog(key) +
+                              " in the browser's storage holds a value of an unknown type; it "
+                              "reads as absent");
+        }
         if (o.reset) store.clear();
-        scene.system<eng::Analytics>().setDataFolder("/save");
     } else {
-        // Play goes on with the progress in memory.
-        stepstone_storage_problem();
+        // As on the desktop when the file cannot be had: play goes on in memory.
+        scene.log().write("saved progress: the browser's storage cannot be opened (" + problem +
+                          "); progress of this run is kept in memory only");
     }
     if (!o.probeAddress.empty()) scene.system<eng::WebRequests>().setProbeAddress(o.probeAddress);
 
@@ -100,7 +94,8 @@ void play(const app::AppOptions& o) {
     w.mute = o.mute;
     if (stepstone_software_gl()) w.renderer.msaaSamples = 0;
     if (const int msaa = stepstone_page_number("msaa"); msaa >= 0) w.renderer.msaaSamples = msaa;
-    if (const int size = stepstone_page_number("shadows"); size >= 0) w.renderer.shadowMapSize = size;
+    if (const int size = stepstone_page_number("shadows"); size >= 0)
+        w.renderer.shadowMapSize = size;
     game->loop = std::make_unique<eng::WebLoop>(w, &scene.log());
     eng::WebLoop& loop = *game->loop;
     scene.system<eng::Vibration>().setBackend(
@@ -118,7 +113,8 @@ void play(const app::AppOptions& o) {
 
 // The page's test hook: the game's state as JSON (see app::browserState), in
 // CSS pixels of a canvas `cssWidth` by `cssHeight`.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* stepstone_test_state(double cssWidth, double cssHeight) {
+extern "C" EMSCRIPTEN_KEEPALIVE const char* stepstone_test_state(double cssWidth,
+                                                                 double cssHeight) {
     if (!game || !game->loop) return "{}";
     const eng::WebLoop& loop = *game->loop;
     const eng::vec2 toPage(static_cast<float>(cssWidth / std::max(loop.drawableWidth(), 1)),

@@ -98,8 +98,9 @@ std::vector<ObjectiveSpec> parseObjectives(const json& list, const IslandData& i
         const std::string here = path + "[" + std::to_string(i) + "]";
         if (!o.is_object()) r.fail(here, "expected an object");
         for (const auto& [key, value] : o.items()) {
+            const std::string& name = key;  // the web build's clang cannot capture `key`
             if (std::find_if(std::begin(kKeys), std::end(kKeys),
-                             [&name = key](const char* k) { return name == k; }) == std::end(kKeys)) {
+                             [&](const char* k) { return name == k; }) == std::end(kKeys)) {
                 r.fail(here + "." + key, "is not a field of an objective");
             }
         }

@@ -34,3 +34,34 @@ stepstone_build() {
     cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="${STEPSTONE_BUILD_TYPE:-Release}" >/dev/null
     cmake --build "$root/build" -j "$(nproc)"
 }
+
+# The web build: emscripten, the host side of its library builds (tclsh for
+# SQLite's amalgamation), Node.js for emscripten and the server, headless
+# Chromium for the browser test, the fonts and the island's own packages.
+STEPSTONE_WEB_PACKAGES=(emscripten tcl nodejs chromium-headless-shell dpkg-dev)
+
+stepstone_web_build() {
+    local root
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    stepstone_install_deps "${STEPSTONE_WEB_PACKAGES[@]}"
+    # Debian's emscripten runs its optimiser under Node with Debian's modules.
+    export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+    stepstone_web_libs
+    emcmake cmake -S "$root" -B "$root/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DSTEPSTONE_WEB_SYSROOT="$STEPSTONE_WEB_SYSROOT" >/dev/null
+    cmake --build "$root/build-web" -j "$(nproc)"
+}
+
+# The browser test's own packages (puppeteer-core, which drives the system's
+# Chromium and downloads no browser), then the test.
+stepstone_web_test() {
+    local root
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    if ! command -v npm >/dev/null 2>&1; then
+        stepstone_install_deps npm
+    fi
+    if [ ! -d "$root/tests/web/node_modules/puppeteer-core" ]; then
+        (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+    fi
+    node "$root/tests/web/browser_test.mjs" --game "$root/build-web/app" "$@"
+}

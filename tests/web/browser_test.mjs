@@ -120,7 +120,9 @@ try {
 
   console.log(`web browser test: ${browserPath} on ${url}`);
   const loadStart = Date.now();
-  await page.goto(url + '?seed=7', { waitUntil: 'load' });
+  // Without shadows: SwiftShader draws them slowly, and the flow is what is
+  // tested here (the shadowed picture is in the --measure screenshots).
+  await page.goto(url + (measure ? '?seed=7' : '?seed=7&shadows=0'), { waitUntil: 'load' });
   const first = await waitState(page, 'the board, ready for a throw',
     (s) => s.readyToThrow && s.framesRun > 30, 30000);
   const firstFrameMs = await page.evaluate(() => Module.stepstoneFirstFrameMs -
@@ -166,7 +168,7 @@ try {
   check(true, `the player walked from (${startTile}) to the touched tile (${arrived.playerTile})`);
   // One more frame, so the copy of the last write has surely started and ended.
   await waitState(page, 'the save copy', (s) => !s.saveBusy && s.framesRun > arrived.framesRun + 2, 5000);
-  check(arrived.saveCopies > 0, `the progress was copied to the browser's storage (${arrived.saveCopies} copies)`);
+  check(arrived.saveCommits > 0, `the progress went to the browser's storage (${arrived.saveCommits} frames written)`);
 
   await page.reload({ waitUntil: 'load' });
   const back = await waitState(page, 'the board after the reload',

@@ -56,8 +56,7 @@ void TouchMapper::touchMove(long identifier, double cssX, double cssY, Input& in
     }
 }
 
-void TouchMapper::touchEnd(long identifier, double cssX, double cssY, bool canceled,
-                           Input& input) {
+void TouchMapper::touchEnd(long identifier, double cssX, double cssY, bool canceled, Input& input) {
     Finger* f = find(identifier);
     if (!f) return;
     const vec2 at = toScreen(cssX, cssY);

@@ -8,9 +8,8 @@
 
 #include "engine/platform/platform_error.h"
 
-// The page side of sound, vibration and the save copy. `Module.stepstoneSave`
-// is made by the start-up code (web/stepstone_pre.js), which mounts /save on
-// IndexedDB before main runs.
+// The page side of sound and vibration, and the gate on the saved progress's
+// writes (`Module.stepstoneSave`, made by web/stepstone_pre.js).
 
 // clang-format off
 EM_JS(int, stepstone_audio_open, (int rate), {
@@ -68,49 +67,13 @@ EM_JS(void, stepstone_vibrate, (int ms), {
     if (navigator.vibrate) navigator.vibrate(ms);
 });
 
-// 1: a copy to IndexedDB is still pending; 2: pending for longer than `limitMs`
-// (the game goes on rather than freezing on a storage that never answers).
+// 1: a frame's write to IndexedDB is still pending; 2: pending for longer than
+// `limitMs` (the game goes on rather than freezing on a storage that never
+// answers).
 EM_JS(int, stepstone_save_pending, (double limitMs), {
     var s = Module.stepstoneSave;
     if (!s || !s.busy) return 0;
     return performance.now() - s.busyFrom > limitMs ? 2 : 1;
-});
-
-// Starts a copy of /save to IndexedDB when a file there changed since the last
-// copy began (or a file came or went). Returns 1 when a copy started. A file
-// written in the same millisecond as the last copy began counts as changed.
-EM_JS(int, stepstone_save_persist, (), {
-    var s = Module.stepstoneSave;
-    if (!s || !s.ok || s.busy) return 0;
-    var dir;
-    try {
-        dir = FS.lookupPath('/save').node.contents;
-    } catch (e) {
-        return 0;
-    }
-    var names = Object.keys(dir).sort().join('/');
-    var changed = names !== s.names;
-    for (var k in dir) {
-        if (dir[k].timestamp >= s.copiedAt) changed = true;
-    }
-    if (!changed) return 0;
-    s.names = names;
-    s.copiedAt = Date.now();
-    s.busy = true;
-    s.busyFrom = performance.now();
-    FS.syncfs(false, function(err) {
-        s.busy = false;
-        s.copies += 1;
-        if (err) {
-            // Copy again at the next change; one line per run of failures.
-            s.names = "";
-            if (!s.failing) console.error('stepstone: saved progress: the browser did not keep the progress (' + err + '); it is kept in memory and saved again at the next change');
-            s.failing = true;
-        } else {
-            s.failing = false;
-        }
-    });
-    return 1;
 });
 
 EM_JS(void, stepstone_first_frame, (), {
@@ -289,13 +252,15 @@ void WebLoop::frame() {
     // The last frame's writes must be in the browser's storage first.
     const int pending = stepstone_save_pending(1000.0);
     if (pending == 1) return;
-    if (pending == 2 && !saveFailing_) {
-        saveFailing_ = true;
-        if (log_) log_->write("stepstone: saved progress: the browser's storage is slow to answer; play goes on");
+    if (pending == 2 && !saveSlow_) {
+        saveSlow_ = true;
+        if (log_)
+            log_->write("saved progress: the browser's storage is slow to answer; play goes on");
     }
+    if (pending == 0) saveSlow_ = false;
     const double now = emscripten_get_now();
     // A tab brought back after a while resumes without one huge step.
-    const double dt = framesRun_ == 0 ? 1.0 / 60.0 : std::min((now - last_) / 1000.0, 0.1);
+    const double dt = framesRun_ == 0 ? 1.0 / 60.0 : std::min((now - last_) / 1000.0, 0.25);
     last_ = now;
 
     fitCanvas();
@@ -305,7 +270,6 @@ void WebLoop::frame() {
     ++framesRun_;
     if (framesRun_ == 1) stepstone_first_frame();
     pumpAudio(dt);
-    if (stepstone_save_persist() == 1) saveFailing_ = false;
 }
 
 void WebLoop::pumpAudio(double dt) {
@@ -330,6 +294,8 @@ void WebLoop::vibrate(long milliseconds) {
     if (milliseconds > 0) stepstone_vibrate(static_cast<int>(std::min<long>(milliseconds, 60000)));
 }
 
-void WebLoop::cancelVibration() { stepstone_vibrate(0); }
+void WebLoop::cancelVibration() {
+    stepstone_vibrate(0);
+}
 
 }  // namespace eng

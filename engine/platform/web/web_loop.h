@@ -29,10 +29,10 @@ struct WebOptions {
 // driven by the browser's animation frames. The browser owns the loop, so
 // `start` returns at once and frames run from the page's event loop.
 //
-// Saved progress: the folder /save is kept in IndexedDB by the page's start-up
-// code. After a frame whose ticks wrote there, the folder is copied to
-// IndexedDB, and no further frame runs until that copy has committed: a write
-// is in the browser's storage before the next frame.
+// Saved progress (BrowserStore): a frame's changes go to IndexedDB at the
+// frame's end, and no further frame runs until the browser reports them
+// written, so a write is in the browser's storage before the next frame. A
+// storage that has not answered within a second no longer holds frames back.
 class WebLoop {
   public:
     // Throws PlatformError when the canvas has no WebGL 2.
@@ -43,8 +43,9 @@ class WebLoop {
 
     // The scene and the callbacks must outlive the loop.
     void start(Scene& scene, WebFrameBuilder build, AudioMixer mix);
-    // One browser frame: resize, input, one scene tick (which renders), sound,
-    // then the save copy when the tick wrote. Skipped while a copy is pending.
+    // One browser frame: resize, input, one scene tick (which renders and
+    // hands the frame's saved changes over), then sound. Skipped while the
+    // last frame's changes are not yet written.
     void frame();
 
     void vibrate(long milliseconds);
@@ -77,7 +78,7 @@ class WebLoop {
     double last_ = 0.0;
     long framesRun_ = 0;
     double lastWorkMs_ = 0.0;
-    bool saveFailing_ = false;
+    bool saveSlow_ = false;  // one log line per slow write
 
     friend struct WebCallbacks;
 };
