@@ -49,7 +49,7 @@ stepstone_web_build() {
     stepstone_web_libs
     emcmake cmake -S "$root" -B "$root/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DSTEPSTONE_WEB_SYSROOT="$STEPSTONE_WEB_SYSROOT" >/dev/null
-    cmake --build "$root/build-web" -j "$(nproc)"
+    cmake --build "$root/build-web" -j "${STEPSTONE_JOBS:-$(nproc)}"
 }
 
 # The browser test's own packages (puppeteer-core, which drives the system's

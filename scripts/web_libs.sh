@@ -107,11 +107,12 @@ stepstone_web_build_sqlite() {
 }
 
 # Header-only libraries are the same files on every target: Debian's -dev
-# packages (installed for the desktop build) are copied, not rebuilt.
+# packages (installed for the desktop build) are copied, not rebuilt. Their
+# times are kept, so a second copy does not make the game build again.
 stepstone_web_headers() {
     local out=$1
     mkdir -p "$out/include"
-    cp -r /usr/include/glm /usr/include/nlohmann /usr/include/tweeny /usr/include/stb \
+    cp -a /usr/include/glm /usr/include/nlohmann /usr/include/tweeny /usr/include/stb \
         /usr/include/CLI "$out/include/"
 }
 
