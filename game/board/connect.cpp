@@ -12,6 +12,7 @@ void Connect::onTriggerEnter(eng::Collider& other) {
     Node* neighbour = Node::of(other);
     if (owner && neighbour && neighbour != owner && !neighbour->isObstacle) {
         owner->connections.push_back(neighbour);
+        ++owner->linksVersion;
     }
     gameObject().setActive(false);
 }

@@ -343,29 +343,10 @@ FindPath GameManager::GetShortestPath(Node* start, Node* end) {
         result.m_Nodes.push_back(start);
         return result;
     }
-    // A plain copy of the tile graph in registration order, which settles ties.
-    PathGraph graph;
-    std::unordered_map<const Node*, int> indexOf;
-    std::vector<Node*> live;
-    for (const eng::Ref<Node>& r : nodes) {
-        Node* n = r.get();
-        if (!n || indexOf.count(n)) continue;
-        indexOf[n] = static_cast<int>(live.size());
-        live.push_back(n);
-    }
-    graph.positions.reserve(live.size());
-    graph.connections.resize(live.size());
-    for (size_t i = 0; i < live.size(); ++i) {
-        graph.positions.push_back(live[i]->transform().position());
-        for (const eng::Ref<Node>& c : live[i]->connections) {
-            auto it = indexOf.find(c.get());
-            if (it == indexOf.end()) {
-                throw std::invalid_argument("GetShortestPath: tile '" + live[i]->gameObject().name() +
-                                            "' links a tile that is not on the board");
-            }
-            graph.connections[i].push_back(it->second);
-        }
-    }
+    if (!pathCacheCurrent()) buildPathCache();
+    const std::unordered_map<const Node*, int>& indexOf = pathCache_.indexOf;
+    const std::vector<Node*>& live = pathCache_.live;
+    const PathGraph& graph = pathCache_.graph;
     auto s = indexOf.find(start);
     auto e = indexOf.find(end);
     if (s == indexOf.end()) throw std::invalid_argument("GetShortestPath: start is not on the board");
@@ -373,6 +354,55 @@ FindPath GameManager::GetShortestPath(Node* start, Node* end) {
     for (int i : shortestPath(graph, s->second, e->second)) result.m_Nodes.push_back(live[static_cast<size_t>(i)]);
     result.Bake();
     return result;
+}
+
+bool GameManager::pathCacheCurrent() const {
+    const PathCache& c = pathCache_;
+    if (!c.built || c.listed.size() != nodes.size()) return false;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].get() != c.listed[i]) return false;
+    }
+    for (size_t i = 0; i < c.live.size(); ++i) {
+        const Node& n = *c.live[i];
+        if (n.connections.size() != c.linkCounts[i] || n.linksVersion != c.linkVersions[i] ||
+            n.transform().version() != c.poses[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A plain copy of the tile graph in registration order, which settles ties.
+void GameManager::buildPathCache() {
+    PathCache c;
+    c.listed.reserve(nodes.size());
+    for (const eng::Ref<Node>& r : nodes) {
+        Node* n = r.get();
+        c.listed.push_back(n);
+        if (!n || c.indexOf.count(n)) continue;
+        c.indexOf[n] = static_cast<int>(c.live.size());
+        c.live.push_back(n);
+    }
+    c.graph.positions.reserve(c.live.size());
+    c.graph.connections.resize(c.live.size());
+    for (size_t i = 0; i < c.live.size(); ++i) {
+        const Node& n = *c.live[i];
+        c.graph.positions.push_back(n.transform().position());
+        c.linkCounts.push_back(n.connections.size());
+        c.linkVersions.push_back(n.linksVersion);
+        c.poses.push_back(n.transform().version());
+        for (const eng::Ref<Node>& link : n.connections) {
+            auto it = c.indexOf.find(link.get());
+            if (it == c.indexOf.end()) {
+                // Not kept: the next search looks again, and fails the same way.
+                throw std::invalid_argument("GetShortestPath: tile '" + n.gameObject().name() +
+                                            "' links a tile that is not on the board");
+            }
+            c.graph.connections[i].push_back(it->second);
+        }
+    }
+    c.built = true;
+    pathCache_ = std::move(c);
 }
 
 void GameManager::ShortestPath(Node* Start, Node* End, std::vector<eng::Ref<Node>>& waypoints) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -10,6 +11,7 @@
 #include "engine/view/material.h"
 #include "game/board/find_path.h"
 #include "game/board/highlight_palette.h"
+#include "game/board/path_search.h"
 #include "game/board/rows_and_col.h"
 #include "game/board/supplies.h"
 
@@ -135,6 +137,22 @@ public:
   private:
     // Saved chest entries that could not be read: kept as they are.
     std::vector<std::string> unreadChests_;
+
+    // The tile graph as the search reads it, kept between searches and built
+    // again when a tile comes or goes, moves, or has its links rewritten.
+    struct PathCache {
+        bool built = false;
+        std::vector<Node*> listed;  // nodes[i] as it was, null for a tile gone
+        std::vector<Node*> live;    // the tiles in registration order, once each
+        std::vector<size_t> linkCounts;
+        std::vector<uint64_t> linkVersions;
+        std::vector<uint64_t> poses;
+        std::unordered_map<const Node*, int> indexOf;
+        PathGraph graph;
+    };
+    PathCache pathCache_;
+    bool pathCacheCurrent() const;
+    void buildPathCache();
 };
 
 // Through the shared instance, for the buildings' menus; while there is no

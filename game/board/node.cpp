@@ -50,6 +50,7 @@ void Node::changeCorners() {
 
 void Node::fireRay() {
     connections.clear();
+    ++linksVersion;
     checkForLeft();
     checkForRight();
     checkForFront();

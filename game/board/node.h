@@ -50,6 +50,9 @@ public:
     eng::Ref<eng::MeshRenderer> meshR;
     eng::MaterialPtr orgMat;
     std::vector<eng::Ref<Node>> connections;
+    // Bumped by whatever rewrites `connections`, so the board's path graph
+    // knows to look again.
+    uint64_t linksVersion = 0;
     bool isClickable = false;
     bool isEnode = false;
     bool isCnode = false;

@@ -1,6 +1,7 @@
 // The real island: its board comes up numbered and linked, the trees stand on
 // their tiles, and a defeat leaves the goods in the chest.
 
+#include <map>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 
 #include "content/island_data.h"
 #include "content/island_scene.h"
+#include "game/board/path_search.h"
+#include "tests/board/path_reference.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
@@ -109,3 +112,81 @@ TEST_F(IslandBoard, ADefeatKeepsTheGoodsInTheChestUntilTheRevival) {
 }
 
 }  // namespace
+
+namespace {
+
+// The board's graph built afresh, as a search reads it, and the sort-every-step
+// search run on it.
+std::vector<const game::Node*> referencePath(const game::GameManager& gm, const game::Node* from,
+                                             const game::Node* to) {
+    game::PathGraph graph;
+    std::vector<const game::Node*> live;
+    std::map<const game::Node*, int> indexOf;
+    for (const auto& r : gm.nodes) {
+        const game::Node* n = r.get();
+        if (!n || indexOf.count(n)) continue;
+        indexOf[n] = static_cast<int>(live.size());
+        live.push_back(n);
+    }
+    graph.connections.resize(live.size());
+    for (size_t i = 0; i < live.size(); ++i) {
+        graph.positions.push_back(live[i]->transform().position());
+        for (const auto& c : live[i]->connections) graph.connections[i].push_back(indexOf.at(c.get()));
+    }
+    std::vector<const game::Node*> out;
+    for (int i : path_reference::shortestPath(graph, indexOf.at(from), indexOf.at(to))) {
+        out.push_back(live[static_cast<size_t>(i)]);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The search keeps the graph between calls; when the board changes under it
+// (an area opens, a tile moves) its answers must still be the reference's.
+TEST_F(IslandBoard, PathsMatchTheReferenceSearchAsTheBoardChanges) {
+    std::vector<game::Node*> land;
+    for (int r = 0; r < data.rows; ++r) {
+        for (int c = 0; c < data.cols; ++c) {
+            if (data.square({r, c}).land) land.push_back(&tile(r, c));
+        }
+    }
+    ASSERT_GT(land.size(), 100u);
+    uint64_t seed = 12345;
+    auto pick = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return land[(seed >> 33) % land.size()];
+    };
+    auto compare = [&](const char* when) {
+        for (int k = 0; k < 60; ++k) {
+            game::Node* a = pick();
+            game::Node* b = pick();
+            std::vector<const game::Node*> got;
+            const game::FindPath found = gm->GetShortestPath(a, b);
+            for (const auto& n : found.nodes()) got.push_back(n.get());
+            ASSERT_EQ(got, referencePath(*gm, a, b)) << when << ": " << a->gameObject().name()
+                                                     << " to " << b->gameObject().name();
+        }
+    };
+    compare("at start");
+
+    // Every locked area opens and the board finds its neighbours again.
+    int opened = 0;
+    for (int r = 0; r < data.rows; ++r) {
+        for (int c = 0; c < data.cols; ++c) {
+            if (data.square({r, c}).land && data.square({r, c}).area > 0) {
+                tile(r, c).isObstacle = false;
+                ++opened;
+            }
+        }
+    }
+    ASSERT_GT(opened, 0);
+    gm->findConnection();
+    h.frames(3);
+    compare("after the areas opened");
+
+    // A tile raised high makes every route over it longer.
+    game::Node* raised = land[land.size() / 2];
+    raised->transform().setPosition(raised->transform().position() + eng::vec3(0, 40, 0));
+    compare("after a tile moved");
+}
