@@ -3,18 +3,19 @@
 #include <string>
 
 #include "engine/core/scene.h"
-#include "engine/services/audio_source.h"
 #include "engine/motion/animation.h"
+#include "engine/services/audio_source.h"
 #include "engine/ui/text.h"
+#include "engine/view/mesh_renderer.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
-#include "engine/view/mesh_renderer.h"
 #include "game/board/node.h"
 #include "game/combat/enemy_behaviour.h"
 #include "game/combat/saving_pet.h"
 #include "game/dice/dice_manager.h"
 #include "game/economy/ds_jump.h"
 #include "game/economy/tree.h"
+#include "game/economy/worker.h"
 #include "game/feedback/audio_manager.h"
 
 namespace game {
@@ -38,6 +39,10 @@ void vibrate() {
 
 bool Hit::onMessage(std::string_view name) {
     if (name == "hit") {
+        if (isWorker) {
+            if (Worker* w = gameObject().getComponent<Worker>()) w->chop();
+            return true;
+        }
         hit();
         // The player has one strike clip for work and fights alike; each
         // operation keeps to its own case.

@@ -116,14 +116,16 @@ void Tree::update() {
     Node* tile = node.get();
     if (HitCount <= 0) {
         show(arrow, false);
-        if (walker) {
+        // A helper may fell it while the player is busy elsewhere: only the
+        // player working this tree is released from it.
+        Hit* h = walker ? walker->animScript.get() : nullptr;
+        const bool playerWorksIt = h && h->tree.get() == this;
+        if (walker && (playerWorksIt || !h)) {
             walker->StartMoving = true;
             show(walker->vacuumVfx, false);
         }
         if (tPoint && tile) std::swap(tile->Tpoint, tPoint);
-        if (walker) {
-            if (Hit* h = walker->animScript.get()) h->tree.reset();
-        }
+        if (playerWorksIt) h->tree.reset();
         if (tile) {
             tile->storeTree = this;
             tile->isSpecial = false;

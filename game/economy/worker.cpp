@@ -1,11 +1,14 @@
 #include "game/economy/worker.h"
 
+#include <string>
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/motion/animator.h"
 #include "engine/motion/tween_system.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/text.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
 #include "game/economy/tree.h"
@@ -107,6 +110,18 @@ void Worker::jumpIn() {
             }
             w->scene().destroy(w->gameObject());
         });
+}
+
+void Worker::chop() {
+    if (jumping_ || findHome || !waypoints.empty()) return;
+    Node* tile = targetNode.get();
+    Tree* tree = tile ? tile->tree.get() : nullptr;
+    if (!tree || tree->HitCount <= 0) return;
+    tree->HitCount -= 1;
+    if (eng::Text* label = tree->hitText.get()) label->setText(std::to_string(tree->HitCount));
+    // Worked, it is not left alone: no restore to full while the helper cuts.
+    tree->timer = 0.0f;
+    tree->breakTree();
 }
 
 void Worker::setState(int value) {

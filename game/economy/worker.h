@@ -16,8 +16,10 @@ class Node;
 class Warehouse;
 
 // A helper from the warehouse: walks the board to the tile beside a tree,
-// works it (only for show: it takes no blows) until the tree has gone from its
-// tile, walks home, jumps into the warehouse and hands over its load.
+// works it blow by blow until the tree has gone from its tile (its own blows
+// or the player's), walks home, jumps into the warehouse and hands over its
+// load. A helper that only watched would bring a load home only when the
+// player happened to fell that very tree, which play almost never does.
 class Worker : public eng::Component {
   public:
     Item resourceType = Item::Wood;
@@ -34,6 +36,8 @@ class Worker : public eng::Component {
     void start() override;
     void update() override;
     void onTriggerEnter(eng::Collider& other) override;
+    // One blow of the chop on the tree it works; nothing while it walks.
+    void chop();
 
     // True once the worker knew what it carries: a tree stood on its target
     // when it set out. A worker sent to an empty tile brings nothing back.

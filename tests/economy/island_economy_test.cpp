@@ -27,6 +27,7 @@
 #include "game/economy/town_hall.h"
 #include "game/economy/tree.h"
 #include "game/economy/unlock_area.h"
+#include "game/economy/warehouse.h"
 #include "game/economy/weapon_smith.h"
 #include "game/objectives/tutorial_manager.h"
 #include "tests/testing/headless.h"
@@ -498,6 +499,43 @@ TEST(IslandPayments, APaymentAndWhatItBuysAreKeptTogetherByAStop) {
         EXPECT_EQ(b->stock(game::Item::Coin).TotalItems, left);
         EXPECT_TRUE(c.bought(*b));
     }
+}
+
+// The islands open as a player who paid for them all finds them.
+void allAreasOpen(eng::KeyValueStore& kv) {
+    for (const char* area : {"AreaNorth", "AreaEast", "AreaFar"}) kv.setInt(area, 1);
+}
+
+TEST(IslandWarehouse, EveryHelperIsAWorkerAndTheirLoadsComeIn) {
+    Island island(allAreasOpen);
+    game::Warehouse* store = island.h.scene.findObjectOfType<game::Warehouse>();
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(island.gm->townHall->totalHelperUnlocked, 1);
+    ASSERT_TRUE(island.h.runUntil([&] { return store->workersOut() == 1; }, 60 * 10));
+    game::setSupplyCount(island.h.scene, island.stock(game::Item::Coin), 10000);
+    island.gm->townHall->UpgradeButton(island.helperRow());
+    island.gm->townHall->UpgradeButton(island.helperRow());
+    ASSERT_EQ(island.gm->townHall->totalHelperUnlocked, 3);
+    EXPECT_TRUE(island.h.runUntil([&] { return store->workersOut() == 3; }, 60))
+        << "each hired helper goes out";
+
+    // Half a minute of play without the player going near: the helpers fell
+    // their trees on their own and bring the loads home.
+    island.h.advance(30.0);
+    EXPECT_GT(store->currCount, 0) << "no load came in";
+    EXPECT_EQ(island.store().getInt(game::Warehouse::kCountKey, 0), store->currCount);
+}
+
+TEST(IslandWarehouse, HelpersHiredInAnEarlierRunGoOutAtTheStart) {
+    Island island([](eng::KeyValueStore& kv) {
+        allAreasOpen(kv);
+        kv.setInt(game::TownHall::kHelperCountKey, 2);
+    });
+    game::Warehouse* store = island.h.scene.findObjectOfType<game::Warehouse>();
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(island.h.runUntil([&] { return store->workersOut() == 2; }, 60 * 10));
+    island.h.advance(3.0);
+    EXPECT_EQ(store->workersOut(), 2) << "no more than the helpers";
 }
 
 }  // namespace

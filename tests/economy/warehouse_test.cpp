@@ -385,7 +385,7 @@ TEST(IslandWarehouse, OpensWithItsIslandAndSendsItsWorkerTileByTile) {
     EXPECT_EQ(sent->anim->currentState(), "Chop");
 }
 
-TEST(IslandWarehouse, AWorkerWaitsByItsTreeUntilThePlayerFellsItAndBringsTheLoadHome) {
+TEST(IslandWarehouse, AWorkerFellsItsTreeBlowByBlowAndBringsTheLoadHome) {
     // Every island open from an earlier run: the store starts with the far
     // island, and the hall's helper sends a worker after the spawn time.
     const content::IslandData data = content::loadIslandFile(kIsland);
@@ -413,20 +413,13 @@ TEST(IslandWarehouse, AWorkerWaitsByItsTreeUntilThePlayerFellsItAndBringsTheLoad
     EXPECT_EQ(w->anim->currentState(), "Chop");
     const int hits = treeTile->tree->HitCount;
     h.advance(3.0);
-    EXPECT_EQ(treeTile->tree->HitCount, hits) << "its blows are for show";
+    ASSERT_TRUE(treeTile->tree);
+    EXPECT_LT(treeTile->tree->HitCount, hits) << "each chop is a blow on the tree";
     EXPECT_TRUE(w->waypoints.empty()) << "it stays while the tree stands";
-
-    // The player walks over and fells the tree with real blows.
-    game::GameManager* gm = game::GameManager::Instance;
-    game::Follower& walker = *gm->playerScript;
-    gm->stepsTomove = 60;
-    walker.RemainMoves = 60;
-    walker.checkAvability();
-    ASSERT_TRUE(treeTile->isClickable) << "the tree is within reach";
-    treeTile->OnNodeClick();
+    // The player stays at home: the helper fells the tree on its own.
     eng::Ref<game::Worker> ref(w);
     ASSERT_TRUE(h.runUntil([&] { return !ref; }, 60 * 60)) << "home and delivered";
-    EXPECT_FALSE(treeTile->tree) << "felled by the player";
+    EXPECT_FALSE(treeTile->tree) << "felled by the helper";
     EXPECT_EQ(store->currCount, data.warehouse.load);
     EXPECT_EQ(store->countText->text(), std::to_string(data.warehouse.load));
     for (const game::Supplies& s : store->wareSupply)
