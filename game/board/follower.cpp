@@ -1,6 +1,7 @@
 #include "game/board/follower.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/scene.h"
@@ -74,8 +75,62 @@ void Follower::setPlayerState(int value) {
 
 void Follower::start() {
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    homeX_ = xPos;
+    homeZ_ = zPos;
     xPos = kv.getFloat(kPlayerXKey, xPos);
     zPos = kv.getFloat(kPlayerZKey, zPos);
+    if (!std::isfinite(xPos) || !std::isfinite(zPos)) {
+        fallBackToStart("is not a place on the board");
+    } else {
+        const eng::vec3 at = transform().position();
+        transform().setPosition({xPos, at.y, zPos});
+    }
+    // Whether the spot is open land is known once every start step has run:
+    // an area the save opened opens in its own.
+    startRoutine(checkSavedSpot());
+}
+
+eng::Routine Follower::checkSavedSpot() {
+    co_await eng::nextFrame();
+    GameManager* gm = GameManager::Instance;
+    if (!gm || (xPos == homeX_ && zPos == homeZ_)) co_return;
+    // The tile whose centre is nearest, if the spot lies on one at all.
+    const Node* nearest = nullptr;
+    float best = 0.0f;
+    float pitch = 0.0f;
+    for (const RowsAndCol& row : gm->Row_Col) {
+        for (size_t c = 0; c < row.rows.size(); ++c) {
+            const Node* n = row.rows[c].get();
+            if (!n) continue;
+            const eng::vec3 p = n->transform().position();
+            if (pitch == 0.0f && c + 1 < row.rows.size()) {
+                if (const Node* next = row.rows[c + 1].get())
+                    pitch = std::abs(next->transform().position().x - p.x);
+            }
+            const float d = std::hypot(p.x - xPos, p.z - zPos);
+            if (!nearest || d < best) {
+                nearest = n;
+                best = d;
+            }
+        }
+    }
+    if (!nearest || pitch <= 0.0f) co_return;
+    if (best > 0.5f * pitch) {
+        fallBackToStart("lies on no tile");
+    } else if (nearest->isObstacle || nearest->isLocked) {
+        fallBackToStart("is not on open land");
+    }
+}
+
+void Follower::fallBackToStart(const char* why) {
+    scene().log().write(std::string("saved progress: the player's spot (") +
+                        eng::escapedForLog(kPlayerXKey) + ", " + eng::escapedForLog(kPlayerZKey) +
+                        ") " + why + "; the player starts on the start tile");
+    xPos = homeX_;
+    zPos = homeZ_;
+    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    kv.setFloat(kPlayerXKey, xPos);
+    kv.setFloat(kPlayerZKey, zPos);
     const eng::vec3 at = transform().position();
     transform().setPosition({xPos, at.y, zPos});
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/routine.h"
 #include "game/economy/weapon_name.h"
 
 namespace eng {
@@ -73,6 +74,12 @@ public:
 private:
     void countStep();
     void revive();
+    // The saved spot, once the board is up: on a tile of open land, or the
+    // player goes back to the start tile.
+    eng::Routine checkSavedSpot();
+    void fallBackToStart(const char* why);
+
+    float homeX_ = 0.0f, homeZ_ = 0.0f;  // the scene's start spot
 };
 
 }  // namespace game

@@ -34,6 +34,7 @@
 #include "game/feedback/game_analytics_manager.h"
 #include "game/objectives/tutorial_manager.h"
 #include "game/util/extensions.h"
+#include "game/util/saved_value.h"
 #include "game/util/show.h"
 
 namespace game {
@@ -52,9 +53,9 @@ void GameManager::onDestroy() {
 
 void GameManager::start() {
     eng::KeyValueStore& kv = store(scene());
-    minutePlayed = kv.getInt(kMinutePlayedKey, 0);
+    minutePlayed = loadSavedCount(scene(), kMinutePlayedKey, 0);
     for (Supplies& s : MainResource) {
-        s.TotalItems = kv.getInt(itemName(s.itemName), s.TotalItems);
+        s.TotalItems = loadSavedCount(scene(), itemName(s.itemName), s.TotalItems);
         showSupplyCount(s);
     }
     // Goods that were paid for or thrown out but still flying when the last
@@ -84,7 +85,7 @@ void GameManager::update() {
     _timeMinute += time().deltaTime;
     if (_timeMinute < 60.0f) return;
     _timeMinute = 0.0f;
-    minutePlayed += 1;
+    minutePlayed = addCount(minutePlayed, 1);
     if (GameAnalyticsManager* a = GameAnalyticsManager::Instance) {
         a->SendMinuteStartEvent(minutePlayed);
         if (minutePlayed > 1) a->SendMinuteCompleteEvent(minutePlayed - 1);
@@ -141,7 +142,7 @@ void GameManager::CheckMainResource() {
 void GameManager::AddResBt(int num) {
     if (num < 0 || num >= static_cast<int>(MainResource.size())) return;
     Supplies& s = MainResource[static_cast<size_t>(num)];
-    s.TotalItems += 100;
+    s.TotalItems = addCount(s.TotalItems, 100);
     showSupplyCount(s);
     CheckMainResource();
 }

@@ -8,6 +8,7 @@
 #include "engine/services/key_value_store.h"
 #include "engine/ui/text.h"
 #include "game/feedback/audio_manager.h"
+#include "game/util/saved_value.h"
 
 namespace game {
 
@@ -37,7 +38,7 @@ void oweSupply(eng::Scene& scene, Item kind, int count) {
     if (count <= 0) return;
     eng::KeyValueStore& kv = scene.system<eng::KeyValueStore>();
     const std::string key = owedKey(kind);
-    kv.setInt(key, kv.getInt(key, 0) + count);
+    kv.setInt(key, addCount(kv.getInt(key, 0), count));
 }
 
 void receiveOwed(eng::Scene& scene, Supplies& supply, int count) {
@@ -66,6 +67,10 @@ void payWhatIsOwed(eng::Scene& scene, std::vector<Supplies>& stock) {
 
 void playSupplySound(const Supplies& supply) {
     if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(supply.sound.get());
+}
+
+void addToSupply(eng::Scene& scene, Supplies& supply, int delta) {
+    setSupplyCount(scene, supply, addCount(supply.TotalItems, delta));
 }
 
 }  // namespace game

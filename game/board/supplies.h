@@ -30,9 +30,9 @@ struct Supplies {
 // The one way a stock count changes: the record, its HUD text and its saved key
 // change together. Every gain, payment and drop of the game goes through here.
 void setSupplyCount(eng::Scene& scene, Supplies& supply, int count);
-inline void addToSupply(eng::Scene& scene, Supplies& supply, int delta) {
-    setSupplyCount(scene, supply, supply.TotalItems + delta);
-}
+// A gain or a payment: the count stops at the largest whole number and never
+// goes below zero.
+void addToSupply(eng::Scene& scene, Supplies& supply, int delta);
 // The kind's own sound, when it has one and sound is on: a piece of it is
 // thrown out (a blow, a payout, a workshop's goods, a chest opening).
 void playSupplySound(const Supplies& supply);

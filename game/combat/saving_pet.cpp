@@ -1,4 +1,5 @@
 #include "game/combat/saving_pet.h"
+#include "game/util/saved_value.h"
 
 #include <string>
 
@@ -53,7 +54,7 @@ PetBehaviour* SavingPet::follower() const {
 }
 
 void SavingPet::start() {
-    unlockVal = scene().system<eng::KeyValueStore>().getInt(animalName, unlockVal);
+    unlockVal = loadSavedFlag(scene(), animalName, unlockVal);
     if (unlockVal == 1) {
         // Freed before: the pet starts beside the player, and the site is gone.
         if (Follower* w = walker()) {

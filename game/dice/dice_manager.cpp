@@ -29,6 +29,7 @@
 #include "game/shell/play_canvas.h"
 #include "game/shell/ui_manager.h"
 #include "game/util/extensions.h"
+#include "game/util/saved_value.h"
 #include "game/util/show.h"
 
 namespace game {
@@ -91,16 +92,11 @@ void DiceManager::onDestroy() {
 }
 
 void DiceManager::start() {
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
-    DiceTap = kv.getInt(kDicePressKey, DiceTap);
+    DiceTap = loadSavedCount(scene(), kDicePressKey, DiceTap);
     // Every kind's saved faces, so that each die reads its upgrades from the
     // first roll on, shop visited or not.
     for (DiceUps& kind : DiceUpg) {
-        for (size_t i = 0; i < kind.diceProperty.size(); ++i) {
-            DiceUpProperty& face = kind.diceProperty[i];
-            face.num = kv.getInt(faceKey(kind.type, static_cast<int>(i), "Num"), face.num);
-            face.cost = kv.getInt(faceKey(kind.type, static_cast<int>(i), "Cost"), face.cost);
-        }
+        for (size_t i = 0; i < kind.diceProperty.size(); ++i) loadFace(kind, i);
     }
     LoadStoreMenu();
     startHandTimer();
@@ -131,8 +127,17 @@ void DiceManager::update() {
     if (Follower* w = walker(); w && w->RemainMoves <= 0) showComponentObject(ShowMovesText, false);
 }
 
+void DiceManager::loadFace(DiceUps& kind, size_t index) {
+    DiceUpProperty& face = kind.diceProperty[index];
+    // A face shows its level's picture and counts the level plus one.
+    const int top = numberImg.empty() ? kMaxFaceLevel : static_cast<int>(numberImg.size()) - 1;
+    const int i = static_cast<int>(index);
+    face.num = loadSavedInt(scene(), faceKey(kind.type, i, "Num"), face.num, 0, top);
+    face.cost = loadSavedCount(scene(), faceKey(kind.type, i, "Cost"), face.cost);
+}
+
 void DiceManager::OnTap() {
-    DiceTap += 1;
+    DiceTap = addCount(DiceTap, 1);
     scene().system<eng::KeyValueStore>().setInt(kDicePressKey, DiceTap);
     if (DiceTap <= 5 || DiceTap % 5 == 0) {
         if (GameAnalyticsManager* a = GameAnalyticsManager::Instance) a->SendDiceTapEvent(DiceTap);
@@ -287,7 +292,6 @@ eng::vec3 DiceManager::randomPos(eng::vec3 pos) {
 // The shop.
 
 void DiceManager::LoadStoreMenu() {
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     // The rescued pets' dice are not the shop's to rebuild: they follow the
     // owned dice again, or a visit to the shop would leave the pets out of
     // every roll until the next start.
@@ -296,8 +300,9 @@ void DiceManager::LoadStoreMenu() {
         if (std::find(AllDice.begin(), AllDice.end(), die) == AllDice.end()) petDice.push_back(die);
     }
     totalDice.clear();
-    const int b = kv.getInt(kTotalDiceKey, 0);
-    AddDiceCoin = kv.getInt(kBuyDiceKey, AddDiceCoin);
+    const int b = loadSavedInt(scene(), kTotalDiceKey, 0, 0,
+                               std::max(0, static_cast<int>(AllDice.size()) - 1));
+    AddDiceCoin = loadSavedCount(scene(), kBuyDiceKey, AddDiceCoin);
 
     const bool affordable = coinsInStock() >= AddDiceCoin;
     if (eng::Button* btn = AddDiceBtn.get()) btn->setInteractable(affordable);
@@ -328,18 +333,16 @@ void DiceManager::LoadStoreMenu() {
 
 void DiceManager::loadData() {
     if (switchNum < 0 || switchNum >= static_cast<int>(DiceUpg.size())) return;
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     DiceUps& kind = DiceUpg[static_cast<size_t>(switchNum)];
     const int coins = coinsInStock();
     const int pictures = static_cast<int>(numberImg.size());
     for (size_t i = 0; i < kind.diceProperty.size(); ++i) {
         DiceUpProperty& face = kind.diceProperty[i];
-        face.num = kv.getInt(faceKey(kind.type, static_cast<int>(i), "Num"), face.num);
+        loadFace(kind, i);
         if (eng::Image* bg = face.DiceBg.get();
             bg && face.num >= 0 && face.num < static_cast<int>(numberImg.size())) {
             bg->sprite = numberImg[static_cast<size_t>(face.num)];
         }
-        face.cost = kv.getInt(faceKey(kind.type, static_cast<int>(i), "Cost"), face.cost);
         eng::Text* costTxt = face.costTxt.get();
         if (costTxt) costTxt->setText(std::to_string(face.cost));
         eng::Button* button = face.button.get();
@@ -389,7 +392,7 @@ void DiceManager::UpgradeSide(int SideIndex) {
                 addToSupply(scene(), *coins, -face.cost);
                 face.num += 1;
                 kv.setInt(faceKey(kind.type, SideIndex, "Num"), face.num);
-                face.cost += 10;
+                face.cost = addCount(face.cost, 10);
                 kv.setInt(faceKey(kind.type, SideIndex, "Cost"), face.cost);
                 LoadStoreMenu();
             }

@@ -100,7 +100,12 @@ public:
     // The saved key of one face's level or price: "Red_Side_0_Num", "Blue_Side_3_Cost".
     static std::string faceKey(DiceType type, int face, const char* what);
 
-private:
+    // The highest face level when the shop has no number pictures to bound it.
+    static constexpr int kMaxFaceLevel = 98;
+
+  private:
+    // One face's saved level and price, brought into the shop's range.
+    void loadFace(DiceUps& kind, size_t index);
     eng::Routine handTimer();
     void startHandTimer();
     void stopHandTimer();

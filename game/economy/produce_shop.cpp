@@ -1,4 +1,5 @@
 #include "game/economy/produce_shop.h"
+#include "game/util/saved_value.h"
 
 #include <algorithm>
 #include <string>
@@ -24,10 +25,9 @@
 namespace game {
 
 void ProduceShop::start() {
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     const std::string& name = gameObject().name();
-    incCount = kv.getInt(name + kIncCountSuffix, incCount);
-    TotalCapacity = kv.getInt(name + kCapacitySuffix, TotalCapacity);
+    incCount = loadSavedInt(scene(), name + kIncCountSuffix, incCount, 0, kMaxIncCount);
+    TotalCapacity = loadSavedInt(scene(), name + kCapacitySuffix, TotalCapacity, 1, INT_MAX);
     if (eng::Text* t = currText.get())
         t->setText(std::to_string(currCount) + "/" + std::to_string(TotalCapacity));
 }

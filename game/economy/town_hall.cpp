@@ -1,5 +1,7 @@
 #include "game/economy/town_hall.h"
+#include "game/util/saved_value.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -59,7 +61,6 @@ void TownHall::checkShopActive(ProduceShop* shop) {
 }
 
 void TownHall::LoadUpgradeCosts() {
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     for (PshopUpgrades& row : Pshops) {
         if (const ProduceShop* shop = row.shop.get()) {
             if (!row.isActive) {
@@ -67,7 +68,8 @@ void TownHall::LoadUpgradeCosts() {
                 continue;
             }
             show(row.shopBg, true);
-            row.upgradeCost = kv.getInt(shopKey(*shop, kUpgradeCostSuffix), row.upgradeCost);
+            row.upgradeCost =
+                loadSavedCount(scene(), shopKey(*shop, kUpgradeCostSuffix), row.upgradeCost);
             showNumber(row.costTxt, row.upgradeCost);
             showNumber(row.currCap, shop->TotalCapacity);
             showNumber(row.tobeCap, shop->TotalCapacity + row.incCap);
@@ -93,8 +95,9 @@ void TownHall::loadHelperRow(PshopUpgrades& row) {
         show(unlockHelperObj, false);
         show(upgradeHelperObj, true);
     }
-    totalHelperUnlocked = kv.getInt(kHelperCountKey, totalHelperUnlocked);
-    row.upgradeCost = kv.getInt(kHelperCostKey, row.upgradeCost);
+    totalHelperUnlocked =
+        loadSavedInt(scene(), kHelperCountKey, totalHelperUnlocked, 1, kMaxHelpers);
+    row.upgradeCost = loadSavedCount(scene(), kHelperCostKey, row.upgradeCost);
     showNumber(row.costTxt, row.upgradeCost);
     showNumber(row.currCap, totalHelperUnlocked);
     showNumber(row.tobeCap, totalHelperUnlocked + row.incCap);
@@ -112,8 +115,8 @@ void TownHall::UpgradeButton(int indexVal) {
             ++shop->incCount;
             kv.setInt(shopKey(*shop, ProduceShop::kIncCountSuffix), shop->incCount);
         }
-        shop->TotalCapacity += row.incCap;
-        row.upgradeCost += row.incVal;
+        shop->TotalCapacity = addCount(shop->TotalCapacity, row.incCap);
+        row.upgradeCost = addCount(row.upgradeCost, row.incVal);
         showNumber(row.costTxt, row.upgradeCost);
         kv.setInt(shopKey(*shop, kUpgradeCostSuffix), row.upgradeCost);
         kv.setInt(shopKey(*shop, ProduceShop::kCapacitySuffix), shop->TotalCapacity);
@@ -130,10 +133,10 @@ void TownHall::UpgradeButton(int indexVal) {
         if (totalHelperUnlocked >= 1) {
             show(unlockHelperObj, false);
             show(upgradeHelperObj, true);
-            totalHelperUnlocked += row.incCap;
+            totalHelperUnlocked = std::min(kMaxHelpers, addCount(totalHelperUnlocked, row.incCap));
             kv.setInt(kHelperCountKey, totalHelperUnlocked);
         }
-        row.upgradeCost += row.incVal;
+        row.upgradeCost = addCount(row.upgradeCost, row.incVal);
         showNumber(row.costTxt, row.upgradeCost);
         kv.setInt(kHelperCostKey, row.upgradeCost);
     }

@@ -49,6 +49,9 @@ class TownHall : public eng::Component {
     // helper row's own keys.
     static constexpr const char* kUpgradeCostSuffix = "_UpgradeCost";
     static constexpr const char* kHelperCountKey = "helperCount_hall";
+    // Each helper is a worker walking the island: far more than any hall hires
+    // in play, few enough that a damaged save cannot flood the board.
+    static constexpr int kMaxHelpers = 1000;
     static constexpr const char* kHelperCostKey = "HelperUpgradeCost";
     static constexpr float kShopCamTime = 2.5f;
 

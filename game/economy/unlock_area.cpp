@@ -1,4 +1,5 @@
 #include "game/economy/unlock_area.h"
+#include "game/util/saved_value.h"
 
 #include <string>
 
@@ -30,9 +31,9 @@ void UnlockArea::showAmount() {
 
 void UnlockArea::start() {
     maxAmount = unlockAmount;
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
-    unlockAmount = kv.getInt(key() + kAmountSuffix, unlockAmount);
-    unlock = kv.getInt(key(), unlock);
+    // What is still owed lies between nothing and the whole price.
+    unlockAmount = loadSavedInt(scene(), key() + kAmountSuffix, unlockAmount, 0, maxAmount);
+    unlock = loadSavedFlag(scene(), key(), unlock);
     if (unlock == 1) {
         unlockIt();
         return;

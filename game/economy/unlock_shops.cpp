@@ -1,4 +1,5 @@
 #include "game/economy/unlock_shops.h"
+#include "game/util/saved_value.h"
 
 #include <string>
 
@@ -36,12 +37,12 @@ std::string UnlockShops::keyBase() const {
 
 void UnlockShops::start() {
     totalSupply = static_cast<int>(unlockShop.resources.size());
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     const std::string p = keyBase();
-    unlock = kv.getInt(p + kUnlockSuffix, unlock);
+    unlock = loadSavedFlag(scene(), p + kUnlockSuffix, unlock);
     for (Supplies& owed : unlockShop.resources) {
         owed.TotalItems =
-            kv.getInt(p + kKindInfix + std::string(itemName(owed.itemName)), owed.TotalItems);
+            loadSavedInt(scene(), p + kKindInfix + std::string(itemName(owed.itemName)),
+                         owed.TotalItems, 0, owed.TotalItems);
         showOwed(owed);
     }
     if (unlock == 1 && shopCam) {
@@ -80,7 +81,7 @@ eng::Routine UnlockShops::GiveSupply() {
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     const std::string p = keyBase();
     while (true) {
-        count = kv.getInt(p + kCountSuffix, count);
+        count = loadSavedInt(scene(), p + kCountSuffix, count, 0, totalSupply);
         bool anyOwed = false;
         for (const Supplies& owed : unlockShop.resources) anyOwed = anyOwed || owed.TotalItems > 0;
         // A price with nothing left to pay is paid, even when a kind was set

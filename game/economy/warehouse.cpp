@@ -1,4 +1,5 @@
 #include "game/economy/warehouse.h"
+#include "game/util/saved_value.h"
 
 #include <algorithm>
 #include <string>
@@ -22,9 +23,14 @@ std::string Warehouse::kindKey(Item kind) {
 }
 
 void Warehouse::start() {
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
-    for (Supplies& s : wareSupply) s.TotalItems = kv.getInt(kindKey(s.itemName), s.TotalItems);
-    currCount = kv.getInt(kCountKey, currCount);
+    // The store holds at most its capacity, whatever the kinds.
+    currCount = 0;
+    for (Supplies& s : wareSupply) {
+        s.TotalItems = loadSavedInt(scene(), kindKey(s.itemName), s.TotalItems, 0, TotalCapacity);
+        currCount = addCount(currCount, s.TotalItems);
+    }
+    currCount =
+        loadSavedInt(scene(), kCountKey, std::min(currCount, TotalCapacity), 0, TotalCapacity);
     showCount();
     // The scene may leave the hall to the board's own reference.
     if (!hall && GameManager::Instance) hall = GameManager::Instance->townHall;
@@ -112,8 +118,8 @@ void Warehouse::AddToStorage(int inAmount, int totalAmount, int index) {
     Supplies& record = wareSupply[static_cast<size_t>(index)];
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     for (int unit = inAmount; unit < totalAmount && currCount < TotalCapacity; ++unit) {
-        record.TotalItems += 1;
-        currCount += 1;
+        record.TotalItems = addCount(record.TotalItems, 1);
+        currCount = addCount(currCount, 1);
         showCount();
         kv.setInt(kindKey(record.itemName), record.TotalItems);
         kv.setInt(kCountKey, currCount);

@@ -1,4 +1,5 @@
 #include "game/economy/weapon_smith.h"
+#include "game/util/saved_value.h"
 
 #include <string>
 
@@ -38,7 +39,6 @@ void WeaponSmith::start() {
 }
 
 void WeaponSmith::checkCoins() {
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     const Supplies* coin = coinStock();
     const int have = coin ? coin->TotalItems : 0;
     for (WeaponStats& w : weaponsStat) {
@@ -48,18 +48,17 @@ void WeaponSmith::checkCoins() {
         if (eng::Text* t = w.costText.get())
             t->setColor({0.0f, 0.0f, 0.0f, affordable ? 1.0f : 0.5f});
         if (eng::Button* b = w.button.get()) b->setInteractable(affordable);
-        w.damage = kv.getInt(keyOf(w, "_damage"), w.damage);
+        w.damage = loadSavedCount(scene(), keyOf(w, "_damage"), w.damage);
         showNumber(w.currDamage, w.damage);
-        showNumber(w.TobeDamage, w.damage + w.incVal);
-        w.cost = kv.getInt(keyOf(w, "_cost"), w.cost);
+        showNumber(w.TobeDamage, addCount(w.damage, w.incVal));
+        w.cost = loadSavedCount(scene(), keyOf(w, "_cost"), w.cost);
         showNumber(w.costText, w.cost);
     }
 }
 
 void WeaponSmith::checkActive() {
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     for (WeaponStats& w : weaponsStat) {
-        w.boughtVal = kv.getInt(keyOf(w, "_bought"), w.boughtVal);
+        w.boughtVal = loadSavedFlag(scene(), keyOf(w, "_bought"), w.boughtVal);
         const bool bought = w.boughtVal == 1;
         show(w.upgradeObj, bought);
         show(w.unlockObj, !bought);
@@ -86,15 +85,15 @@ void WeaponSmith::UpgradeButton(int indexVal) {
         }
         eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
         if (chosen.boughtVal == 1) {
-            chosen.cost += chosen.costInc;
+            chosen.cost = addCount(chosen.cost, chosen.costInc);
             kv.setInt(keyOf(chosen, "_cost"), chosen.cost);
-            chosen.damage += chosen.incVal;
+            chosen.damage = addCount(chosen.damage, chosen.incVal);
             kv.setInt(keyOf(chosen, "_damage"), chosen.damage);
         } else {
             // Buying unlocks the weapon; only upgrades make it stronger.
             chosen.boughtVal = 1;
             kv.setInt(keyOf(chosen, "_bought"), 1);
-            chosen.cost += chosen.costInc;
+            chosen.cost = addCount(chosen.cost, chosen.costInc);
             kv.setInt(keyOf(chosen, "_cost"), chosen.cost);
         }
         if (!chosen.stepName.empty()) {

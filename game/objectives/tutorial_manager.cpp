@@ -1,4 +1,5 @@
 #include "game/objectives/tutorial_manager.h"
+#include "game/util/saved_value.h"
 
 #include <algorithm>
 #include <array>
@@ -102,8 +103,8 @@ void TutorialManager::showCurrent(Tutorial& t) {
             }
         }
         setText(totalTxt, std::to_string(t.TotalCount));
-        t.currCount =
-            scene().system<eng::KeyValueStore>().getInt(progressKey(t.stepName), t.currCount);
+        t.currCount = loadSavedInt(scene(), progressKey(t.stepName), t.currCount, 0,
+                                   std::max(t.TotalCount, 0));
         if (t.currCount == 0 && !t.isSell && counted) {
             // A stock-counted objective starts from what the player already
             // holds, and may be reached on the spot.
@@ -200,9 +201,9 @@ void TutorialManager::checkBarSteps(Supplies& supply, Item name, bool Dontadd) {
     if (name != supply.itemName || t.stepName != "Cut Wood") return;
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     const std::string key = progressKey(t.stepName);
-    t.currCount = kv.getInt(key, t.currCount);
+    t.currCount = loadSavedInt(scene(), key, t.currCount, 0, std::max(t.TotalCount, 0));
     if (!Dontadd) {
-        t.currCount += 1;
+        t.currCount = addCount(t.currCount, 1);
         kv.setInt(key, t.currCount);
     }
     FillBar();
@@ -218,7 +219,8 @@ void TutorialManager::CheckSellItems(Item name) {
     if (std::find(kSaleSteps.begin(), kSaleSteps.end(), t.stepName) == kSaleSteps.end()) return;
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     const std::string key = progressKey(t.stepName);
-    t.currCount = kv.getInt(key, t.currCount) + 1;
+    t.currCount =
+        addCount(loadSavedInt(scene(), key, t.currCount, 0, std::max(t.TotalCount, 0)), 1);
     FillBar();
     kv.setInt(key, t.currCount);
     if (t.currCount >= t.TotalCount) {
