@@ -132,6 +132,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
         "--frame-stats", o.frameStats,
         "At exit, print the median, 99th percentile and worst cost of a frame, and of a draw");
 
+    std::string record, replay;
+    cli.add_option("--record", record,
+                   "Write the seed, the island's checksum and every tap with its frame to FILE")
+        ->type_name("FILE");
+    cli.add_option("--replay", replay,
+                   "Play a recorded session back (headless or in the window); the saved "
+                   "progress is left alone")
+        ->type_name("FILE");
+
     auto usageError = [&](const std::string& message) {
         err << "stepstone: " << message << "\n" << kUsage << "\n";
         result.exitCode = 2;
@@ -198,6 +207,29 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
     if (o.inMemory && !save.empty()) {
         return usageError("--in-memory plays without a file: drop --save or --in-memory");
     }
+    if (!record.empty() && !replay.empty())
+        return usageError("--record and --replay cannot go together: a replay makes no new taps");
+    if (!replay.empty()) {
+        // A replay starts from what the recording says, not from these.
+        const std::pair<bool, const char*> clashes[] = {
+            {o.autoplay > 0, "--autoplay"}, {static_cast<bool>(o.seed), "--seed"},
+            {!save.empty(), "--save"},      {o.inMemory, "--in-memory"},
+            {o.reset, "--reset"},           {static_cast<bool>(o.frames), "--frames"},
+            {!size.empty(), "--size"}};
+        for (const auto& [given, flag] : clashes) {
+            if (given) {
+                return usageError(std::string(flag) +
+                                  " cannot go with --replay: the recording sets where it starts");
+            }
+        }
+    }
+    if ((!record.empty() || !replay.empty()) && !probe.empty()) {
+        return usageError(
+            "--probe-address cannot go with --record or --replay: the internet's answer is not "
+            "recorded, and it changes what the player can tap");
+    }
+    o.record = record;
+    o.replay = replay;
     o.save = save;
     // A built-in player's run is a test of the game, not the player's own game.
     if (o.autoplay > 0 && o.save.empty()) o.inMemory = true;

@@ -32,6 +32,8 @@ struct AppOptions {
     bool testScene = false;          // the small engine test scene instead of the island
     std::string probeAddress;        // the internet check's address; empty: no check is sent
     bool frameStats = false;         // frame and render costs printed at exit
+    std::filesystem::path record;    // the session's seed, island and taps written here
+    std::filesystem::path replay;    // a recorded session played back instead of the player
 };
 
 inline constexpr long kDefaultHeadlessFrames = 300;
@@ -42,7 +44,8 @@ inline constexpr const char* kUsage =
     "                 [--save FILE | --in-memory] [--reset] [--mute]\n"
     "                 [--autoplay N [--guided [--pace]]] [--dump-state FILE.json]\n"
     "                 [--island FILE.json] [--test-scene]\n"
-    "                 [--probe-address URL] [--frame-stats] [--version] [--help]";
+    "                 [--probe-address URL] [--frame-stats] [--record FILE | --replay FILE]\n"
+    "                 [--version] [--help]";
 
 struct ParseResult {
     AppOptions options;

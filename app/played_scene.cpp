@@ -7,11 +7,13 @@
 
 namespace app {
 
+std::filesystem::path islandFile(const std::filesystem::path& island) {
+    return island.empty() ? findDataFile("island.json", dataFolders(runningExecutable())) : island;
+}
+
 eng::Scene::Builder playedScene(const std::filesystem::path& island, bool testScene) {
     if (testScene) return [](eng::Scene& scene) { buildTestScene(scene); };
-    const std::filesystem::path file =
-        island.empty() ? findDataFile("island.json", dataFolders(runningExecutable())) : island;
-    return content::islandScene(content::loadIslandFile(file.string()));
+    return content::islandScene(content::loadIslandFile(islandFile(island).string()));
 }
 
 }  // namespace app

@@ -11,4 +11,7 @@ namespace app {
 // throws content::ContentError naming the file, the JSON path and the reason.
 eng::Scene::Builder playedScene(const std::filesystem::path& island, bool testScene);
 
+// The island file the app plays: `island`, or the built-in one when empty.
+std::filesystem::path islandFile(const std::filesystem::path& island);
+
 }  // namespace app

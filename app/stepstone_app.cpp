@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "app/frame_gather.h"
 #include "app/frame_stats.h"
 #include "app/played_scene.h"
+#include "app/recording.h"
 #include "app/state_dump.h"
 #include "engine/core/scene.h"
 #include "engine/platform/desktop_loop.h"
@@ -56,14 +58,27 @@ uint64_t seedFor(const AppOptions& o) {
     return (static_cast<uint64_t>(device()) << 32) ^ device();
 }
 
-void runHeadless(eng::Scene& scene, const AppOptions& o, std::ostream& out, FrameStats& stats) {
+// What a session records or replays, if anything.
+struct Session {
+    Recorder* recorder = nullptr;
+    const Recording* replay = nullptr;
+};
+
+void runHeadless(eng::Scene& scene, const AppOptions& o, std::ostream& out, FrameStats& stats,
+                 const Session& session) {
     // Made first so that a machine without offscreen GL fails before the run.
     std::unique_ptr<eng::OffscreenRenderer> offscreen;
     if (!o.screenshot.empty()) offscreen = std::make_unique<eng::OffscreenRenderer>();
 
     scene.input().setScreenSize(eng::vec2(o.width, o.height));
     scene.load(playedScene(o.island, o.testScene));
-    if (o.autoplay > 0) {
+    if (session.replay) {
+        Replayer replayer(*session.replay);
+        for (long i = 0; i < session.replay->frames; ++i) {
+            scene.tick(replayer.beforeTick(scene, kHeadlessFrameTime));
+            stats.addFrame(scene.lastTickSeconds());
+        }
+    } else if (o.autoplay > 0) {
         // The built-in player needs the physics of the pointer ray, and a
         // frame budget so a stuck board ends the run instead of hanging it.
         std::unique_ptr<game::AutoPlayer> chosen;
@@ -112,8 +127,21 @@ void runHeadless(eng::Scene& scene, const AppOptions& o, std::ostream& out, Fram
     scene.quit();
 }
 
-void runWindowed(eng::Scene& scene, const AppOptions& o, FrameStats& stats) {
+void runWindowed(eng::Scene& scene, const AppOptions& o, FrameStats& stats,
+                 const Session& session) {
     eng::DesktopOptions d;
+    std::unique_ptr<Replayer> replayer;
+    if (session.replay) {
+        replayer = std::make_unique<Replayer>(*session.replay);
+        d.beforeTick = [&replayer](eng::Scene& s, float dt) { return replayer->beforeTick(s, dt); };
+    } else if (Recorder* r = session.recorder) {
+        d.beforeTick = [r](eng::Scene& s, float dt) {
+            const eng::vec2 size = s.input().screenSize();
+            r->windowFrame(s.time().frameCount + 1, dt, static_cast<int>(size.x),
+                           static_cast<int>(size.y));
+            return dt;
+        };
+    }
     if (o.frameStats) {
         d.measureRender = true;
         d.afterTick = [&stats](eng::Scene& s) {
@@ -124,7 +152,7 @@ void runWindowed(eng::Scene& scene, const AppOptions& o, FrameStats& stats) {
     d.window.width = o.width;
     d.window.height = o.height;
     d.mute = o.mute;
-    d.frames = o.frames.value_or(-1);
+    d.frames = session.replay ? session.replay->frames : o.frames.value_or(-1);
     eng::DesktopLoop loop(d, &scene.log());
 
     auto& vibration = scene.system<eng::Vibration>();
@@ -156,11 +184,41 @@ void runWindowed(eng::Scene& scene, const AppOptions& o, FrameStats& stats) {
 
 }  // namespace
 
-int runStepstone(const AppOptions& options, std::ostream& err, std::ostream& out) {
+int runStepstone(const AppOptions& given, std::ostream& err, std::ostream& out) {
     try {
-        eng::Scene scene(seedFor(options));
+        AppOptions options = given;
+        std::optional<Recording> replay;
+        if (!options.replay.empty()) {
+            replay = readRecording(options.replay);
+            const std::string here = islandChecksum(
+                options.testScene ? std::filesystem::path() : islandFile(options.island),
+                options.testScene);
+            if (here != replay->island) {
+                throw std::runtime_error("the recording " + options.replay.string() +
+                                         " was made on another island (checksum " + replay->island +
+                                         ", this one " + here +
+                                         "): pass the island it was made on with --island");
+            }
+            options.width = replay->width;
+            options.height = replay->height;
+        }
+        const uint64_t seed = replay ? replay->seed : seedFor(options);
+        eng::Scene scene(seed);
         auto& store = scene.system<eng::KeyValueStore>();
-        if (options.inMemory) {
+        if (replay) {
+            // The recording's progress, in memory: the player's own file is not touched.
+            for (const auto& [key, value] : replay->save) {
+                if (const auto* i = std::get_if<int32_t>(&value)) {
+                    store.setInt(key, *i);
+                } else if (const auto* f = std::get_if<float>(&value)) {
+                    store.setFloat(key, *f);
+                } else {
+                    store.setString(key, std::get<std::string>(value));
+                }
+            }
+            out << "stepstone: replaying " << options.replay.string() << " (" << replay->frames
+                << " frames); the saved progress is left alone\n";
+        } else if (options.inMemory) {
             // Nothing is opened: the store and the progression events stay in
             // memory, so the player's own file is neither read nor written.
             out << "stepstone: playing on a fresh progress in memory; the saved progress is "
@@ -176,12 +234,36 @@ int runStepstone(const AppOptions& options, std::ostream& err, std::ostream& out
         if (!options.probeAddress.empty()) {
             scene.system<eng::WebRequests>().setProbeAddress(options.probeAddress);
         }
-        FrameStats stats;
-        if (options.headless) {
-            runHeadless(scene, options, out, stats);
-        } else {
-            runWindowed(scene, options, stats);
+        // The recording starts from the progress as it is now, before the
+        // island's first writes.
+        std::unique_ptr<Recorder> recorder;
+        if (!options.record.empty()) {
+            Recording header;
+            header.seed = seed;
+            header.island = islandChecksum(
+                options.testScene ? std::filesystem::path() : islandFile(options.island),
+                options.testScene);
+            header.width = options.width;
+            header.height = options.height;
+            if (options.headless) header.frameTime = kHeadlessFrameTime;
+            header.save = store.entries();
+            recorder = std::make_unique<Recorder>(options.record, header);
+            recorder->attach(scene);
         }
+        const Session session{recorder.get(), replay ? &*replay : nullptr};
+        FrameStats stats;
+        try {
+            if (options.headless) {
+                runHeadless(scene, options, out, stats, session);
+            } else {
+                runWindowed(scene, options, stats, session);
+            }
+        } catch (...) {
+            // A run that stops on an error still leaves a recording that plays.
+            if (recorder) recorder->finish(scene.time().frameCount);
+            throw;
+        }
+        if (recorder) recorder->finish(scene.time().frameCount);
         // Quitting waits until every value is in the file.
         store.close();
         const eng::KeyValueStore::Stats storeCost = store.stats();

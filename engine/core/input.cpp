@@ -107,6 +107,11 @@ void Input::beginFrame() {
     }
 }
 
+void Input::dropPlayerEvents() {
+    std::erase_if(pointerEvents_, [](const PointerEvent& e) { return !e.fromGame; });
+    touchEvents_.clear();
+}
+
 void Input::clear() {
     pointerEvents_.clear();
     touchEvents_.clear();

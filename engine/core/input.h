@@ -61,6 +61,9 @@ public:
   void setScreenSize(vec2 size) { screenSize_ = size; }
 
   void clear();
+  // Forgets the player's events not yet taken in (a replay's window ignores
+  // the mouse); the game's own presses and the pointer's state stay.
+  void dropPlayerEvents();
 
   // Told of every event the player made, in the order beginFrame() takes
   // them in; events of the game's own are not passed on.

@@ -52,7 +52,9 @@ void DesktopLoop::run(Scene& scene, const FrameBuilder& build, const AudioMixer&
                                             static_cast<double>(ticksPerSecond));
         last = now;
         // The first frame has no real duration yet; give it one frame's worth.
-        scene.tick(framesRun_ == 0 ? static_cast<float>(1.0 / options_.targetFps) : dt);
+        float tickDt = framesRun_ == 0 ? static_cast<float>(1.0 / options_.targetFps) : dt;
+        if (options_.beforeTick) tickDt = options_.beforeTick(scene, tickDt);
+        scene.tick(tickDt);
         ++framesRun_;
         if (options_.afterTick) options_.afterTick(scene);
 

@@ -26,6 +26,9 @@ struct DesktopOptions {
     bool measureRender = false;
     // Called after each frame's tick, before the swap.
     std::function<void(Scene&)> afterTick;
+    // Called just before each frame's tick with the frame's real duration;
+    // returns the duration the tick gets (a replay gives the recorded one).
+    std::function<float(Scene&, float)> beforeTick;
 };
 
 // The windowed game: a window, its renderer, the audio device and haptics,

@@ -182,6 +182,13 @@ KeyValueStore::Stats KeyValueStore::stats() const {
     return {setCost_.total, setCost_.p99Us(), commitCost_.total, commitCost_.p99Us()};
 }
 
+std::vector<std::pair<std::string, KeyValueStore::Value>> KeyValueStore::entries() const {
+    std::vector<std::pair<std::string, Value>> out(values_.begin(), values_.end());
+    std::sort(out.begin(), out.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
 const KeyValueStore::Value* KeyValueStore::find(std::string_view key) const {
     auto it = values_.find(key);
     return it == values_.end() ? nullptr : &it->second;

@@ -91,6 +91,8 @@ class KeyValueStore : public SceneSystem {
     void setString(std::string_view key, std::string_view value);
     void deleteKey(std::string_view key);
     bool hasKey(std::string_view key) const;
+    // Every key and its value, in key order (a recording starts from these).
+    std::vector<std::pair<std::string, Value>> entries() const;
     // Removes every key (the app's reset).
     void clear();
 

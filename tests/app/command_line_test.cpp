@@ -112,6 +112,12 @@ TEST(CommandLine, WrongFlagsAndValuesAreUsageErrors) {
         {{"--headless", "--guided"}, "--guided"},
         {{"--in-memory", "--save", "p.db"}, "--in-memory"},
         {{"--headless", "--autoplay", "5", "--pace"}, "--pace"},
+        {{"--record", "a.jsonl", "--replay", "b.jsonl"}, "--record and --replay"},
+        {{"--replay", "r.jsonl", "--seed", "3"}, "--seed cannot go with --replay"},
+        {{"--replay", "r.jsonl", "--save", "p.db"}, "--save cannot go with --replay"},
+        {{"--headless", "--replay", "r.jsonl", "--autoplay", "3"}, "--autoplay cannot go"},
+        {{"--replay", "r.jsonl", "--frames", "9"}, "--frames cannot go"},
+        {{"--record", "r.jsonl", "--probe-address", "http://a.example"}, "--probe-address"},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.args);

@@ -94,6 +94,15 @@ TEST(Input, TheGamesOwnPressesAreMarkedAndLeftOutOfRecordings) {
     EXPECT_EQ(perFrame[1][0].kind, Input::Taken::Kind::PointerUp);
     EXPECT_TRUE(perFrame[2].empty());
 
+    // A replay's window drops what the person does, not what the game does.
+    in.pushPointerDown({8, 8});
+    in.pushPointerDown({6, 6}, true);
+    in.dropPlayerEvents();
+    in.beginFrame();
+    EXPECT_TRUE(in.pointerDown());
+    EXPECT_TRUE(in.transitionFromGame());
+    EXPECT_EQ(in.pointerPosition(), vec2(6, 6));
+
     Input again;
     for (const auto& frame : perFrame) {
         for (const Input::Taken& e : frame) again.push(e);
