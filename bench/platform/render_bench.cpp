@@ -9,6 +9,8 @@
 
 #include "app/frame_gather.h"
 #include "app/test_scene.h"
+#include "content/island_data.h"
+#include "content/island_scene.h"
 #include "engine/core/scene.h"
 #include "engine/platform/offscreen_context.h"
 #include "engine/platform/offscreen_renderer.h"
@@ -22,13 +24,20 @@ struct Island {
     eng::Scene scene{1};
     eng::RenderFrame frame;
 
-    Island() {
+    // The engine's test island, or with `game` the game's own at play.
+    explicit Island(bool game = false) {
         scene.log().setQuiet(true);
         scene.input().setScreenSize(eng::vec2(kWidth, kHeight));
-        scene.load([](eng::Scene& s) {
-            app::buildTestScene(s, {.columns = 24, .rows = 25, .props = 100});
-        });
-        for (int i = 0; i < 3; ++i) scene.tick(1.0f / 60.0f);
+        if (game) {
+            scene.load(content::islandScene(content::loadIslandFile(STEPSTONE_CONTENT_FILE)));
+        } else {
+            scene.load([](eng::Scene& s) {
+                app::buildTestScene(s, {.columns = 24, .rows = 25, .props = 100});
+            });
+        }
+        for (int i = 0; i < (game ? 120 : 3); ++i) scene.tick(1.0f / 60.0f);
+        frame.width = kWidth;
+        frame.height = kHeight;
         app::gatherFrame(scene, frame);
     }
 };
@@ -48,18 +57,23 @@ void setCounters(benchmark::State& state, const eng::GlRenderer& r, const Island
     state.counters["ui_quads"] = static_cast<double>(island.frame.ui.size());
     state.counters["peak_rss_MB"] = peakRssMb();
     state.counters["nproc"] = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
+    state.counters["msaa_used"] = r.msaaSamples();
+    state.counters["taps_used"] = r.shadowTaps();
 }
 
-// Draw and wait for the GPU. Arguments: multisampling samples, shadow map size.
+// Draw and wait for the GPU. Arguments: multisampling samples (-1: the
+// renderer's choice for this GL), shadow map size, shadow taps (0: its choice).
+// {4, 2048, 9} is how every frame was drawn before the renderer chose by GL.
 void BM_OffscreenFrame(benchmark::State& state) {
     if (const std::string why = eng::OffscreenContext::unavailableReason(); !why.empty()) {
         state.SkipWithError(why.c_str());
         return;
     }
-    Island island;
+    Island island(state.range(3) != 0);
     eng::RendererOptions options;
     options.msaaSamples = static_cast<int>(state.range(0));
     options.shadowMapSize = static_cast<int>(state.range(1));
+    options.shadowTaps = static_cast<int>(state.range(2));
     eng::OffscreenRenderer offscreen(options);
     eng::GlRenderer& r = offscreen.renderer();
     r.draw(island.frame);  // uploads and shader warm-up stay out of the timing
@@ -71,10 +85,14 @@ void BM_OffscreenFrame(benchmark::State& state) {
     setCounters(state, r, island);
 }
 BENCHMARK(BM_OffscreenFrame)
-    ->ArgNames({"msaa", "shadow"})
-    ->Args({4, 2048})
-    ->Args({0, 2048})
-    ->Args({4, 0})
+    ->ArgNames({"msaa", "shadow", "taps", "game"})
+    ->Args({4, 2048, 9, 1})
+    ->Args({-1, 2048, 0, 1})
+    ->Args({4, 2048, 9, 0})
+    ->Args({-1, 2048, 0, 0})
+    ->Args({0, 2048, 4, 0})
+    ->Args({4, 2048, 1, 0})
+    ->Args({0, 0, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -75,7 +76,17 @@ float sunVisibility(vec3 n) {
     vec4 p = uLightViewProjection * vec4(vWorld + n * uNormalOffset, 1.0);
     vec3 c = p.xyz / p.w * 0.5 + 0.5;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    // 3 x 3 taps, each a bilinear depth comparison: a soft edge of a few texels.
+    // Each tap is a bilinear depth comparison done by the texture unit.
+    if (uShadows == 1) return texture(uShadowMap, c);
+    if (uShadows == 4) {
+        // Four taps a texel apart: a soft edge of about three texels.
+        vec2 d = uShadowTexel * 0.75;
+        float lit = texture(uShadowMap, vec3(c.xy + vec2(-d.x, -d.y), c.z)) +
+                    texture(uShadowMap, vec3(c.xy + vec2(d.x, -d.y), c.z)) +
+                    texture(uShadowMap, vec3(c.xy + vec2(-d.x, d.y), c.z)) +
+                    texture(uShadowMap, vec3(c.xy + vec2(d.x, d.y), c.z));
+        return lit * 0.25;
+    }
     float lit = 0.0;
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
@@ -407,6 +418,27 @@ struct GlRenderer::Impl {
 
     // Targets: a multisampled one drawn into, and a plain one resolved into.
     int width = 0, height = 0, samples = 0;
+    int taps = 4;
+    bool software = false;
+    bool canInvalidate = false;
+    bool resolved = false;  // the multisampled picture is in `fbo` too
+
+    // Tells the GL that these attachments of the bound framebuffer will not be
+    // read again, so they need not be kept (or written out, on a tiled GPU).
+    void invalidate(GLenum target, std::initializer_list<GLenum> attachments) const {
+        if (!canInvalidate) return;
+        const std::vector<GLenum> list(attachments);
+        glInvalidateFramebuffer(target, static_cast<GLsizei>(list.size()), list.data());
+    }
+
+    void resolve() {
+        if (!samples || resolved) return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        resolved = true;
+    }
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     GLuint fbo = 0, color = 0, depth = 0;
 
@@ -496,10 +528,24 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
         glBindVertexArray(0);
 
+        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string renderer = name ? name : "";
+        for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"}) {
+            if (renderer.find(soft) != std::string::npos) software = true;
+        }
+#ifdef __EMSCRIPTEN__
+        canInvalidate = true;  // WebGL 2
+#else
+        canInvalidate = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 43 ||
+                        epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
+#endif
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        samples = options.msaaSamples > 1 ? std::min(options.msaaSamples, maxSamples) : 0;
+        const int wanted = options.msaaSamples < 0 ? (software ? 0 : 4) : options.msaaSamples;
+        samples = wanted > 1 ? std::min(wanted, maxSamples) : 0;
         if (samples < 2) samples = 0;
+        taps = options.shadowTaps == 0 ? (software ? 1 : 4) : options.shadowTaps;
+        if (taps != 1 && taps != 4) taps = 9;
     }
 
     ~Impl() {
@@ -983,7 +1029,7 @@ struct GlRenderer::Impl {
         setUniform(wu.fogRange, vec2(frame.fogStart, frame.fogEnd));
         glUniform1i(wu.texture, 0);
         glUniform1i(wu.shadowMap, 1);
-        glUniform1i(wu.shadows, shadows.enabled ? 1 : 0);
+        glUniform1i(wu.shadows, shadows.enabled ? taps : 0);
         setUniform(wu.lightViewProjection, shadows.viewProjection);
         glUniform1f(wu.normalOffset, shadows.normalOffset);
         setUniform(wu.shadowTexel, vec2(1.0f / static_cast<float>(std::max(shadowSize, 1))));
@@ -1163,11 +1209,13 @@ struct GlRenderer::Impl {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
 
-        if (samples) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
+        // The depths are done with; the colour waits for present or read-back.
+        glBindFramebuffer(GL_FRAMEBUFFER, samples ? msFbo : fbo);
+        invalidate(GL_FRAMEBUFFER, {GL_DEPTH_ATTACHMENT});
+        resolved = false;
+        if (shadows.enabled) {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            invalidate(GL_FRAMEBUFFER, {GL_DEPTH_ATTACHMENT});
         }
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1183,11 +1231,16 @@ void GlRenderer::draw(const RenderFrame& frame) {
 }
 
 void GlRenderer::present(unsigned framebuffer, int width, int height) const {
-    if (!impl_->fbo || width <= 0 || height <= 0) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+    Impl& r = *impl_;
+    if (!r.fbo || width <= 0 || height <= 0) return;
+    const bool same = width == r.width && height == r.height;
+    // Same size: the multisampled picture resolves straight into the target,
+    // one pass instead of a resolve and a copy. Scaled: resolve, then scale.
+    if (!same) r.resolve();
+    const bool direct = r.samples && !r.resolved;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, direct ? r.msFbo : r.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    const bool same = width == impl_->width && height == impl_->height;
-    glBlitFramebuffer(0, 0, impl_->width, impl_->height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+    glBlitFramebuffer(0, 0, r.width, r.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
@@ -1195,6 +1248,7 @@ void GlRenderer::present(unsigned framebuffer, int width, int height) const {
 PixelImage GlRenderer::readPixels() const {
     PixelImage image;
     if (!impl_->fbo) return image;
+    impl_->resolve();
     image.width = impl_->width;
     image.height = impl_->height;
     const size_t row = static_cast<size_t>(image.width) * 4;
@@ -1217,6 +1271,15 @@ void GlRenderer::finish() const {
 
 const RenderStats& GlRenderer::stats() const {
     return impl_->stats;
+}
+int GlRenderer::msaaSamples() const {
+    return impl_->samples;
+}
+int GlRenderer::shadowTaps() const {
+    return impl_->taps;
+}
+bool GlRenderer::softwareRasteriser() const {
+    return impl_->software;
 }
 size_t GlRenderer::cachedMeshes() const {
     return impl_->meshes.size();

@@ -9,8 +9,13 @@
 namespace eng {
 
 struct RendererOptions {
-    int msaaSamples = 4;           // 0 or 1 turns multisampling off
+    // Multisampling: 0 or 1 turns it off; negative picks 4, or none on a
+    // software rasteriser, where it doubles the cost of every frame.
+    int msaaSamples = -1;
     int shadowMapSize = 2048;      // 0 turns shadows off
+    // Hardware-filtered depth comparisons per shadowed pixel: 1, 4 or 9;
+    // 0 picks 4, or 1 on a software rasteriser.
+    int shadowTaps = 0;
     float shadowDistance = 90.0f;  // shadows fall within this distance of the main camera
 };
 
@@ -27,8 +32,10 @@ struct RenderStats {
 
 // Draws a RenderFrame with OpenGL 3.3 core, using only what OpenGL ES 3.0 also
 // has. It needs a current context (a window's or an offscreen one) for its
-// whole life. Frames are drawn into the renderer's own multisampled target;
-// `present` copies the result to a framebuffer and `readPixels` reads it back.
+// whole life. Frames are drawn into the renderer's own (multisampled) target;
+// `present` resolves or copies it to a framebuffer in one pass and `readPixels`
+// reads it back. Buffers whose contents are not needed after a frame are
+// invalidated, so a tiled GPU need not write them out.
 //
 // Meshes and textures are uploaded on first sight and again when their
 // version() changes; entries not drawn for a few seconds are released.
@@ -49,6 +56,10 @@ class GlRenderer {
     void finish() const;
 
     const RenderStats& stats() const;
+    // What the options came to on this GL.
+    int msaaSamples() const;
+    int shadowTaps() const;
+    bool softwareRasteriser() const;
     size_t cachedMeshes() const;
     size_t cachedTextures() const;
 
