@@ -170,7 +170,7 @@ struct IslandData {
                                                                         {1.5f, 1.2f, 3.0f, 1.0f},
                                                                         {2.3f, 1.2f, 0.5f, 1.0f},
                                                                         {2.3f, 0.42f, 0.6f, 1.0f},
-                                                                        {2.4f, 0.25f, 0.3f, 1.0f}}};
+                                                                        {2.0f, 0.15f, 1.3f, 1.0f}}};
     game::HighlightPulse pulse{0.3f, 1.2f};
 
     eng::vec3 tileCentre(GridPos p) const {

@@ -120,6 +120,11 @@ void CameraMovement::CheckThePlace() {
         a->OnNodeClick();
         show(resetButton, false);
         setEnabled(false);
+    } else if (a && a == b && !a->isObstacle) {
+        // A tap on a tile out of reach gets a short "no" instead of nothing.
+        a->refuseTap();
+        enterNode.reset();
+        exitNode.reset();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "game/board/node.h"
 
+#include <cmath>
+
 #include "engine/core/scene.h"
 #include "engine/services/audio_source.h"
 #include "engine/physics/collider.h"
@@ -203,6 +205,53 @@ void Node::OnNodeClick() {
     startRoutine(gm->pathEffect());
     isClickable = false;
     completeRoll();
+}
+
+void Node::refuseTap() {
+    GameManager* gm = GameManager::Instance;
+    eng::MeshRenderer* r = meshR.get();
+    if (!gm || !r) return;
+    // A second tap during the answer starts it again from the same look.
+    eng::MaterialPtr before = r->material;
+    if (refusal_ != 0) {
+        scene().stopRoutine(refusal_);
+        before = refusedBefore_;
+    } else if (eng::GameObject* body = child.get()) {
+        refusedBaseX_ = body->transform().localPosition().x;
+    }
+    refusedBefore_ = before;
+    if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(a->refuseSfx.get());
+    refusal_ = startRoutine(refusal(before));
+}
+
+eng::Routine Node::refusal(eng::MaterialPtr before) {
+    GameManager* gm = GameManager::Instance;
+    eng::MeshRenderer* r = meshR.get();
+    eng::GameObject* body = child.get();
+    if (gm && gm->refusedMat && r) r->material = gm->refusedMat;
+    // `time` is the tile's regrowth count here, so the clock comes from the scene.
+    const double start = scene().time().time;
+    constexpr float kAmplitude = 0.45f;  // world units, about a fourteenth of a tile
+    constexpr float kWiggles = 3.0f;
+    for (;;) {
+        const float t = static_cast<float>(scene().time().time - start) / kRefuseSeconds;
+        if (t >= 1.0f) break;
+        if (body) {
+            // A side-to-side shake that dies away, as a head says no.
+            eng::vec3 p = body->transform().localPosition();
+            p.x = refusedBaseX_ + kAmplitude * (1.0f - t) * std::sin(6.2831853f * kWiggles * t);
+            body->transform().setLocalPosition(p);
+        }
+        co_await eng::nextFrame();
+    }
+    if (body) {
+        eng::vec3 p = body->transform().localPosition();
+        p.x = refusedBaseX_;
+        body->transform().setLocalPosition(p);
+    }
+    // Someone else (a new throw) may have recoloured it meanwhile: keep theirs.
+    if (r && gm && r->material == gm->refusedMat) r->material = before;
+    refusal_ = 0;
 }
 
 void Node::onTriggerEnter(eng::Collider& other) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/routine.h"
 #include "engine/view/material.h"
 #include "engine/view/mesh.h"
 
@@ -68,6 +69,10 @@ public:
     void checkForFront();
     void checkForBack();
     void OnNodeClick();
+    // The short "no" of a tap on a tile out of reach: a flash, a wiggle and a
+    // buzz; the tile then looks as it did before.
+    void refuseTap();
+    static constexpr float kRefuseSeconds = 0.35f;
     void spawnTree(Tree& usedUp);
     void RegenResource();
 
@@ -76,6 +81,12 @@ public:
 
     // The tile a collider belongs to: its own object's Node or its parents'.
     static Node* of(eng::Collider& collider);
+
+  private:
+    eng::Routine refusal(eng::MaterialPtr before);
+    eng::RoutineId refusal_ = 0;
+    eng::MaterialPtr refusedBefore_;
+    float refusedBaseX_ = 0.0f;
 };
 
 }  // namespace game

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/island_data.h"
@@ -11,6 +13,8 @@
 #include "content/models.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/services/audio_system.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/view/camera.h"
 #include "engine/view/layers.h"
@@ -70,6 +74,28 @@ class IslandHighlights : public ::testing::Test {
         return nullptr;
     }
     const eng::MaterialPtr& look(const game::Node& n) const { return n.meshR->material; }
+    // A dark open tile whose tap lands on it, and where.
+    game::Node* darkTileOnScreen(eng::vec2& at) {
+        eng::Camera* cam = eng::Camera::main(h.scene);
+        if (!cam) return nullptr;
+        const eng::vec2 screen = h.scene.input().screenSize();
+        for (const eng::Ref<game::Node>& r : gm->nodes) {
+            game::Node* n = r.get();
+            if (!n || n->isClickable || n->isObstacle || n == gm->PSnode.get()) continue;
+            const eng::vec3 p = cam->worldToScreenPoint(n->Tpoint->transform().position());
+            if (p.z <= 0.0f || p.x < 60.0f || p.x > screen.x - 60.0f || p.y < 250.0f ||
+                p.y > screen.y - 250.0f)
+                continue;
+            const auto hit = h.scene.system<eng::PhysicsWorld>().raycast(
+                cam->screenPointToRay(eng::vec2(p)), eng::kFloatMax,
+                eng::layerMask(eng::Layer::Ground), true);
+            if (!hit || !hit->collider || game::Node::of(*hit->collider) != n) continue;
+            if (eng::raycastUi(h.scene, eng::vec2(p))) continue;
+            at = eng::vec2(p);
+            return n;
+        }
+        return nullptr;
+    }
 
     Headless h;
     content::IslandData data;
@@ -84,7 +110,7 @@ TEST_F(IslandHighlights, TheReachStandsOutFromTheGrassAndBreathes) {
     throwDice(3);
     game::Node* own = gm->PSnode.get();
     ASSERT_NE(own, nullptr);
-    eng::vec2 at;
+    eng::vec2 at{0.0f};
     game::Node* lit = litTileOnScreen(at);
     ASSERT_NE(lit, nullptr);
     ASSERT_EQ(look(*lit), gm->greenLight);
@@ -126,7 +152,7 @@ TEST_F(IslandHighlights, ASecondPaletteRecoloursTheLitBoardAtOnce) {
     d.palettes.push_back(second);
     load(std::move(d));
     throwDice(3);
-    eng::vec2 at;
+    eng::vec2 at{0.0f};
     game::Node* lit = litTileOnScreen(at);
     ASSERT_NE(lit, nullptr);
     game::Node* own = gm->PSnode.get();
@@ -140,13 +166,48 @@ TEST_F(IslandHighlights, ASecondPaletteRecoloursTheLitBoardAtOnce) {
     EXPECT_EQ(gm->refusedMat->color, second.refused);
 }
 
+// A tap out of reach is answered: the tile flashes and shakes its head with a
+// short buzz, then looks as before, and the choice stays open.
+TEST_F(IslandHighlights, ATapOutOfReachSaysNoAndLeavesTheChoiceOpen) {
+    load(shipped());
+    throwDice(2);
+    eng::vec2 at{0.0f};
+    game::Node* far = darkTileOnScreen(at);
+    ASSERT_NE(far, nullptr) << "no tile out of reach on the screen";
+    const eng::MaterialPtr resting = look(*far);
+    eng::Transform& body = far->child->transform();
+    const float restX = body.localPosition().x;
+    eng::AudioSystem& mixer = h.scene.system<eng::AudioSystem>();
+    const size_t sounds = mixer.played().size();
+
+    h.tap(at);
+    EXPECT_EQ(look(*far), gm->refusedMat) << "no flash";
+    float widest = 0.0f;
+    for (int i = 0; i < 12; ++i) {
+        widest = std::max(widest, std::abs(body.localPosition().x - restX));
+        h.frame();
+    }
+    EXPECT_GT(widest, 0.1f) << "no wiggle";
+    const auto& log = mixer.played();
+    EXPECT_TRUE(std::any_of(log.begin() + static_cast<long>(sounds), log.end(),
+                            [](const eng::PlayRecord& r) { return r.clip == "no"; }))
+        << "no sound";
+    h.advance(game::Node::kRefuseSeconds);
+    EXPECT_EQ(look(*far), resting);
+    EXPECT_FLOAT_EQ(body.localPosition().x, restX);
+    EXPECT_TRUE(walker->waypoints.empty()) << "a tap out of reach walks nowhere";
+    EXPECT_TRUE(gm->camMoveScript->isActiveAndEnabled()) << "the choice is still open";
+    eng::vec2 litAt{0.0f};
+    EXPECT_NE(litTileOnScreen(litAt), nullptr) << "the reach went dark";
+}
+
 // The press on a lit tile brings up the recentre button; when the button lies
 // over that tile the release lands on it. A press and release on one lit tile
 // is still the tap that starts the walk.
 TEST_F(IslandHighlights, ATapOnALitTileUnderTheRecentreButtonStartsTheWalk) {
     load(shipped());
     throwDice(5);
-    eng::vec2 at;
+    eng::vec2 at{0.0f};
     game::Node* lit = litTileOnScreen(at);
     ASSERT_NE(lit, nullptr);
     game::CameraMovement* cam = gm->camMoveScript.get();

@@ -1,0 +1,107 @@
+// Pictures of a throw's reach on the shipped island: the lit board at rest
+// and at the top of its pulse, the earlier near-invisible colours beside it,
+// and the "no" of a tap out of reach. Not a test: run it by hand.
+//
+//     reach_preview out_prefix [steps]
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/frame_gather.h"
+#include "content/island_data.h"
+#include "content/island_scene.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/offscreen_renderer.h"
+#include "engine/platform/pixel_image.h"
+#include "engine/ui/event_system.h"
+#include "engine/view/camera.h"
+#include "engine/view/layers.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
+#include "game/board/node.h"
+#include "game/shell/ui_manager.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: reach_preview out_prefix [steps]\n");
+        return 2;
+    }
+    const std::string prefix = argv[1];
+    const int steps = argc > 2 ? std::atoi(argv[2]) : 4;
+    eng::OffscreenRenderer offscreen;
+    eng::Scene scene(1);
+    scene.log().setQuiet(true);
+    scene.input().setScreenSize({540.0f, 960.0f});
+    content::IslandData data =
+        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+    // The colours the board had before, to compare.
+    data.palettes.push_back({"before",
+                             {1.15f, 1.3f, 0.9f, 1.0f},
+                             {2.3f, 1.2f, 0.5f, 1.0f},
+                             {2.3f, 0.42f, 0.6f, 1.0f},
+                             {1.0f, 1.0f, 1.0f, 1.0f}});
+    scene.load(content::islandScene(data));
+    const float dt = 1.0f / 60.0f;
+    auto run = [&](double seconds) {
+        const double end = scene.time().time + seconds;
+        while (scene.time().time < end) scene.tick(dt);
+    };
+    auto shot = [&](const std::string& name) {
+        eng::RenderFrame frame;
+        app::gatherFrame(scene, frame);
+        eng::writePng(prefix + name + ".png", offscreen.render(frame));
+    };
+    for (int i = 0; i < 600 && !game::UiManager::IsPlaying(); ++i) scene.tick(dt);
+    run(1.0);
+    game::GameManager* gm = game::GameManager::Instance;
+    if (!gm || !gm->playerScript) return 1;
+    gm->stepsTomove = steps;
+    gm->playerScript->RemainMoves = steps;
+    gm->playerScript->checkAvability();
+    run(2.0);
+    // Line the pulse up: from its rest to its top, half a period.
+    const float period = gm->highlightPulse.period;
+    const double phase = std::fmod(scene.time().time, static_cast<double>(period));
+    run(period - phase);
+    shot("0-rest");
+    run(period * 0.5);
+    shot("1-pulse-top");
+    gm->highlightPulse.amount = 0.0f;
+    gm->useHighlightPalette("before");
+    scene.tick(dt);
+    shot("2-before");
+    gm->useHighlightPalette("standard");
+    gm->highlightPulse = data.pulse;
+
+    // A tap on a dark tile on the screen.
+    eng::Camera* cam = eng::Camera::main(scene);
+    for (const eng::Ref<game::Node>& r : gm->nodes) {
+        game::Node* n = r.get();
+        if (!n || n->isClickable || n->isObstacle || n == gm->PSnode.get()) continue;
+        const eng::vec3 p = cam->worldToScreenPoint(n->Tpoint->transform().position());
+        if (p.z <= 0.0f || p.x < 40.0f || p.x > 500.0f || p.y < 250.0f || p.y > 780.0f) continue;
+        const auto hit = scene.system<eng::PhysicsWorld>().raycast(
+            cam->screenPointToRay(eng::vec2(p)), eng::kFloatMax, eng::layerMask(eng::Layer::Ground),
+            true);
+        if (!hit || !hit->collider || game::Node::of(*hit->collider) != n ||
+            eng::raycastUi(scene, eng::vec2(p)))
+            continue;
+        std::printf("tapping tile (%d, %d), out of reach\n", n->rowIndex, n->colIndex);
+        scene.input().pushPointerDown(eng::vec2(p));
+        scene.tick(dt);
+        scene.input().pushPointerUp(eng::vec2(p));
+        scene.tick(dt);
+        run(0.04);
+        shot("3-no-flash");
+        run(0.1);
+        shot("4-no-wiggle");
+        run(0.5);
+        shot("5-after-no");
+        return 0;
+    }
+    std::fprintf(stderr, "no dark tile on the screen\n");
+    return 1;
+}
