@@ -141,6 +141,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
                    "progress is left alone")
         ->type_name("FILE");
 
+    std::string check;
+    cli.add_option("--check-island", check,
+                   "Check an island file as loading does and print what is wrong, or a map of "
+                   "the board and the counts of everything on it; nothing is played")
+        ->type_name("FILE.json");
+
     auto usageError = [&](const std::string& message) {
         err << "stepstone: " << message << "\n" << kUsage << "\n";
         result.exitCode = 2;
@@ -230,6 +236,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
     }
     o.record = record;
     o.replay = replay;
+    o.checkIsland = check;
     o.save = save;
     // A built-in player's run is a test of the game, not the player's own game.
     if (o.autoplay > 0 && o.save.empty()) o.inMemory = true;

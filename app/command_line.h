@@ -34,6 +34,7 @@ struct AppOptions {
     bool frameStats = false;         // frame and render costs printed at exit
     std::filesystem::path record;    // the session's seed, island and taps written here
     std::filesystem::path replay;    // a recorded session played back instead of the player
+    std::filesystem::path checkIsland;  // only check this island file and describe it
 };
 
 inline constexpr long kDefaultHeadlessFrames = 300;
@@ -45,7 +46,7 @@ inline constexpr const char* kUsage =
     "                 [--autoplay N [--guided [--pace]]] [--dump-state FILE.json]\n"
     "                 [--island FILE.json] [--test-scene]\n"
     "                 [--probe-address URL] [--frame-stats] [--record FILE | --replay FILE]\n"
-    "                 [--version] [--help]";
+    "                 [--check-island FILE.json] [--version] [--help]";
 
 struct ParseResult {
     AppOptions options;

@@ -11,6 +11,7 @@
 
 #include "app/frame_gather.h"
 #include "app/frame_stats.h"
+#include "app/island_check.h"
 #include "app/played_scene.h"
 #include "app/recording.h"
 #include "app/state_dump.h"
@@ -185,6 +186,7 @@ void runWindowed(eng::Scene& scene, const AppOptions& o, FrameStats& stats,
 }  // namespace
 
 int runStepstone(const AppOptions& given, std::ostream& err, std::ostream& out) {
+    if (!given.checkIsland.empty()) return checkIsland(given.checkIsland, out, err);
     try {
         AppOptions options = given;
         std::optional<Recording> replay;
