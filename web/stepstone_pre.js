@@ -133,5 +133,6 @@ Module.stepstoneState = function() {
   state.firstFrameMs = Module.stepstoneFirstFrameMs;
   state.saveCommits = Module.stepstoneSave.commits;
   state.saveBusy = Module.stepstoneSave.busy;
+  state.sound = Module.stepstoneAudio ? Module.stepstoneAudio.ctx.state : 'none';
   return state;
 };

@@ -112,6 +112,11 @@ try {
     protocolTimeout: 60000,
   });
   const page = await browser.newPage();
+  // Nothing may leave for the network unless the probe address asks for it.
+  const elsewhere = [];
+  page.on('request', (r) => {
+    if (!r.url().startsWith(url) && !r.url().startsWith('data:')) elsewhere.push(r.url());
+  });
   const consoleLines = [];
   page.on('console', (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => consoleLines.push(`pageerror: ${e.message}`));
@@ -145,6 +150,7 @@ try {
   const rolled = await waitState(page, 'the dice to land and tiles to light',
     (s) => s.litTiles && s.litTiles.length > 0 && !s.moving, 20000);
   check(rolled.stepsTomove > 0, `the dice gave steps (${rolled.stepsTomove})`);
+  check(rolled.sound === 'running', `sound plays after the first touch (WebAudio ${first.sound} before it, ${rolled.sound} after)`);
   await page.screenshot({ path: path.join(shotsDir, 'browser-dice.png') });
   // The view glides to the lit tiles; touch one once it has come to rest.
   let target = null;
@@ -182,6 +188,13 @@ try {
       back.objective === arrived.objective,
     `after a reload the objectives done by the turn are still done (${newlyDone.join(', ') || 'none'}; now "${back.objective}")`);
   await page.screenshot({ path: path.join(shotsDir, 'browser-test.png') });
+
+  // Turned to landscape, the canvas follows at the same pixel ratio.
+  await page.setViewport({ width: 640, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  const turned = await waitState(page, 'the canvas to follow the rotation',
+    (s) => s.drawable[0] === 1280 && s.drawable[1] === 720, 10000);
+  check(true, `turned to landscape, the canvas is ${turned.drawable.join(' x ')}`);
+  check(elsewhere.length === 0, `nothing went to the network${elsewhere.length ? ': ' + elsewhere.join(', ') : ''}`);
 
   const errors = consoleLines.filter((l) => l.startsWith('error') || l.startsWith('pageerror'));
   check(errors.length === 0, `no errors on the page's console${errors.length ? ': ' + errors.join(' | ') : ''}`);
