@@ -42,6 +42,7 @@
 #include "game/shell/persistent_canvas.h"
 #include "game/shell/play_canvas.h"
 #include "game/shell/play_settings.h"
+#include "game/shell/frame_time_graph.h"
 #include "game/shell/setting_screen.h"
 #include "game/shell/success_canvas.h"
 #include "game/shell/ui_manager.h"
@@ -434,15 +435,32 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
     game::SettingScreen& screen = settings.addComponent<game::SettingScreen>();
     fullScreen(s, "Dim", settings).addComponent<eng::Image>().setColor({0.0f, 0.0f, 0.0f, 0.45f});
     GameObject& panel =
-        uiElement(s, "Panel", settings, {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 1180.0f});
+        uiElement(s, "Panel", settings, {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 1330.0f});
     roundedPlate(panel, sprites, kPanel);
     words(uiElement(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -100.0f}, {600.0f, 120.0f}), "Settings",
           84.0f, kWhite);
-    const Toggle sound = toggleRow(s, panel, sprites, "Sound", 330.0f);
-    const Toggle haptic = toggleRow(s, panel, sprites, "Vibration", 180.0f);
-    const Toggle fast = toggleRow(s, panel, sprites, "Speed x2", 30.0f);
-    const Toggle colours = toggleRow(s, panel, sprites, "Colour-blind", -120.0f);
-    const Toggle large = toggleRow(s, panel, sprites, "Large text", -270.0f);
+    const Toggle sound = toggleRow(s, panel, sprites, "Sound", 405.0f);
+    const Toggle haptic = toggleRow(s, panel, sprites, "Vibration", 255.0f);
+    const Toggle fast = toggleRow(s, panel, sprites, "Speed x2", 105.0f);
+    const Toggle colours = toggleRow(s, panel, sprites, "Colour-blind", -45.0f);
+    const Toggle large = toggleRow(s, panel, sprites, "Large text", -195.0f);
+    const Toggle graph = toggleRow(s, panel, sprites, "Frame time", -345.0f);
+
+    // What each frame costs, over the board's left edge while the setting is on.
+    GameObject& graphPlate =
+        uiElement(s, "FrameTimeGraph", hud, {0.0f, 0.5f}, {250.0f, 120.0f}, {440.0f, 200.0f});
+    roundedPlate(graphPlate, sprites, {0.0f, 0.0f, 0.0f, 0.45f}).raycastTarget = false;
+    game::FrameTimeGraph& frameGraph = graphPlate.addComponent<game::FrameTimeGraph>();
+    eng::Image& graphImage =
+        uiElement(s, "Graph", graphPlate, {0.5f, 0.0f}, {0.0f, 72.0f}, {400.0f, 120.0f})
+            .addComponent<eng::Image>();
+    graphImage.raycastTarget = false;
+    graphImage.preserveAspect = false;
+    frameGraph.image = &graphImage;
+    eng::Text& graphLabel =
+        words(uiElement(s, "Worst", graphPlate, {0.5f, 1.0f}, {0.0f, -32.0f}, {400.0f, 50.0f}),
+              "worst 0.00 ms", 34.0f, kWhite);
+    frameGraph.label = &graphLabel;
     GameObject& close =
         uiElement(s, "Close", panel, {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 120.0f});
     roundedPlate(close, sprites, kGold);
@@ -473,11 +491,14 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
 
     // The ways to play are saved by PlaySettings; the rows only show and flip them.
     eng::Ref<game::PlaySettings> playRef(ctx.managers->getComponent<game::PlaySettings>());
-    playRef->changed.add([playRef, fast, colours, large] {
+    eng::Ref<GameObject> graphRef(&graphPlate);
+    playRef->changed.add([playRef, fast, colours, large, graph, graphRef] {
         if (const game::PlaySettings* p = playRef.get()) {
             showToggle(fast, p->fastForward);
             showToggle(colours, p->colourBlind);
             showToggle(large, p->largeText);
+            showToggle(graph, p->frameGraph);
+            if (GameObject* g = graphRef.get()) g->setActive(p->frameGraph);
         }
     });
     auto flip = [screenRef, playRef](void (game::PlaySettings::*set)(bool),
@@ -495,6 +516,8 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
         flip(&game::PlaySettings::SetColourBlind, &game::PlaySettings::colourBlind));
     large.button->onClick.add(
         flip(&game::PlaySettings::SetLargeText, &game::PlaySettings::largeText));
+    graph.button->onClick.add(
+        flip(&game::PlaySettings::SetFrameGraph, &game::PlaySettings::frameGraph));
 
     // While the panel is up a press on it must not reach the board behind.
     eng::Ref<GameObject> settingsRef(&settings);

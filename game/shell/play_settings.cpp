@@ -16,6 +16,7 @@ void PlaySettings::awake() {
     fastForward = kv.getInt(kFastForwardKey, 0) == 1;
     colourBlind = kv.getInt(kColourBlindKey, 0) == 1;
     largeText = kv.getInt(kLargeTextKey, 0) == 1;
+    frameGraph = kv.getInt(kFrameGraphKey, 0) == 1;
     apply();
 }
 
@@ -55,6 +56,12 @@ void PlaySettings::SetLargeText(bool on) {
     largeText = on;
     scene().system<eng::KeyValueStore>().setInt(kLargeTextKey, on ? 1 : 0);
     apply();
+    changed.invoke();
+}
+
+void PlaySettings::SetFrameGraph(bool on) {
+    frameGraph = on;
+    scene().system<eng::KeyValueStore>().setInt(kFrameGraphKey, on ? 1 : 0);
     changed.invoke();
 }
 

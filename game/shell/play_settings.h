@@ -6,7 +6,7 @@
 namespace game {
 
 // The player's own ways to play: double speed, the colour-blind palette and
-// larger text. Each is saved the moment it changes and applied at once; the
+// larger text, and the frame-time graph. Each is saved the moment it changes and applied at once; the
 // panels and highlights that show them listen to `changed`.
 class PlaySettings : public eng::Component {
   public:
@@ -15,6 +15,7 @@ class PlaySettings : public eng::Component {
     static constexpr const char* kFastForwardKey = "FastForward";
     static constexpr const char* kColourBlindKey = "ColourBlind";
     static constexpr const char* kLargeTextKey = "LargeText";
+    static constexpr const char* kFrameGraphKey = "FrameGraph";
 
     // The island's highlight palette that reads under red-green colour blindness.
     static constexpr const char* kColourBlindPalette = "colour-blind";
@@ -27,6 +28,7 @@ class PlaySettings : public eng::Component {
     bool fastForward = false;
     bool colourBlind = false;
     bool largeText = false;
+    bool frameGraph = false;  // the frame-time graph over the board
 
     // Raised after any of the three changed (and once as they are loaded).
     eng::CallbackChain<> changed;
@@ -38,6 +40,7 @@ class PlaySettings : public eng::Component {
     void SetFastForward(bool on);
     void SetColourBlind(bool on);
     void SetLargeText(bool on);
+    void SetFrameGraph(bool on);
 
     static bool IsColourBlind() { return Instance && Instance->colourBlind; }
     // The game-time scale of ordinary play: 1, or kFastScale.

@@ -2,7 +2,7 @@
 // walking the guided player's turns (its badge up, the tiles lit), the lit
 // board in the standard and the colour-blind palette, each also as seen with
 // protanopia and deuteranopia, the settings panel with its new rows, and the
-// same screens with larger text. Not a test: run it by hand.
+// same screens with larger text, and the frame-time graph. Not a test: run it by hand.
 //
 //     play_way_preview out_prefix
 
@@ -101,5 +101,8 @@ int main(int argc, char** argv) {
     if (!tap("Close")) return 1;
     for (int i = 0; i < 30; ++i) scene.tick(dt);
     shot("play-large-text");
+    if (game::PlaySettings* p = game::PlaySettings::Instance) p->SetFrameGraph(true);
+    for (int i = 0; i < 150; ++i) scene.tick(dt);
+    shot("frame-time-graph");
     return 0;
 }

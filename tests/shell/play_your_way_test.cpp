@@ -24,6 +24,7 @@
 #include "game/dice/dice_manager.h"
 #include "game/economy/market.h"
 #include "game/shell/auto_play_driver.h"
+#include "game/shell/frame_time_graph.h"
 #include "game/shell/play_settings.h"
 #include "game/shell/ui_manager.h"
 #include "content/models.h"
@@ -159,7 +160,7 @@ TEST_F(PlayYourWay, TheSettingsSurviveARestart) {
     h->scene.system<KeyValueStore>().open(save);
     start();
     tapOn("SettingsButton");
-    for (const char* row : {"Speed x2", "Colour-blind", "Large text"}) {
+    for (const char* row : {"Speed x2", "Colour-blind", "Large text", "Frame time"}) {
         EXPECT_FALSE(settingOn(row)) << row;
         tapOn(std::string(row) + "Toggle");
         EXPECT_TRUE(settingOn(row)) << row;
@@ -173,9 +174,10 @@ TEST_F(PlayYourWay, TheSettingsSurviveARestart) {
     EXPECT_TRUE(PlaySettings::IsColourBlind());
     EXPECT_FLOAT_EQ(h->scene.system<UiAssets>().textScale, PlaySettings::kLargeTextScale);
     tapOn("SettingsButton");
-    for (const char* row : {"Speed x2", "Colour-blind", "Large text"}) {
+    for (const char* row : {"Speed x2", "Colour-blind", "Large text", "Frame time"}) {
         EXPECT_TRUE(settingOn(row)) << row;
     }
+    EXPECT_TRUE(find("FrameTimeGraph").activeInHierarchy());
     // Sound and vibration are untouched by the new rows.
     EXPECT_TRUE(settingOn("Sound"));
     EXPECT_TRUE(settingOn("Vibration"));
@@ -232,4 +234,39 @@ TEST(ColourBlindPalette, EveryHighlightStaysApartUnderRedGreenBlindness) {
         // The player's own tile stands out from the grass by brightness alone.
         EXPECT_GE(contrastRatio(simulate(roles[3].second, v), simulate(grass, v)), 1.5f) << name(v);
     }
+}
+
+TEST_F(PlayYourWay, TheFrameTimeGraphShowsTheLastFramesWhileItsSettingIsOn) {
+    start();
+    GameObject& plate = find("FrameTimeGraph");
+    EXPECT_FALSE(plate.activeInHierarchy()) << "off until asked for";
+    tapOn("SettingsButton");
+    tapOn("Frame timeToggle");
+    EXPECT_TRUE(settingOn("Frame time"));
+    EXPECT_EQ(h->scene.system<KeyValueStore>().getInt(PlaySettings::kFrameGraphKey), 1);
+    EXPECT_TRUE(plate.activeInHierarchy());
+    tapOn("Close");
+
+    const auto& graph = *plate.getComponent<game::FrameTimeGraph>();
+    auto columnsDrawn = [&] {
+        const Texture& t = graph.picture();
+        int columns = 0;
+        for (int x = 0; x < t.width; ++x) {
+            // The bottom row (the texture's first) holds every drawn column.
+            columns += t.pixels[static_cast<size_t>(x) * 4 + 3] == 255;
+        }
+        return columns;
+    };
+    const int before = columnsDrawn();
+    h->frames(30);
+    EXPECT_EQ(columnsDrawn(), std::min(before + 30, game::FrameTimeGraph::kFrames));
+    h->frames(200);
+    EXPECT_EQ(columnsDrawn(), game::FrameTimeGraph::kFrames) << "a full window, no more";
+    EXPECT_GT(graph.worstMs(), 0.0f);
+    EXPECT_EQ(plate.getComponentInChildren<Text>()->text().rfind("worst ", 0), 0u);
+
+    tapOn("SettingsButton");
+    tapOn("Frame timeToggle");
+    EXPECT_FALSE(plate.activeInHierarchy());
+    EXPECT_EQ(h->scene.system<KeyValueStore>().getInt(PlaySettings::kFrameGraphKey), 0);
 }
