@@ -68,6 +68,32 @@ TEST_F(Stepstone, AReplayStartsFromTheRecordedProgressAndLeavesTheSaveAlone) {
     EXPECT_FALSE(saved.empty());
 }
 
+// A window's frames last as long as they last: the recording keeps each one,
+// and both a headless and a windowed replay use them.
+TEST_F(Stepstone, AWindowSessionReplaysWithItsOwnFrameTimes) {
+    skipWithoutOffscreenGl();
+    const fs::path rec = dir / "window.jsonl";
+    const Outcome played =
+        run("--frames 60 --size 90x160 --mute --in-memory --record '" + rec.string() +
+                "' --dump-state '" + (dir / "played.json").string() + "'",
+            "SDL_VIDEODRIVER=offscreen");
+    if (played.status == 1 && played.err.find("cannot open a window") != std::string::npos) {
+        GTEST_SKIP() << "SDL has no offscreen video driver here: " << played.err;
+    }
+    ASSERT_EQ(played.status, 0) << played.err;
+    EXPECT_NE(readFile(rec).find("\"dt\""), std::string::npos);
+    const Outcome headless = run("--headless --replay '" + rec.string() + "' --dump-state '" +
+                                 (dir / "headless.json").string() + "'");
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    const Outcome window = run("--mute --replay '" + rec.string() + "' --dump-state '" +
+                                   (dir / "window.json").string() + "'",
+                               "SDL_VIDEODRIVER=offscreen");
+    ASSERT_EQ(window.status, 0) << window.err;
+    const std::string a = readFile(dir / "played.json");
+    EXPECT_EQ(readFile(dir / "headless.json"), a);
+    EXPECT_EQ(readFile(dir / "window.json"), a);
+}
+
 TEST_F(Stepstone, ABrokenRecordingOrAnotherIslandIsRefusedWithTheReason) {
     const fs::path rec = dir / "short.jsonl";
     ASSERT_EQ(run("--headless --autoplay 2 --record '" + rec.string() + "'").status, 0);
