@@ -130,9 +130,9 @@ constexpr HarvestDefault kHarvestKinds[] = {
     {"ore", game::Item::Iron, game::WeaponName::PickAxe, 6},
 };
 
-constexpr const char* kBuildingKinds[] = {"market",   "diceShop", "townHall", "weaponSmith",
-                                          "warehouse", "sawmill", "kiln",     "forge",
-                                          "bakery"};
+constexpr const char* kBuildingKinds[] = {"market",    "diceShop", "townHall", "weaponSmith",
+                                          "warehouse", "sawmill",  "kiln",     "forge",
+                                          "bakery",    "converter"};
 
 void readBoard(const Cursor& board, IslandData& d) {
     d.pitch = board.at("pitch").asFloat();
@@ -495,6 +495,28 @@ IslandData parseIsland(const json& doc, const std::string& source) {
                 }
                 d.warehouse.trees.push_back(p);
             }
+        }
+    }
+    if (top.has("converter")) {
+        const Cursor c = top.at("converter");
+        bool placed = false;
+        for (const Placement& p : d.buildings) placed = placed || p.kind == "converter";
+        if (!placed) c.fail("there is no building of kind converter to put it on");
+        d.converter.give = readItem(c.at("give"));
+        d.converter.take = readItem(c.at("take"));
+        if (d.converter.give == d.converter.take) c.at("take").fail("is what it gives");
+        for (const char* key : {"give", "take"}) {
+            const game::Item kind = key[0] == 'g' ? d.converter.give : d.converter.take;
+            bool stocked = false;
+            for (const StockRow& st : d.stock) stocked = stocked || st.item == kind;
+            if (!stocked) c.at(key).fail("the stock keeps no " + std::string(game::itemName(kind)));
+        }
+        d.converter.giveAmount = c.at("giveAmount").asInt(1, 1000);
+        d.converter.takeAmount = c.at("takeAmount").asInt(1, 1000);
+        if (c.has("sensitivity")) {
+            d.converter.sensitivity = c.at("sensitivity").asFloat();
+            if (!(d.converter.sensitivity > 0.0f && d.converter.sensitivity <= 10.0f))
+                c.at("sensitivity").fail("expected above 0 and at most 10");
         }
     }
     if (top.has("workshops")) readWorkshops(top.at("workshops"), d);

@@ -116,6 +116,16 @@ struct WarehouseSpec {
     std::vector<GridPos> trees;  // squares holding harvestables
 };
 
+// The in-world converter on a "converter" building: `giveAmount` of `give`
+// buy `takeAmount` of `take`, chosen with a slider dragged on the building.
+struct ConverterSpec {
+    game::Item give = game::Item::Stone;
+    game::Item take = game::Item::Iron;
+    int giveAmount = 1;
+    int takeAmount = 1;
+    float sensitivity = 0.25f;  // slider change per pixel dragged, per second of frame time
+};
+
 // A workshop on its building: what it makes, how fast, how much it holds, and
 // its upgrade row at the town hall (price, price rise, capacity gained).
 struct WorkshopSpec {
@@ -164,6 +174,7 @@ struct IslandData {
     std::vector<WorkshopSpec> workshops;    // in the order of the town hall's rows
     TownHallSpec townHall;
     WarehouseSpec warehouse;
+    ConverterSpec converter;
     // The first palette is the one in use at start; without a "highlights"
     // section the island gets this one.
     std::vector<game::HighlightPalette> palettes{game::HighlightPalette{"standard",

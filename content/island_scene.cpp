@@ -425,7 +425,10 @@ eng::Scene::Builder islandScene(IslandData data) {
 
         // The event system first, so its pointer state is fresh for every
         // component that reads it in the same frame.
-        s.createObject("EventSystem").addComponent<eng::EventSystem>();
+        eng::EventSystem& events = s.createObject("EventSystem").addComponent<eng::EventSystem>();
+        // The dice's invisible walls stand along every shore: a tap on the
+        // exchange's converter at the water's edge must not stop on them.
+        events.sceneTapLayerMask = ~(1 << eng::Layer::Dice);
 
         ctx.managers = &s.createObject("Managers");
         ctx.gm = &ctx.managers->addComponent<game::GameManager>();
@@ -466,6 +469,7 @@ eng::Scene::Builder islandScene(IslandData data) {
         buildUnlocks(ctx);
         buildWorkshops(ctx);
         buildWarehouse(ctx);
+        buildConverter(ctx);
         buildDice(ctx);
         buildDiceShop(ctx);
         buildObjectives(ctx);

@@ -84,6 +84,9 @@ void buildWorkshops(IslandContext& ctx);
 // The warehouse's store and count sign on its building, and the worker
 // template it sends out; after the buildings and the trees.
 void buildWarehouse(IslandContext& ctx);
+// The exchange's converter on its building: its slider, convert button and
+// hint hands; after the buildings.
+void buildConverter(IslandContext& ctx);
 
 // The whole island as a scene builder; the data is copied into it.
 eng::Scene::Builder islandScene(IslandData data);

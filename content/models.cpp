@@ -161,6 +161,11 @@ MeshPtr building(const std::string& kind) {
         m.add(makeCylinder(0.9f, 0.15f, 10), {.position = {w * 0.5f, 1.2f, 0}, .eulerDegrees = {0, 0, 90}}, kStone);
     } else if (kind == "kiln") {
         m.add(makeFrustum(0.8f, 0.4f, 1.6f, 8), {.position = {-1.0f, 0.4f + h + 0.8f, 1.0f}}, kRoofRed);
+    } else if (kind == "converter") {
+        // A balance on the roof: goods in one pan, goods out of the other.
+        m.add(makeBox({2.4f, 0.12f, 0.12f}), {.position = {0, 0.4f + h + 2.3f, 0}}, kWood)
+            .add(makeCylinder(0.45f, 0.1f, 10), {.position = {-1.1f, 0.4f + h + 2.0f, 0}}, kGold)
+            .add(makeCylinder(0.45f, 0.1f, 10), {.position = {1.1f, 0.4f + h + 2.0f, 0}}, kGold);
     } else if (kind == "bakery") {
         m.add(makeSphere(0.6f, 6, 4), {.position = {1.0f, 0.4f + h + 0.6f, 1.0f}}, kWall);
     }

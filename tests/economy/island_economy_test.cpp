@@ -11,8 +11,11 @@
 
 #include "content/island_data.h"
 #include "content/island_scene.h"
+#include "engine/physics/box_collider.h"
 #include "engine/services/key_value_store.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/view/camera.h"
 #include "engine/view/virtual_camera.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
@@ -24,6 +27,8 @@
 #include "game/economy/hit.h"
 #include "game/economy/market.h"
 #include "game/economy/produce_shop.h"
+#include "game/economy/shop.h"
+#include "game/economy/slider_obj.h"
 #include "game/economy/town_hall.h"
 #include "game/economy/tree.h"
 #include "game/economy/unlock_area.h"
@@ -536,6 +541,67 @@ TEST(IslandWarehouse, HelpersHiredInAnEarlierRunGoOutAtTheStart) {
     EXPECT_TRUE(island.h.runUntil([&] { return store->workersOut() == 2; }, 60 * 10));
     island.h.advance(3.0);
     EXPECT_EQ(store->workersOut(), 2) << "no more than the helpers";
+}
+
+TEST(IslandExchange, TheConverterStandsOnTheIslandAndItsHintsLeadThroughASale) {
+    Island island(doneBefore("20stone"));
+    game::GameManager& gm = *island.gm;
+    game::Shop* shop = island.h.scene.findObjectOfType<game::Shop>();
+    ASSERT_NE(shop, nullptr) << "the exchange is on the island";
+    ASSERT_TRUE(shop->currArea);
+    game::Node& tile = *shop->currArea;
+    EXPECT_TRUE(tile.isSpecial);
+    EXPECT_FALSE(tile.isLocked) << "open on the first island";
+    game::SliderObj* slider = island.h.scene.findObjectOfType<game::SliderObj>(true);
+    ASSERT_NE(slider, nullptr);
+    const int bundle = slider->giveAmount;
+    game::setSupplyCount(island.h.scene, island.stock(slider->item), bundle * 4);
+
+    // The player walks there as after a throw.
+    game::Follower& walker = *gm.playerScript;
+    gm.stepsTomove = 30;
+    walker.RemainMoves = 30;
+    walker.checkAvability();
+    ASSERT_TRUE(tile.isClickable) << "the exchange is within reach";
+    tile.OnNodeClick();
+    ASSERT_TRUE(island.h.runUntil([&] { return shop->converter->activeSelf(); }, 60 * 20))
+        << "arriving shows the converter";
+    island.h.frames(5);
+    ASSERT_TRUE(shop->converter->activeSelf()) << "it stays while the player stands there";
+    EXPECT_TRUE(slider->handLR->activeSelf()) << "the drag hint shows first";
+
+    eng::Camera* cam = eng::Camera::main(island.h.scene);
+    ASSERT_NE(cam, nullptr);
+    auto screenOf = [&](const eng::GameObject& o) {
+        const eng::vec3 p = cam->worldToScreenPoint(o.transform().position());
+        return eng::vec2(p.x, p.y);
+    };
+    // A press on the bar, a drag to the right, a release.
+    const eng::vec2 barAt = screenOf(slider->gameObject());
+    island.h.press(barAt);
+    island.h.frame();
+    EXPECT_TRUE(slider->isTouch) << "the press lands on the bar";
+    EXPECT_FALSE(slider->handLR->activeSelf());
+    EXPECT_TRUE(slider->handPop->activeSelf()) << "then the tap hint";
+    for (int i = 1; i <= 30; ++i) {
+        island.h.moveTo(barAt + eng::vec2(10.0f * static_cast<float>(i), 0.0f));
+        island.h.frame();
+    }
+    island.h.release(barAt + eng::vec2(300.0f, 0.0f));
+    island.h.frame();
+    EXPECT_GT(slider->slider->value(), 0.0f) << "the drag moved the slider";
+    const int give = slider->inCount;
+    const int take = slider->outCount;
+    EXPECT_GE(give, bundle);
+
+    const int had = island.stock(slider->takeSupply).TotalItems;
+    island.h.tap(screenOf(slider->convertCol->gameObject()));
+    EXPECT_FALSE(slider->handPop->activeSelf()) << "no hint after the first convert";
+    EXPECT_EQ(island.store().getInt(game::SliderObj::kHandLRKey), 1);
+    EXPECT_EQ(island.store().getInt(game::SliderObj::kHandPopKey), 1);
+    EXPECT_EQ(island.stock(slider->item).TotalItems, bundle * 4 - give);
+    ASSERT_TRUE(island.h.runUntil(
+        [&] { return island.stock(slider->takeSupply).TotalItems == had + take; }, 60 * 5));
 }
 
 }  // namespace
