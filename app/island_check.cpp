@@ -35,7 +35,7 @@ const std::map<std::string, Mark>& buildingMarks() {
         {"townHall", {'H', "town hall"}},  {"weaponSmith", {'W', "weapon smith"}},
         {"warehouse", {'X', "warehouse"}}, {"sawmill", {'S', "sawmill"}},
         {"kiln", {'K', "kiln"}},           {"forge", {'F', "forge"}},
-        {"bakery", {'B', "bakery"}}};
+        {"bakery", {'B', "bakery"}},       {"converter", {'C', "exchange"}}};
     return marks;
 }
 

@@ -71,7 +71,7 @@ TEST_F(Stepstone, TheShippedIslandChecksSoundAndIsMappedSquareBySquare) {
     for (const auto& h : doc.at("harvestables"))
         EXPECT_NE(std::string("TYARO").find(at(h.at("at"))), std::string::npos);
     for (const auto& b : doc.at("buildings"))
-        EXPECT_NE(std::string("MDHWXSKFB").find(at(b.at("at"))), std::string::npos);
+        EXPECT_NE(std::string("MDHWXSKFBC").find(at(b.at("at"))), std::string::npos);
     for (const auto& p : doc.at("pets")) EXPECT_EQ(at(p.at("at")), 'p');
     for (const auto& a : doc.at("areas")) EXPECT_EQ(at(a.at("site")), '$');
     EXPECT_NE(r.out.find("harvestables: " + std::to_string(doc.at("harvestables").size()) + " ("),
