@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -111,3 +113,33 @@ void BM_BuildAssets(benchmark::State& state) {
 BENCHMARK(BM_BuildAssets)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Laying out a text that changes (a counter), at the normal size and with
+// larger text on. A text that must give back some of its larger size lays out
+// up to five times; one with room, twice.
+void BM_RelayoutText(benchmark::State& state) {
+    Scene scene(1);
+    UiAssets& assets = scene.system<UiAssets>();
+    assets.atlas();
+    assets.textScale = state.range(0) == 0 ? 1.0f : 1.3f;
+    Text text("Wood 0");
+    text.fontSize = 56.0f;
+    text.wrap = false;
+    // range 1: plenty of room; range 2: a box the larger text overflows, a
+    // little wider than the widest counter at the normal size.
+    float width = 600.0f;
+    if (state.range(0) == 2) {
+        const float scale = assets.textScale;
+        assets.textScale = 1.0f;
+        text.setText("Wood 888");
+        width = text.layout({{0, 0}, {2000, 2000}}, assets).size.x * 1.12f;
+        assets.textScale = scale;
+    }
+    const UiRect box{{0, 0}, {width, 90.0f}};
+    long n = 0;
+    for (auto _ : state) {
+        text.setText("Wood " + std::to_string(n++ % 1000));
+        benchmark::DoNotOptimize(text.layout(box, assets).size);
+    }
+}
+BENCHMARK(BM_RelayoutText)->Arg(0)->Arg(1)->Arg(2);
