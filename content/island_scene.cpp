@@ -269,6 +269,9 @@ void registerBoardTemplates(IslandContext& ctx) {
     burst("spark", vec4(1.0f, 0.9f, 0.3f, 1.0f), 24, 6.0f, 0.4f, 0.35f);
     burst("smoke", vec4(0.95f, 0.95f, 0.92f, 0.8f), 10, 2.0f, -0.05f, 0.8f);
     burst("leaves", vec4(0.4f, 0.8f, 0.3f, 1.0f), 18, 5.0f, 0.5f, 0.35f);
+    // Where a felled tree's crown comes down, and what a broken rock leaves.
+    burst("fell-leaves", vec4(0.75f, 0.95f, 0.3f, 1.0f), 40, 7.0f, 0.6f, 0.6f);
+    burst("chips", vec4(0.55f, 0.55f, 0.58f, 1.0f), 28, 6.0f, 1.0f, 0.3f);
 
     // A flying HUD icon.
     s.addTemplate("hud-icon", [](eng::Scene& sc) -> GameObject& {
@@ -321,6 +324,7 @@ void buildHarvestables(IslandContext& ctx) {
         tree.HitCount = p.hits;
         tree.isPalmTree = p.kind == "palm";
         tree.isAppleTree = p.kind == "apple";
+        tree.fallVfx = p.kind == "rock" || p.kind == "ore" ? "chips" : "fell-leaves";
         auto& trigger = root.addComponent<eng::BoxCollider>(vec3(1.5f, 3.0f, 1.5f));
         trigger.setTrigger(true);
         trigger.setCenter({0.0f, 0.5f, 0.0f});

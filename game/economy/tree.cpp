@@ -13,6 +13,7 @@
 #include "game/board/grid.h"
 #include "game/board/node.h"
 #include "game/economy/hit.h"
+#include "game/economy/tree_fall.h"
 #include "game/shell/ui_manager.h"
 #include "game/util/show.h"
 
@@ -135,7 +136,11 @@ void Tree::update() {
         if (Grid* g = Grid::Instance) g->StoreSpecialObjects();
         show(CanvasObj, false);
         if (!isAppleTree) {
+            // Seen to fall rather than vanish between two frames.
+            const eng::vec3 from = walker ? walker->transform().position() : transform().position();
+            if (TreeFall* fall = TreeFall::fell(*this, from)) fall->burst = fallVfx;
             for (size_t i = 0; i + 1 < parts.size(); ++i) show(parts[i], false);
+            for (auto& l : orgleafs) show(l, false);
         }
         setEnabled(false);
         return;

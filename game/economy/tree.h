@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -45,6 +46,8 @@ public:
     std::vector<eng::Ref<eng::GameObject>> apples;
     bool isAppleTree = false;
     int disableAt = 0;
+    // The burst where it comes down when felled: leaves, or a rock's chips.
+    std::string fallVfx;
 
     void onEnable() override;
     void onDisable() override;

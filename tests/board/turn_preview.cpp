@@ -4,7 +4,10 @@
 // board back at rest. Prints the sounds that turn played, as the headless
 // mixer recorded them. Not a test: run it by hand.
 //
-//     turn_preview out_prefix [turn] [seed]
+//     turn_preview out_prefix [turn] [seed] [blows]
+//
+// With `blows`, every tree has that many blows left when the turn begins, so
+// a short turn fells one.
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +17,6 @@
 #include <vector>
 
 #include "app/frame_gather.h"
-#include "game/shell/guided_player.h"
 #include "content/island_data.h"
 #include "content/island_scene.h"
 #include "engine/core/scene.h"
@@ -22,6 +24,8 @@
 #include "engine/platform/pixel_image.h"
 #include "engine/services/audio_system.h"
 #include "game/dice/dice_manager.h"
+#include "game/economy/tree.h"
+#include "game/shell/guided_player.h"
 
 namespace {
 
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
     const std::string prefix = argv[1];
     const int turn = argc > 2 ? std::atoi(argv[2]) : 2;
     const uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
+    const int blows = argc > 4 ? std::atoi(argv[4]) : 0;
     eng::OffscreenRenderer offscreen;
     eng::Scene scene(seed);
     scene.log().setQuiet(true);
@@ -95,6 +100,12 @@ int main(int argc, char** argv) {
         if (!player.beforeFrame(scene)) break;
         scene.tick(dt);
         ++frames;
+    }
+    if (blows > 0) {
+        for (game::Tree* t : scene.findObjectsOfType<game::Tree>()) {
+            t->HitCount = blows;
+            t->dupHitCount = blows;
+        }
     }
     eng::AudioSystem& audio = scene.system<eng::AudioSystem>();
     const size_t soundsBefore = audio.playedTotal();
