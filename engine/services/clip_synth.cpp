@@ -68,16 +68,38 @@ class Clip {
         const size_t first = static_cast<size_t>(std::lround(start * kRate));
         const size_t count = static_cast<size_t>(std::lround(length * kRate));
         double phase = 0.0;
+        // A steady pitch turns a phasor by the same angle every sample instead
+        // of asking for a sine; start-up synthesises every clip, the music too.
+        const bool steady = endHz <= 0.0 && vibrato <= 0.0;
+        const double step = kTwoPi * hz / kRate;
+        const double stepCos = std::cos(step), stepSin = std::sin(step);
+        double re = 1.0, im = 0.0;  // cos and sin of the phase
         for (size_t i = 0; i < count; ++i) {
             const double t = static_cast<double>(i) / kRate;
-            double f = endHz > 0.0 ? hz * std::pow(endHz / hz, t / length) : hz;
-            if (vibrato > 0.0) f *= std::pow(2.0, vibrato / 1200.0 * std::sin(kTwoPi * 5.5 * t));
-            phase += kTwoPi * f / kRate;
+            if (steady) {
+                const double r = re * stepCos - im * stepSin;
+                im = re * stepSin + im * stepCos;
+                re = r;
+                if ((i & 1023) == 1023) {  // keep it on the unit circle
+                    const double len = std::sqrt(re * re + im * im);
+                    re /= len;
+                    im /= len;
+                }
+            } else {
+                double f = endHz > 0.0 ? hz * std::pow(endHz / hz, t / length) : hz;
+                if (vibrato > 0.0) f *= std::pow(2.0, vibrato / 1200.0 * std::sin(kTwoPi * 5.5 * t));
+                phase += kTwoPi * f / kRate;
+                re = std::cos(phase);
+                im = std::sin(phase);
+            }
+            // sin(n x) from sin((n - 1) x) and sin((n - 2) x).
             double v = 0.0;
-            double n = 1.0;
+            double before = 0.0, now = im;
             for (double h : harmonics) {
-                v += h * std::sin(phase * n);
-                n += 1.0;
+                v += h * now;
+                const double next = 2.0 * re * now - before;
+                before = now;
+                now = next;
             }
             add(first + i, amp * env.at(t, length) * v);
         }
