@@ -1,7 +1,11 @@
 #include "content/island_data.h"
 
 #include "content/objectives_data.h"
+#include "game/board/camera_movement.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
 #include <set>
@@ -47,6 +51,12 @@ public:
 
     int asInt() const {
         if (!j_.is_number_integer()) fail("expected a whole number");
+        // Checked before the conversion, which would cut a larger number to
+        // some other value without a word.
+        const bool fits = j_.is_number_unsigned()
+                              ? j_.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX)
+                              : j_.get<int64_t>() >= INT_MIN && j_.get<int64_t>() <= INT_MAX;
+        if (!fits) fail("is " + j_.dump() + ", far beyond any count the game keeps");
         return j_.get<int>();
     }
     int asInt(int min, int max) const {
@@ -59,7 +69,19 @@ public:
     }
     float asFloat() const {
         if (!j_.is_number()) fail("expected a number");
-        return j_.get<float>();
+        const double v = j_.get<double>();
+        if (!std::isfinite(v) || std::abs(v) > 1e30)
+            fail("is " + j_.dump() + ", not a usable number");
+        return static_cast<float>(v);
+    }
+    // A number in [min, max]; `why` says what the range keeps playable.
+    float asFloat(float min, float max, const std::string& why) const {
+        const float v = asFloat();
+        if (!(v >= min && v <= max)) {
+            fail("is " + j_.dump() + ", expected " + number(min) + " to " + number(max) + ": " +
+                 why);
+        }
+        return v;
     }
     std::string asString() const {
         if (!j_.is_string()) fail("expected a text");
@@ -80,6 +102,11 @@ public:
     }
 
 private:
+  static std::string number(float v) {
+      std::ostringstream out;
+      out << v;
+      return out.str();
+  }
     std::string child(const char* key) const { return path_.empty() ? key : path_ + "." + key; }
 
     const json& j_;
@@ -130,25 +157,51 @@ constexpr HarvestDefault kHarvestKinds[] = {
     {"ore", game::Item::Iron, game::WeaponName::PickAxe, 6},
 };
 
+// The ranges of the board's measures that the game can play.
+constexpr float kMinPitch = 3.0f;
+constexpr float kMaxPitch = 10.0f;
+constexpr float kMaxOrigin = 1000.0f;
+constexpr int kMaxSide = 64;
+constexpr float kMinSpeed = 2.0f;
+constexpr float kMaxSpeed = 60.0f;
+
 constexpr const char* kBuildingKinds[] = {"market",    "diceShop", "townHall", "weaponSmith",
                                           "warehouse", "sawmill",  "kiln",     "forge",
                                           "bakery",    "converter"};
 
 void readBoard(const Cursor& board, IslandData& d) {
-    d.pitch = board.at("pitch").asFloat();
-    if (d.pitch <= 0.0f) board.at("pitch").fail("must be above 0");
+    d.pitch = board.at("pitch").asFloat(kMinPitch, kMaxPitch,
+                                        "world units between tile centres; the characters, "
+                                        "dice and the board camera are made for that size");
     const Cursor origin = board.at("origin");
     if (origin.size() != 2) origin.fail("expected [x, z]");
-    d.origin = {origin[0].asFloat(), origin[1].asFloat()};
-    if (board.has("regenTime")) d.regenTime = board.at("regenTime").asFloat();
+    const std::string far =
+        "the board must lie near the world's centre, where positions keep "
+        "their precision and the navigation mesh can be built";
+    d.origin = {origin[0].asFloat(-kMaxOrigin, kMaxOrigin, far),
+                origin[1].asFloat(-kMaxOrigin, kMaxOrigin, far)};
+    if (board.has("regenTime")) {
+        d.regenTime = board.at("regenTime")
+                          .asFloat(0.0f, 1000.0f, "dice throws before a used-up tree grows back");
+    }
 
     const Cursor rows = board.at("rows");
     d.rows = static_cast<int>(rows.size());
     if (d.rows == 0) rows.fail("the board has no rows");
+    if (d.rows > kMaxSide) {
+        rows.fail("has " + std::to_string(d.rows) + " rows, expected at most " +
+                  std::to_string(kMaxSide) +
+                  ": every tile is a body and a piece of the navigation mesh");
+    }
     for (size_t r = 0; r < rows.size(); ++r) {
         const std::string text = rows[r].asString();
         if (r == 0) d.cols = static_cast<int>(text.size());
         if (text.empty()) rows[r].fail("is empty");
+        if (r == 0 && d.cols > kMaxSide) {
+            rows[r].fail("has " + std::to_string(d.cols) + " squares, expected at most " +
+                         std::to_string(kMaxSide) +
+                         ": every tile is a body and a piece of the navigation mesh");
+        }
         if (static_cast<int>(text.size()) != d.cols) {
             rows[r].fail("has " + std::to_string(text.size()) + " squares, expected " +
                          std::to_string(d.cols) + " like the first row (the board is a full rectangle)");
@@ -172,6 +225,27 @@ void readBoard(const Cursor& board, IslandData& d) {
             row.push_back(s);
         }
         d.squares.push_back(std::move(row));
+    }
+}
+
+// The board camera looks at the player but pans only within fixed bounds that
+// grow as areas open, and its view reaches somewhat beyond them. A start tile
+// placed further out leaves the first throw's lit tiles off the screen.
+void checkInCameraView(const Cursor& board, const IslandData& d) {
+    // World units the portrait view shows beyond the bounds, across and along
+    // the board (measured on the shipped island with the built-in player).
+    constexpr float kReachX = 34.0f;
+    constexpr float kReachZ = 36.0f;
+    const auto b = game::CameraMovement::panBounds(0);
+    const eng::vec3 p = d.tileCentre(d.playerStart);
+    if (p.x < b.xMin - kReachX || p.x > b.xMax + kReachX || p.z < b.zMin - kReachZ ||
+        p.z > b.zMax + kReachZ) {
+        std::ostringstream out;
+        out << "with this origin and pitch the start tile lies at (" << p.x << ", " << p.z
+            << "), off the screen: while the start island is open the board camera shows x "
+            << b.xMin - kReachX << " to " << b.xMax + kReachX << ", z " << b.zMin - kReachZ
+            << " to " << b.zMax + kReachZ;
+        board.at("origin").fail(out.str());
     }
 }
 
@@ -311,7 +385,12 @@ IslandData parseIsland(const json& doc, const std::string& source) {
     const Cursor player = top.at("player");
     d.playerStart = readPos(player.at("start"), d, true);
     if (d.square(d.playerStart).area != 0) player.at("start").fail("the player must start on the open island");
-    if (player.has("speed")) d.playerSpeed = player.at("speed").asFloat();
+    checkInCameraView(top.at("board"), d);
+    if (player.has("speed")) {
+        d.playerSpeed = player.at("speed").asFloat(
+            kMinSpeed, kMaxSpeed,
+            "world units a second; slower stalls every turn, faster crosses tiles within a frame");
+    }
 
     std::set<std::string> names;
     auto uniqueName = [&](const Cursor& c) {

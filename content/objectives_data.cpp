@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <set>
 #include <string_view>
 
@@ -42,6 +43,13 @@ struct Reader {
     }
     int whole(const json& v, const std::string& path, int min, int max) const {
         if (!v.is_number_integer()) fail(path, "expected a whole number");
+        const bool fits = v.is_number_unsigned()
+                              ? v.get<uint64_t>() <= static_cast<uint64_t>(max)
+                              : v.get<int64_t>() >= min && v.get<int64_t>() <= max;
+        if (!fits) {
+            fail(path, "is " + v.dump() + ", expected " + std::to_string(min) + " to " +
+                           std::to_string(max));
+        }
         const int n = v.get<int>();
         if (n < min || n > max) {
             fail(path, "is " + std::to_string(n) + ", expected " + std::to_string(min) + " to " +

@@ -1,5 +1,7 @@
 #include "game/board/camera_movement.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/core/scene.h"
@@ -30,6 +32,11 @@ constexpr Bounds kBounds[] = {
 };
 
 }  // namespace
+
+CameraMovement::PanBounds CameraMovement::panBounds(int openAreas) {
+    const Bounds& b = kBounds[std::clamp(openAreas, 0, kBoundStages - 1)];
+    return {b.xMin, b.xMax, b.zMin, b.zMax};
+}
 
 void CameraMovement::onEnable() {
     GameManager* gm = GameManager::Instance;

@@ -41,6 +41,13 @@ public:
     void CheckThePlace();
     void Swipe();
     void ClampValuesForEachland();
+
+    // Where the focus may be panned with `openAreas` areas open (0 to 3).
+    struct PanBounds {
+        float xMin, xMax, zMin, zMax;
+    };
+    static PanBounds panBounds(int openAreas);
+    static constexpr int kBoundStages = 4;
 };
 
 }  // namespace game

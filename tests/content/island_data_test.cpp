@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "content/island_data.h"
@@ -82,6 +84,76 @@ TEST(IslandData, RejectsBadDataWithItsPathAndReason) {
     doc.erase("stock");
     EXPECT_NE(faultOf(doc).find("stock: is missing"), std::string::npos);
     EXPECT_NE(faultOf(json::array()).find("(top level): expected an object"), std::string::npos);
+}
+
+TEST(IslandData, NumbersOutsideWhatTheGameCanPlayAreRefusedWithPathAndReason) {
+    struct Case {
+        json::json_pointer pointer;
+        json value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {json::json_pointer("/board/origin/0"), -1e12,
+         "board.origin[0]: is -1000000000000.0, expected -1000 to 1000: the board must lie near "
+         "the world's centre"},
+        {json::json_pointer("/board/origin/1"), INT64_MIN,
+         "board.origin[1]: is -9223372036854775808, expected -1000 to 1000"},
+        {json::json_pointer("/board/origin/1"), UINT64_MAX,
+         "board.origin[1]: is 18446744073709551615, expected -1000 to 1000"},
+        {json::json_pointer("/board/origin/0"), 1e300,
+         "board.origin[0]: is 1e+300, not a usable number"},
+        {json::json_pointer("/board/origin"), json::array({0, -100}),
+         "board.origin: with this origin and pitch the start tile lies at (6, -94), off the "
+         "screen"},
+        {json::json_pointer("/board/pitch"), 0,
+         "board.pitch: is 0, expected 3 to 10: world units between tile centres"},
+        {json::json_pointer("/board/pitch"), 500, "board.pitch: is 500, expected 3 to 10"},
+        {json::json_pointer("/board/regenTime"), -1,
+         "board.regenTime: is -1, expected 0 to 1000: dice throws"},
+        {json::json_pointer("/player/speed"), 0,
+         "player.speed: is 0, expected 2 to 60: world units a second"},
+        {json::json_pointer("/player/speed"), 14000, "player.speed: is 14000, expected 2 to 60"},
+        {json::json_pointer("/stock/0/count"), 4294967296LL,
+         "stock[0].count: is 4294967296, far beyond any count"},
+        {json::json_pointer("/stock/1/count"), -1,
+         "stock[1].count: is -1, expected 0 to 1000000000"},
+        {json::json_pointer("/player/start/0"), UINT64_MAX,
+         "player.start[0]: is 18446744073709551615, far beyond"},
+        {json::json_pointer("/dice/addDiceCoin"), 2147483648LL,
+         "dice.addDiceCoin: is 2147483648, far beyond"},
+        {json::json_pointer("/dice/kinds/0/costs/0"), -20,
+         "dice.kinds[0].costs[0]: is -20, expected 0 to 1000000"},
+        {json::json_pointer("/areas/0/price"), 0, "areas[0].price: is 0, expected 1 to 1000000"},
+        {json::json_pointer("/harvestables/0/hits"), 0,
+         "harvestables[0].hits: is 0, expected 1 to 1000"},
+    };
+    for (const Case& c : cases) {
+        json doc = smallIsland();
+        doc[c.pointer] = c.value;
+        const std::string fault = faultOf(doc);
+        EXPECT_NE(fault.find(c.expected), std::string::npos)
+            << c.pointer << ": got '" << fault << "'";
+    }
+    json wide = smallIsland();
+    wide["board"]["rows"] = json::array({std::string(65, '.')});
+    wide["player"]["start"] = json::array({0, 0});
+    wide["harvestables"] = json::array();
+    wide["buildings"] = json::array();
+    wide["areas"] = json::array();
+    EXPECT_NE(faultOf(wide).find("board.rows[0]: has 65 squares, expected at most 64"),
+              std::string::npos)
+        << faultOf(wide);
+    json tall = wide;
+    tall["board"]["rows"] = json::array();
+    for (int r = 0; r < 65; ++r) tall["board"]["rows"].push_back("..");
+    EXPECT_NE(faultOf(tall).find("board.rows: has 65 rows, expected at most 64"), std::string::npos)
+        << faultOf(tall);
+    // The ends of each range still play.
+    json edges = smallIsland();
+    edges["board"]["pitch"] = 10;
+    edges["board"]["origin"] = json::array({-40, 60});
+    edges["player"]["speed"] = 60;
+    EXPECT_EQ(faultOf(edges), "");
 }
 
 TEST(IslandData, HighlightPalettesAreReadInOrderAndCheckedWithTheirPath) {
