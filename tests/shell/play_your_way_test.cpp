@@ -153,6 +153,33 @@ TEST_F(PlayYourWay, FastForwardDoublesGameTimeFromThePlayScreenAndTheSettings) {
     EXPECT_EQ(h->scene.system<KeyValueStore>().getInt(PlaySettings::kFastForwardKey), 0);
 }
 
+// The dice read their faces a fixed game time after the throw: at double speed
+// the same throw is read in half the frames.
+TEST_F(PlayYourWay, AtDoubleSpeedTheDiceAreReadInHalfTheFrames) {
+    auto framesToRead = [&](bool fast) {
+        h = std::make_unique<testing_support::Headless>();
+        h->scene.system<KeyValueStore>().setInt(PlaySettings::kFastForwardKey, fast ? 1 : 0);
+        start();
+        GameObject& panel = *game::DiceManager::Instance->diceCanvaObj;
+        const vec2 dice = panel.getComponentInChildren<Button>()
+                              ->gameObject()
+                              .getComponent<RectTransform>()
+                              ->screenRect()
+                              .center();
+        h->tap(dice);
+        int frames = 0;
+        while (game::GameManager::Instance->stepsTomove == 0 && frames < 600) {
+            h->frame();
+            ++frames;
+        }
+        return frames;
+    };
+    const int normal = framesToRead(false);
+    const int fast = framesToRead(true);
+    ASSERT_LT(normal, 600) << "the throw was never read";
+    EXPECT_NEAR(fast, normal / 2.0, 3.0) << normal << " frames at normal speed";
+}
+
 TEST_F(PlayYourWay, TheSettingsSurviveARestart) {
     const fs::path save =
         fs::temp_directory_path() / ("stepstone-playway-" + std::to_string(::getpid()) + ".db");
