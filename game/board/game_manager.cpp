@@ -11,6 +11,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/motion/tween_system.h"
+#include "engine/physics/box_collider.h"
 #include "engine/services/audio_source.h"
 #include "engine/services/key_value_store.h"
 #include "engine/ui/image.h"
@@ -332,6 +333,8 @@ void GameManager::loadChests() {
                 if (MainResource[i].itemName == kind) c->chestSupply[i].TotalItems += n;
             }
         }
+        // No defeat sequence is running: the chest is open to the first walk in.
+        if (eng::BoxCollider* box = c->col.get()) box->setEnabled(true);
         c->CallOnSpawn();
     }
 }

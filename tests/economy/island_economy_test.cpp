@@ -409,10 +409,10 @@ TEST(IslandDefeat, TheChestSurvivesAStopAtAnyMomentAndGivesItsGoodsBackOnce) {
         EXPECT_EQ(chest.tile->colIndex, col);
         EXPECT_EQ(b->stock(game::Item::Wood).TotalItems, 0);
         EXPECT_EQ(b->stock(game::Item::Coin).TotalItems, 0);
-        // Walked into (twice in a row), it gives everything back once.
-        chest.restore();
-        chest.restore();
-        b->h.frame();
+        // Walked into, it gives everything back; a second contact gives nothing.
+        standOn(*b, 3, 7);
+        standOn(*b, row, col);
+        b->h.frames(2);
         EXPECT_EQ(b->stock(game::Item::Wood).TotalItems, 10);
         EXPECT_EQ(b->stock(game::Item::Coin).TotalItems, 35);
         EXPECT_TRUE(b->gm->chests.empty());
@@ -428,15 +428,15 @@ TEST(IslandDefeat, AChestInTheSaveThatCannotBePlacedIsKeptAsItIs) {
     const fs::path file = freshFile("badchest");
     {
         auto a = Island::on(file);
-        a->store().setString(game::GameManager::kChestsKey, "99,99:Wood=5;3,6:Coin=7");
+        a->store().setString(game::GameManager::kChestsKey, "99,99:Wood=5;2,6:Coin=7");
         a->stop();
     }
     std::string logged;
     auto b = std::make_unique<Island>(Saved{}, 1, file);
     // The readable chest is placed; the other stays in the save untouched.
     ASSERT_EQ(b->gm->chests.size(), 1u);
-    b->gm->chests.front()->restore();
-    b->h.frame();
+    standOn(*b, 2, 6);
+    b->h.frames(2);
     EXPECT_EQ(b->stock(game::Item::Coin).TotalItems, 7);
     EXPECT_EQ(b->store().getString(game::GameManager::kChestsKey), "99,99:Wood=5");
 }
@@ -485,6 +485,12 @@ TEST(IslandPayments, APaymentAndWhatItBuysAreKeptTogetherByAStop) {
          [](Island& i) { return i.gm->townHall->totalHelperUnlocked == 2; }},
         {"dice shop", [](Island&) { game::DiceManager::Instance->AddDice(); },
          [](Island&) { return game::DiceManager::Instance->totalDice.size() == 2; }},
+        // One coin of an area's price, paid as the player stands at its site.
+        {"area site", [](Island& i) { i.h.scene.findObjectOfType<game::UnlockArea>()->effects(); },
+         [](Island& i) {
+             const game::UnlockArea& a = *i.h.scene.findObjectOfType<game::UnlockArea>();
+             return a.unlockAmount == a.maxAmount - 1;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
