@@ -34,7 +34,7 @@ using eng::vec4;
 
 namespace {
 
-constexpr vec4 kPanel{0.12f, 0.15f, 0.27f, 0.95f};
+constexpr vec4 kPanel{0.12f, 0.15f, 0.27f, 1.0f};
 constexpr vec4 kCard{1.0f, 1.0f, 1.0f, 0.10f};
 constexpr vec4 kGold{1.0f, 0.80f, 0.25f, 1.0f};
 constexpr vec4 kInk{0.25f, 0.18f, 0.05f, 1.0f};
@@ -253,6 +253,12 @@ void buildDiceShop(IslandContext& ctx) {
     popup.setLayer(eng::Layer::UI);
     popup.addComponent<eng::RectTransform>();
     popup.addComponent<eng::Canvas>().sortOrder = 30;
+    {
+        eng::Ref<game::DiceShop> ref(&shop);
+        closingBackdrop(s, popup, [ref] {
+            if (game::DiceShop* d = ref.get()) d->closeMenu();
+        });
+    }
     GameObject& panel = uiElement(s, "Panel", popup, {0.5f, 0.5f}, kPanelPos, kPanelSize);
     plate(panel, sprites.roundedRect(), kPanel);
     uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -70.0f}, {800.0f, 100.0f}, "Dice Shop", 76.0f,

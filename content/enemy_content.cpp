@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_assets.h"
 #include "engine/view/layers.h"
 #include "engine/view/mesh_builders.h"
@@ -21,6 +22,7 @@
 #include "game/board/game_manager.h"
 #include "game/combat/enemy_behaviour.h"
 #include "game/combat/enemy_tutorial.h"
+#include "game/combat/fight_feedback.h"
 #include "game/economy/hit.h"
 #include "game/objectives/tutorial_manager.h"
 
@@ -36,6 +38,9 @@ namespace {
 
 constexpr const char* kEnemyTemplate = "enemy";
 constexpr const char* kArrowTemplate = "enemy-arrow";
+constexpr const char* kHitNumberTemplate = "hit-number";
+constexpr vec4 kNoticeColor{0.42f, 0.08f, 0.08f, 1.0f};
+constexpr vec4 kNoticeTitle{1.0f, 0.95f, 0.9f, 1.0f};
 
 // Tuning of the island's enemies.
 constexpr float kTurnRadius = 30.0f;  // five tiles
@@ -192,6 +197,40 @@ eng::MeshPtr arrowModel() {
     return m.share();
 }
 
+// The damage of a strike, rising over whoever took it.
+GameObject& hitNumber(eng::Scene& s) {
+    GameObject& root = s.createObject("HitNumber");
+    GameObject& sign = worldCanvas(s, "Sign", root, vec3(0.0f), {260.0f, 120.0f});
+    uiLabel(s, "Amount", sign, {0.5f, 0.5f}, {0.0f, 0.0f}, {260.0f, 120.0f}, "", 96.0f, vec4(1.0f));
+    return root;
+}
+
+// The strikes' numbers, and the notice of a knock-out: what happened and that
+// nothing is lost for good, on its own canvas above the play screen.
+void buildFightFeedback(IslandContext& ctx) {
+    eng::Scene& s = ctx.scene;
+    game::FightFeedback& f = ctx.managers->addComponent<game::FightFeedback>();
+    s.addTemplate(kHitNumberTemplate, [](eng::Scene& sc) -> GameObject& { return hitNumber(sc); });
+    f.hitNumber = kHitNumberTemplate;
+
+    const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
+    GameObject& canvasObj = s.createObject("KnockOutCanvas");
+    canvasObj.setLayer(Layer::UI);
+    canvasObj.addComponent<eng::Canvas>().sortOrder = 40;
+    canvasObj.addComponent<eng::RectTransform>();
+    GameObject& panel =
+        uiElement(s, "KnockOut", canvasObj, {0.5f, 0.5f}, {0.0f, 260.0f}, {900.0f, 330.0f});
+    roundedPlate(panel, sprites, kNoticeColor).raycastTarget = false;
+    uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -85.0f}, {820.0f, 110.0f}, "Knocked out!",
+            84.0f, kNoticeTitle);
+    uiLabel(s, "Why", panel, {0.5f, 0.0f}, {0.0f, 150.0f}, {840.0f, 70.0f},
+            "The enemy's blows were too many", 44.0f, vec4(1.0f));
+    uiLabel(s, "Goods", panel, {0.5f, 0.0f}, {0.0f, 75.0f}, {840.0f, 70.0f},
+            "Your goods wait in the chest where you fell", 44.0f, vec4(1.0f, 0.85f, 0.4f, 1.0f));
+    panel.setActive(false);
+    f.knockOutPanel = &panel;
+}
+
 }  // namespace
 
 void buildEnemies(IslandContext& ctx) {
@@ -207,6 +246,8 @@ void buildEnemies(IslandContext& ctx) {
         o.setActive(false);
         return o;
     });
+
+    buildFightFeedback(ctx);
 
     if (!ctx.data.enemySpawner) return;
     GameObject& spawnerObj = s.createObject("EnemySpawner");

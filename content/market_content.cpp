@@ -27,7 +27,7 @@ using eng::vec4;
 
 namespace {
 
-constexpr vec4 kPanelColor{0.13f, 0.16f, 0.30f, 0.97f};
+constexpr vec4 kPanelColor{0.13f, 0.16f, 0.30f, 1.0f};
 constexpr vec4 kRowColor{1.0f, 1.0f, 1.0f, 0.10f};
 constexpr vec4 kTrackColor{0.05f, 0.06f, 0.12f, 0.85f};
 constexpr vec4 kFillColor{1.0f, 0.80f, 0.20f, 1.0f};
@@ -152,11 +152,22 @@ void buildMarket(IslandContext& ctx) {
     canvasObj.setLayer(eng::Layer::UI);
     canvasObj.addComponent<eng::Canvas>().sortOrder = 20;
     canvasObj.addComponent<eng::RectTransform>();
-    GameObject& popup = uiElement(s, "MarketMenu", canvasObj, {0.5f, 0.5f}, kPanelPos, kPanelSize);
+    // The whole screen: a tap beside the panel closes it like its Close button.
+    GameObject& menu = s.createObject("MarketMenu", &canvasObj);
+    menu.setLayer(eng::Layer::UI);
+    auto& menuRect = menu.addComponent<eng::RectTransform>();
+    menuRect.setAnchors({0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f});
+    menuRect.sizeDelta = {0.0f, 0.0f};
+    eng::Ref<game::Market> closeRef(&market);
+    auto close = [closeRef] {
+        if (game::Market* mk = closeRef.get()) mk->closeMenu();
+    };
+    closingBackdrop(s, menu, close);
+    GameObject& popup = uiElement(s, "Panel", menu, {0.5f, 0.5f}, kPanelPos, kPanelSize);
     eng::Image& back = popup.addComponent<eng::Image>(sprites.roundedRect());
     back.type = eng::Image::Type::Sliced;
     back.setColor(kPanelColor);
-    market.popup = &popup;
+    market.popup = &menu;
     uiLabel(s, "Title", popup, {0.5f, 1.0f}, {0.0f, -60.0f}, {600.0f, 90.0f}, at->name, 64.0f,
             kInk);
 
@@ -175,8 +186,10 @@ void buildMarket(IslandContext& ctx) {
             menuRow(s, list, market, static_cast<int>(i), ctx.data.marketRates[i]));
     }
 
-    eng::Button& sellAll = button(s, "SellAll", popup, {0.5f, 0.0f}, {0.0f, 80.0f},
-                                  {360.0f, 100.0f}, "Sell all", 52.0f);
+    eng::Button& sellAll = button(s, "SellAll", popup, {0.5f, 0.0f}, {-190.0f, 80.0f},
+                                  {340.0f, 100.0f}, "Sell all", 52.0f);
+    button(s, "Close", popup, {0.5f, 0.0f}, {190.0f, 80.0f}, {300.0f, 100.0f}, "Close", 52.0f)
+        .onClick.add(close);
     eng::Ref<game::Market> m(&market);
     sellAll.onClick.add([m] {
         if (game::Market* mk = m.get()) mk->SellAll();
@@ -187,7 +200,7 @@ void buildMarket(IslandContext& ctx) {
                 "Nothing left to sell", 52.0f, vec4(1.0f, 0.85f, 0.4f, 1.0f));
     market.noResTxt = &none.gameObject();
     none.gameObject().setActive(false);
-    popup.setActive(false);
+    menu.setActive(false);
 }
 
 }  // namespace content

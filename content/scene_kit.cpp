@@ -1,5 +1,7 @@
 #include "content/scene_kit.h"
 
+#include "engine/ui/button.h"
+
 #include "content/models.h"
 
 #include "engine/ui/canvas.h"
@@ -88,6 +90,18 @@ eng::GameObject& worldCanvas(eng::Scene& s, const std::string& name, eng::GameOb
     c.worldUnitsPerUnit = 0.01f;
     o.addComponent<eng::RectTransform>().sizeDelta = size;
     o.addComponent<game::CanvaLook>();
+    return o;
+}
+
+eng::GameObject& closingBackdrop(eng::Scene& s, eng::GameObject& menu,
+                                 std::function<void()> close) {
+    eng::GameObject& o = s.createObject("Backdrop", &menu);
+    o.setLayer(eng::Layer::UI);
+    auto& r = o.addComponent<eng::RectTransform>();
+    r.setAnchors({0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f});
+    r.sizeDelta = {0.0f, 0.0f};
+    o.addComponent<eng::Image>().setColor({0.02f, 0.03f, 0.08f, 0.45f});
+    o.addComponent<eng::Button>().onClick.add(std::move(close));
     return o;
 }
 

@@ -3,6 +3,7 @@
 // Small builders every part of the island scene uses: a mesh object, an
 // interface element placed by one anchor, a plain label.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/scene.h"
@@ -45,6 +46,10 @@ eng::Image& uiPicture(eng::Scene& s, const std::string& name, eng::GameObject& p
 // camera (100 canvas units to a world unit), for signs and bars over the board.
 eng::GameObject& worldCanvas(eng::Scene& s, const std::string& name, eng::GameObject& parent,
                              eng::vec3 localPos, eng::vec2 size);
+
+// A dim layer over the whole screen, made before a menu's panel so that it lies
+// under it: a tap on it, outside the panel, does what the panel's Close does.
+eng::GameObject& closingBackdrop(eng::Scene& s, eng::GameObject& menu, std::function<void()> close);
 
 // The sprite sheet's icon of a kind of goods.
 eng::ResourceIcon iconOf(game::Item item);

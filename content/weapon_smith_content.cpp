@@ -27,7 +27,7 @@ using eng::vec4;
 
 namespace {
 
-constexpr vec4 kPanel{0.16f, 0.14f, 0.24f, 0.94f};
+constexpr vec4 kPanel{0.16f, 0.14f, 0.24f, 1.0f};
 constexpr vec4 kRow{1.0f, 1.0f, 1.0f, 0.12f};
 constexpr vec4 kGold{1.0f, 0.80f, 0.25f, 1.0f};
 constexpr vec4 kInk{0.25f, 0.18f, 0.05f, 1.0f};
@@ -163,6 +163,12 @@ void buildWeaponSmith(IslandContext& ctx) {
     popup.addComponent<eng::Canvas>().sortOrder = 30;
     const size_t rows = smith.weaponsStat.size();
     const float height = 330.0f + 250.0f * static_cast<float>(rows) + 170.0f;
+    {
+        eng::Ref<game::WeaponSmith> back(&smith);
+        closingBackdrop(s, popup, [back] {
+            if (game::WeaponSmith* sm = back.get()) sm->closeMenu();
+        });
+    }
     GameObject& panel =
         uiElement(s, "Panel", popup, {0.5f, 0.5f}, {0.0f, -80.0f}, {920.0f, height});
     roundedPlate(panel, sprites, kPanel);

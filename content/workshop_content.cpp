@@ -38,7 +38,7 @@ using eng::vec4;
 
 namespace {
 
-constexpr vec4 kPanel{0.16f, 0.14f, 0.24f, 0.94f};
+constexpr vec4 kPanel{0.16f, 0.14f, 0.24f, 1.0f};
 constexpr vec4 kRow{1.0f, 1.0f, 1.0f, 0.12f};
 constexpr vec4 kGold{1.0f, 0.80f, 0.25f, 1.0f};
 constexpr vec4 kInk{0.25f, 0.18f, 0.05f, 1.0f};
@@ -216,6 +216,12 @@ void buildHallMenu(IslandContext& ctx, game::TownHall& hall,
     const size_t rows = hall.Pshops.size();
     const float step = 225.0f;
     const float height = 300.0f + step * static_cast<float>(rows) + 160.0f;
+    {
+        eng::Ref<game::TownHall> back(&hall);
+        closingBackdrop(s, popup, [back] {
+            if (game::TownHall* h = back.get()) h->closeMenu();
+        });
+    }
     GameObject& panel =
         uiElement(s, "Panel", popup, {0.5f, 0.5f}, {0.0f, -60.0f}, {940.0f, height});
     roundedPlate(panel, sprites, kPanel);

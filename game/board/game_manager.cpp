@@ -25,12 +25,16 @@
 #include "game/board/follower.h"
 #include "game/board/node.h"
 #include "game/board/path_search.h"
+#include "game/combat/fight_feedback.h"
 #include "game/dice/dice_manager.h"
 #include "game/economy/chest.h"
 #include "game/economy/ds_jump.h"
+#include "game/economy/market.h"
+#include "game/economy/town_hall.h"
 #include "game/economy/tree.h"
 #include "game/economy/ui_items.h"
 #include "game/economy/unlock_shops.h"
+#include "game/economy/weapon_smith.h"
 #include "game/feedback/audio_manager.h"
 #include "game/feedback/game_analytics_manager.h"
 #include "game/objectives/tutorial_manager.h"
@@ -117,11 +121,24 @@ void GameManager::findConnection() {
     }
 }
 
+bool GameManager::shopPanelOpen() {
+    auto up = [](const eng::Ref<eng::GameObject>& o) { return o && o->activeInHierarchy(); };
+    GameManager* gm = Instance;
+    if (Market* m = Market::Instance; m && up(m->popup)) return true;
+    if (DiceManager* dm = DiceManager::Instance; dm && up(dm->StoreMenu)) return true;
+    if (WeaponSmith* smith = gm ? gm->weaponSmith.get() : nullptr; smith && up(smith->UpgradePopUp))
+        return true;
+    if (TownHall* hall = gm ? gm->townHall.get() : nullptr; hall && up(hall->UpgradePopUp))
+        return true;
+    return false;
+}
+
 void GameManager::OnPlayerDie() {
     if (AudioManager* a = AudioManager::Instance) a->MakeVibrate(VibrationType::Light, 45);
     const Follower* player = playerScript.get();
     const eng::vec3 at = player ? player->transform().position() : transform().position();
     startRoutine(removeItems(at));
+    if (FightFeedback* f = FightFeedback::Instance) f->KnockedOut();
 }
 
 Supplies* GameManager::AssginResource(Item item) {

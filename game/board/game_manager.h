@@ -91,6 +91,9 @@ public:
     // Shows the next area site in `Areas`, if any is left (for scene controls).
     void UnlockNewArea();
     void OnPlayerDie();
+    // A shop's panel is up (market, dice shop, weapon smith, town hall): the
+    // player is choosing in it, and the enemies wait for it to close.
+    static bool shopPanelOpen();
 
     // Stock and HUD.
     Supplies* AssginResource(Item item);

@@ -134,6 +134,11 @@ void EnemyBehaviour::update() {
         if (eng::Image* fill = fillbAR.get(); shown && fill) fill->fillAmount = health / 100.0f;
     }
 
+    // While the player chooses in a shop's panel the enemies' turn waits, and
+    // goes on where it stood once the panel closes. The panel covers the dice
+    // button meanwhile; the walk holds the dice back again when it goes on.
+    if (GameManager::shopPanelOpen()) return;
+
     if (startMoving) {
         // The player waits for the enemies' walks: a throw made now would be
         // thrown away by the strikes at the end of them.

@@ -1,5 +1,7 @@
 #include "game/economy/hit.h"
 
+#include "game/combat/fight_feedback.h"
+
 #include <string>
 
 #include "engine/core/scene.h"
@@ -107,8 +109,13 @@ void Hit::fight() {
     if (isEnemy) {
         EnemyBehaviour* e = enemyScript.get();
         if (!e || !w) return;
+        // The enemies wait while the player chooses in a shop's panel.
+        if (GameManager::shopPanelOpen()) return;
         e->moves -= 1;
         w->health -= e->damage;
+        if (FightFeedback* f = FightFeedback::Instance) {
+            f->ShowHit(w->transform().position(), e->damage, true);
+        }
         if (e->moves >= 0) return;
         e->turn = false;
         e->setPlayerState(0);
@@ -127,7 +134,12 @@ void Hit::fight() {
     }
     w->RemainMoves -= 1;
     showMoves(w->RemainMoves);
-    if (foe) foe->health -= w->damage;
+    if (foe) {
+        foe->health -= w->damage;
+        if (FightFeedback* f = FightFeedback::Instance) {
+            f->ShowHit(foe->transform().position(), w->damage, false);
+        }
+    }
     if (w->RemainMoves > 0) return;
 
     GameManager* gm = GameManager::Instance;

@@ -144,6 +144,9 @@ void Market::update() {
     // it back.
     eng::GameObject* menu = popup.get();
     if (menu && menu->activeSelf() && choosingTile()) closeMenu();
+    // Goods that arrive while the menu is up (the last blows' units still
+    // flying in) are offered at once.
+    if (menu && menu->activeSelf() && sellableNow() != shown_) loadContent();
     Node* tile = currArea.get();
     if (!tile || !tile->openMenu) return;
     show(popup, true);
@@ -157,7 +160,15 @@ void Market::refreshNothingLeft(bool nothingLeft) {
     if (eng::Button* b = sellAllBt.get()) b->setInteractable(!nothingLeft);
 }
 
+std::vector<int> Market::sellableNow() const {
+    std::vector<int> now;
+    now.reserve(storeMenu.size());
+    for (const MarketMenu& row : storeMenu) now.push_back(stockOf(row.item) - inFlight(row.item));
+    return now;
+}
+
 void Market::loadContent() {
+    shown_ = sellableNow();
     int empty = 0;
     for (MarketMenu& row : storeMenu) {
         if (eng::Slider* s = row.slider.get()) s->setValueWithoutNotify(0.0f);

@@ -68,16 +68,21 @@ class Market : public eng::Component {
     // (already out of the stock).
     int inFlight(Item item) const;
 
+    // The menu's Close button and a tap beside the panel.
+    void closeMenu();
+
   private:
     bool siteLocked() const;
     static bool choosingTile();
     void openMenu();
-    void closeMenu();
+    // What each row can sell now; the menu is loaded again when it changes.
+    std::vector<int> sellableNow() const;
     void refreshNothingLeft(bool nothingLeft);
     eng::vec3 playerPos() const;
     void itemLanded(Supplies* supply);
 
     std::vector<int> inFlight_ = std::vector<int>(9, 0);
+    std::vector<int> shown_;  // sellableNow() when the menu was last loaded
 };
 
 }  // namespace game

@@ -12,8 +12,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/view/camera.h"
 #include "engine/view/camera_rig.h"
-#include "engine/view/virtual_camera.h"
 #include "engine/view/layers.h"
+#include "engine/view/virtual_camera.h"
 #include "game/board/camera_movement.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
@@ -22,6 +22,9 @@
 #include "game/combat/saving_pet.h"
 #include "game/dice/dice_drop.h"
 #include "game/dice/dice_manager.h"
+#include "game/economy/market.h"
+#include "game/economy/town_hall.h"
+#include "game/economy/weapon_smith.h"
 #include "game/shell/ui_manager.h"
 
 namespace game {
@@ -48,6 +51,51 @@ bool readyForTurn() {
                     [](const eng::Ref<game::DiceDrop>& d) { return d && !d->isCat && !d->isDog; });
     return diceButton() && !dm->isTap && !diceInPlay && !walker->StartMoving &&
            walker->waypoints.empty() && !walker->isFighting && walker->p == 0;
+}
+
+eng::Button* openPanelClose();
+
+// Why the board is not ready for a throw, for a run that gives up waiting.
+std::string notReadyReason() {
+    game::DiceManager* dm = game::DiceManager::Instance;
+    game::GameManager* gm = game::GameManager::Instance;
+    game::Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    if (!dm || !walker) return "no board";
+    std::string why;
+    auto add = [&why](const char* what) { why += why.empty() ? what : std::string(", ") + what; };
+    if (!game::UiManager::IsPlaying()) add("not playing");
+    if (!diceButton()) add("no dice button");
+    if (dm->isTap) add("a throw under way");
+    if (!dm->dropDiceList.empty()) add("dice in play");
+    if (walker->StartMoving || !walker->waypoints.empty()) add("the player walking");
+    if (walker->isFighting) add("the player fighting");
+    if (walker->p != 0) add("the player down");
+    if (game::GameManager::shopPanelOpen()) {
+        eng::Button* close = openPanelClose();
+        add(close ? ("the panel of " + close->gameObject().parentObject()->parentObject()->name() +
+                     " up")
+                        .c_str()
+                  : "a shop panel up");
+    }
+    return why.empty() ? "held by the player" : why;
+}
+
+// The Close button of the shop panel that is up, if it can be pressed.
+eng::Button* openPanelClose() {
+    game::GameManager* gm = game::GameManager::Instance;
+    eng::GameObject* menus[] = {
+        game::Market::Instance ? game::Market::Instance->popup.get() : nullptr,
+        game::DiceManager::Instance ? game::DiceManager::Instance->StoreMenu.get() : nullptr,
+        gm && gm->weaponSmith ? gm->weaponSmith->UpgradePopUp.get() : nullptr,
+        gm && gm->townHall ? gm->townHall->UpgradePopUp.get() : nullptr,
+    };
+    for (eng::GameObject* menu : menus) {
+        if (!menu || !menu->activeInHierarchy()) continue;
+        for (eng::Button* b : menu->getComponentsInChildren<eng::Button>()) {
+            if (b->gameObject().name() == "Close" && b->acceptsPointer()) return b;
+        }
+    }
+    return nullptr;
 }
 
 bool tilesLit() {
@@ -134,7 +182,7 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
     if (turnStart_ < 0.0) turnStart_ = now;
     if (phase_ != Phase::WaitDice && now - turnStart_ > kTurnBudgetSeconds) {
         fail("stuck for " + std::to_string(static_cast<int>(kTurnBudgetSeconds)) +
-             " s of game time");
+             " s of game time (" + notReadyReason() + ")");
         return false;
     }
     // Goods are never owed by the player: a count below zero means a unit was
@@ -150,6 +198,12 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
     switch (phase_) {
         case Phase::WaitDice: {
             const bool ready = readyForTurn();
+            if (now - waitStart_ > kWaitBudgetSeconds) {
+                fail("the board was not ready for a throw for " +
+                     std::to_string(static_cast<int>(kWaitBudgetSeconds)) +
+                     " s of game time: " + notReadyReason());
+                return false;
+            }
             if (holdTurn(scene, ready)) {
                 // A menu press or a wait for the board: the turn has not begun.
                 turnStart_ = now;
@@ -157,6 +211,18 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
                 break;
             }
             if (!ready) break;
+            // A shop's panel covers the dice button: close it first, as a
+            // person would, with its Close button.
+            if (game::GameManager::shopPanelOpen()) {
+                if (eng::Button* close = openPanelClose()) {
+                    if (auto* r = close->gameObject().getComponent<eng::RectTransform>()) {
+                        point_ = r->screenRect().center();
+                        in.pushPointerDown(point_);
+                        phase_ = Phase::ReleaseClose;
+                    }
+                }
+                break;
+            }
             if (++settleFrames_ < 10) break;
             settleFrames_ = 0;
             if (eng::GameObject* b = diceButton()) {
@@ -168,6 +234,10 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
             phase_ = Phase::ReleaseDice;
             break;
         }
+        case Phase::ReleaseClose:
+            in.pushPointerUp(point_);
+            phase_ = Phase::WaitDice;
+            break;
         case Phase::PressDice:
         case Phase::ReleaseDice:
             in.pushPointerUp(point_, fromGame_);
@@ -198,6 +268,7 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
                 out_ << "turn " << played_ + 1 << ": roll 0, no move" << turnNote() << "\n";
                 ++played_;
                 phase_ = Phase::WaitDice;
+                waitStart_ = now;
             }
             break;
         }
@@ -240,6 +311,7 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
                 }
             }
             phase_ = Phase::WaitDice;
+            waitStart_ = now;
             break;
     }
     return played_ < turns_;

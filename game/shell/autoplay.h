@@ -40,6 +40,9 @@ class AutoPlayer {
 
     // A turn that takes longer than this much game time is reported as stuck.
     static constexpr double kTurnBudgetSeconds = 90.0;
+    // Between turns, the longest the board may stay unready for a throw
+    // (menu work and waits included) before the run is reported as stuck.
+    static constexpr double kWaitBudgetSeconds = 180.0;
 
     // Presses are marked as the game's own (auto play inside the game), not
     // as a person's (a test, the headless runner).
@@ -75,6 +78,7 @@ class AutoPlayer {
   private:
     enum class Phase {
         WaitDice,
+        ReleaseClose,
         PressDice,
         ReleaseDice,
         WaitTiles,
@@ -103,6 +107,7 @@ class AutoPlayer {
     int blockedFrames_ = 0;
     bool fought_ = false;
     double turnStart_ = 0.0;
+    double waitStart_ = 0.0;
     long stepsRolled_ = 0;
     bool fromGame_ = false;
     std::string failure_;

@@ -213,16 +213,23 @@ std::vector<game::Node*> GuidedPlayer::sideTrip(eng::Scene& scene, const std::st
         plan_ = "free pet";
         return {pet->currArea.get()};
     }
-    // A workshop with pieces waiting: worth more at the market than raw goods.
-    for (const eng::Ref<game::ProduceShop>& ref : gm->produceShops) {
-        game::ProduceShop* shop = ref.get();
-        if (!shop || !shop->isActiveAndEnabled() || !open(shop->currArea.get())) continue;
-        if (const game::UnlockShops* lock = shop->lockCanvas.get(); lock && lock->unlock != 1) continue;
-        // Only a full store, and not every throw: the walk there costs turns.
-        if (shop->currCount < shop->TotalCapacity || turnsPlayed() < nextCollect_) continue;
-        nextCollect_ = turnsPlayed() + kCollectGap;
-        plan_ = "collect";
-        return {shop->currArea.get()};
+    // A workshop with a full store: its pieces are worth more at the market
+    // than raw goods. Not every throw, though: the walk there costs turns.
+    if (turnsPlayed() >= nextCollect_) {
+        game::ProduceShop* fullest = nullptr;
+        for (const eng::Ref<game::ProduceShop>& ref : gm->produceShops) {
+            game::ProduceShop* shop = ref.get();
+            if (!shop || !shop->isActiveAndEnabled() || !open(shop->currArea.get())) continue;
+            if (const game::UnlockShops* lock = shop->lockCanvas.get(); lock && lock->unlock != 1)
+                continue;
+            if (shop->currCount < shop->TotalCapacity) continue;
+            if (!fullest || shop->currCount > fullest->currCount) fullest = shop;
+        }
+        if (fullest) {
+            nextCollect_ = turnsPlayed() + kCollectGap;
+            plan_ = "collect";
+            return {fullest->currArea.get()};
+        }
     }
     // One more helper for the warehouse once its island is open.
     if (objectiveDone("Unlock Far Island")) {
@@ -274,8 +281,10 @@ std::vector<game::Node*> GuidedPlayer::goalTiles(eng::Scene& scene) {
     for (const eng::Ref<game::UnlockArea>& a : gm->Areas) {
         if (!a || a->landName != step || a->unlock == 1) continue;
         std::vector<game::Node*> coins = coinTiles(std::max(1, a->unlockAmount));
-        // Coins already paid in stay paid: a part payment is worth the walk.
-        if (!coins.empty() && stockOf(game::Item::Coin) < 50) return coins;
+        // Coins already paid in stay paid: a good part payment is worth the
+        // walk, but a small one costs more turns in walking than it saves.
+        const int part = std::min(std::max(1, a->unlockAmount), kPartPayment);
+        if (!coins.empty() && stockOf(game::Item::Coin) < part) return coins;
         plan_ = "area site";
         if (game::Node* site = tileUnder(a->transform().position())) return {site};
         return {};
@@ -403,6 +412,7 @@ bool GuidedPlayer::workMenu(eng::Scene& scene) {
             sold_ = true;
             return press(mk->sellAllBt.get());
         }
+        if (eng::Button* close = closeButton(*mk->popup); pressable(close)) return press(close);
     }
     // A freed pet's new die is presented on a panel that waits for its button.
     if (game::DiceManager* dm = game::DiceManager::Instance;

@@ -39,6 +39,8 @@ class GuidedPlayer : public AutoPlayer {
     static constexpr int kMaxHoldFrames = 60 * 20;
     // Turns between two trips to empty a workshop.
     static constexpr int kCollectGap = 15;
+    // Coins worth a walk to an area's site before the whole price is at hand.
+    static constexpr int kPartPayment = 150;
 
   private:
     size_t chooseTile(eng::Scene& scene, const std::vector<Reachable>& tiles) override;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/text.h"
+#include "game/combat/fight_feedback.h"
 #include "tests/combat/combat_fixture.h"
 
 using namespace testing_support;
@@ -171,6 +173,109 @@ TEST_F(EnemyStrike, AStrikeEventOnThePlayerOutsideAFightDoesNothing) {
     b.walker->animScript->fight();
     EXPECT_FLOAT_EQ(e.health, 50.0f);
     EXPECT_EQ(b.walker->RemainMoves, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The board with the fight's feedback: numbers made from a small template
+// (counted, with their text kept), and a knock-out notice.
+class FightShown : public CombatBoard {
+  protected:
+    void buildShown() {
+        build({}, [this](eng::Scene& s) {
+            feedback = &b.gm->gameObject().addComponent<game::FightFeedback>();
+            s.addTemplate("number", [this](eng::Scene& sc) -> eng::GameObject& {
+                eng::GameObject& o = sc.createObject("Number");
+                numbers.push_back(&sc.createObject("Label", &o).addComponent<eng::Text>());
+                return o;
+            });
+            feedback->hitNumber = "number";
+            notice = &s.createObject("KnockOut");
+            notice->setActive(false);
+            feedback->knockOutPanel = notice;
+        });
+    }
+
+    game::FightFeedback* feedback = nullptr;
+    eng::GameObject* notice = nullptr;
+    std::vector<eng::Ref<eng::Text>> numbers;
+};
+
+TEST_F(FightShown, EachStrikeShowsItsDamageOverWhoTookIt) {
+    buildShown();
+    game::EnemyBehaviour& e = addEnemy({0, 1}, 100.0f);
+    for (game::WeaponStats& w : b.smith->weaponsStat) {
+        if (w.type == game::WeaponName::Sword) w.damage = 15;
+    }
+    b.throwDice(2);
+    b.tapTile(h, {0, 1});
+    ASSERT_TRUE(h.runUntil([&] { return b.walker->isFighting; }, 300));
+    b.walker->animScript->onMessage("fight");
+    ASSERT_EQ(numbers.size(), 1u) << "the player's strike";
+    EXPECT_EQ(numbers[0]->text(), "-15");
+    EXPECT_EQ(numbers[0]->color(), game::FightFeedback::kEnemyHurt);
+    const eng::vec3 at = numbers[0]->transform().position();
+    EXPECT_NEAR(at.x, e.transform().position().x, 0.01f) << "over the enemy";
+    EXPECT_GT(at.y, e.transform().position().y + 1.0f);
+    h.advance(0.5);
+    ASSERT_TRUE(numbers[0]);
+    EXPECT_GT(numbers[0]->transform().position().y, at.y) << "it rises";
+    h.advance(0.6);
+    EXPECT_FALSE(numbers[0]) << "and goes";
+
+    // The enemy's strike on the player shows in the player's colour.
+    e.damage = 12.0f;
+    e.getComponent<game::Hit>()->onMessage("fight");
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[1]->text(), "-12");
+    EXPECT_EQ(numbers[1]->color(), game::FightFeedback::kPlayerHurt);
+    EXPECT_NEAR(numbers[1]->transform().position().x, b.player->transform().position().x, 0.01f);
+}
+
+TEST_F(FightShown, AKnockOutIsShownUntilThePlayerIsBackOnHisFeet) {
+    buildShown();
+    game::EnemyBehaviour& e = addEnemy({0, 1});
+    b.walker->health = 10.0f;
+    target({0, 0});
+    e.turn = true;
+    e.moves = 1;
+    e.moveToPlayer();
+    ASSERT_TRUE(h.runUntil([&] { return b.walker->p == 1; }, 600));
+    EXPECT_TRUE(notice->activeSelf()) << "shown at the knock-out";
+    h.advance(2.5);
+    EXPECT_FLOAT_EQ(b.walker->health, 100.0f);
+    EXPECT_TRUE(notice->activeSelf()) << "still there as play goes on";
+    h.advance(1.2);
+    EXPECT_FALSE(notice->activeSelf()) << "and gone a moment later";
+}
+
+// An enemy whose turn comes while a shop's panel is up waits where it is, and
+// walks and strikes once the panel closes, holding the dice back as it goes.
+TEST_F(EnemyStrike, AnEnemysTurnWaitsWhileAShopPanelIsUp) {
+    build();
+    eng::GameObject& panel = h.scene.createObject("StoreMenu");
+    b.dice->StoreMenu = &panel;
+    game::EnemyBehaviour& e = addEnemy({0, 2});
+    e.damage = 12.0f;
+    target({0, 0});
+    e.turn = true;
+    e.moves = 4;
+    e.moveToPlayer();
+    const eng::vec3 from = e.transform().position();
+    h.frames(120);
+    EXPECT_EQ(e.transform().position(), from) << "no step while the panel is up";
+    EXPECT_FLOAT_EQ(b.walker->health, 100.0f);
+
+    panel.setActive(false);
+    h.frame();
+    EXPECT_FALSE(b.diceButton->activeSelf()) << "no throw while the enemies walk";
+    ASSERT_TRUE(h.runUntil([&] { return !e.busy() && !e.turn; }, 1200));
+    EXPECT_NE(e.transform().position(), from);
+    EXPECT_FLOAT_EQ(b.walker->health, 64.0f) << "its three strikes, after the panel";
+    h.frame();
+    EXPECT_TRUE(b.diceButton->activeSelf());
 }
 
 }  // namespace
