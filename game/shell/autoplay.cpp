@@ -195,6 +195,32 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
             return false;
         }
     }
+    // A shop's panel that comes up during a move (a tap on the player's own
+    // tile reopens the market) holds the board: the enemies wait for it, and
+    // the move waits for them. A person closes it; so does this player, after
+    // a moment, unless it is between turns and the menu is being worked.
+    if (phase_ != Phase::WaitDice && phase_ != Phase::ReleaseClose &&
+        game::GameManager::shopPanelOpen()) {
+        if (panelSince_ < 0.0) panelSince_ = now;
+        if (now - panelSince_ > kPanelGraceSeconds) {
+            if (eng::Button* close = openPanelClose()) {
+                if (auto* r = close->gameObject().getComponent<eng::RectTransform>()) {
+                    const eng::vec2 at = r->screenRect().center();
+                    in.pushPointerDown(at);
+                    closeAt_ = at;
+                    panelSince_ = -1.0;
+                    return true;
+                }
+            }
+        }
+    } else {
+        panelSince_ = -1.0;
+    }
+    if (closeAt_) {
+        in.pushPointerUp(*closeAt_);
+        closeAt_.reset();
+        return true;
+    }
     switch (phase_) {
         case Phase::WaitDice: {
             const bool ready = readyForTurn();

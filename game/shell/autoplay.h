@@ -43,6 +43,8 @@ class AutoPlayer {
     // Between turns, the longest the board may stay unready for a throw
     // (menu work and waits included) before the run is reported as stuck.
     static constexpr double kWaitBudgetSeconds = 180.0;
+    // How long a shop's panel may hold a move before this player closes it.
+    static constexpr double kPanelGraceSeconds = 2.0;
 
     // Presses are marked as the game's own (auto play inside the game), not
     // as a person's (a test, the headless runner).
@@ -108,6 +110,8 @@ class AutoPlayer {
     bool fought_ = false;
     double turnStart_ = 0.0;
     double waitStart_ = 0.0;
+    double panelSince_ = -1.0;
+    std::optional<eng::vec2> closeAt_;  // a Close pressed during a move, released next frame
     long stepsRolled_ = 0;
     bool fromGame_ = false;
     std::string failure_;
