@@ -19,6 +19,8 @@ void BM_IslandTurnFrames(benchmark::State& state) {
     const content::IslandData island = content::loadIslandFile(STEPSTONE_CONTENT_FILE);
     std::vector<double> frameMicros;
     double firstFrame = 0.0;
+    double startWorst = 0.0;  // up to 2 s: neighbour discovery and the move search's tables
+    std::vector<double> playMicros;
     long turns = 0;
     for (auto _ : state) {
         eng::Scene scene(7);
@@ -37,6 +39,11 @@ void BM_IslandTurnFrames(benchmark::State& state) {
                 firstFrame = std::max(firstFrame, us);
             } else {
                 frameMicros.push_back(us);
+                if (i < 120) {
+                    startWorst = std::max(startWorst, us);
+                } else {
+                    playMicros.push_back(us);
+                }
             }
         }
         if (player.failed()) state.SkipWithError(player.failure().c_str());
@@ -48,6 +55,12 @@ void BM_IslandTurnFrames(benchmark::State& state) {
         state.counters["p99_frame_us"] = frameMicros[frameMicros.size() * 99 / 100];
         state.counters["worst_frame_us"] = frameMicros.back();
         state.counters["first_frame_us"] = firstFrame;
+        state.counters["worst_start_frame_us"] = startWorst;
+        std::sort(playMicros.begin(), playMicros.end());
+        if (!playMicros.empty()) {
+            state.counters["worst_play_frame_us"] = playMicros.back();
+            state.counters["p99_play_frame_us"] = playMicros[playMicros.size() * 99 / 100];
+        }
         state.counters["frames_per_turn"] =
             static_cast<double>(frameMicros.size()) / static_cast<double>(std::max(1L, turns));
     }
