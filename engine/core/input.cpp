@@ -7,7 +7,9 @@ namespace eng {
 void Input::pushPointerDown(vec2 position, bool fromGame) {
     pointerEvents_.push_back({Kind::Down, position, fromGame});
 }
-void Input::pushPointerMove(vec2 position) { pointerEvents_.push_back({Kind::Move, position}); }
+void Input::pushPointerMove(vec2 position) {
+    pointerEvents_.push_back({Kind::Move, position});
+}
 void Input::pushPointerUp(vec2 position, bool fromGame) {
     pointerEvents_.push_back({Kind::Up, position, fromGame});
 }

@@ -27,49 +27,49 @@ struct Touch {
 // like any other, but the game can tell them from the player's own, and a
 // recording leaves them out because the game makes them again on replay.
 class Input {
-public:
-  // One event as beginFrame() took it in, for recordings.
-  struct Taken {
-      enum class Kind { PointerDown, PointerMove, PointerUp, Touch };
-      Kind kind = Kind::PointerDown;
-      vec2 position{0.0f};
-      int fingerId = 0;                      // touches only
-      TouchPhase phase = TouchPhase::Began;  // touches only
-  };
-  using Observer = std::function<void(const Taken&)>;
+  public:
+    // One event as beginFrame() took it in, for recordings.
+    struct Taken {
+        enum class Kind { PointerDown, PointerMove, PointerUp, Touch };
+        Kind kind = Kind::PointerDown;
+        vec2 position{0.0f};
+        int fingerId = 0;                      // touches only
+        TouchPhase phase = TouchPhase::Began;  // touches only
+    };
+    using Observer = std::function<void(const Taken&)>;
 
-  void pushPointerDown(vec2 position, bool fromGame = false);
-  void pushPointerMove(vec2 position);
-  void pushPointerUp(vec2 position, bool fromGame = false);
-  void pushTouch(int fingerId, vec2 position, TouchPhase phase);
-  // Replays what an observer was given, exactly as it was taken in.
-  void push(const Taken& event);
+    void pushPointerDown(vec2 position, bool fromGame = false);
+    void pushPointerMove(vec2 position);
+    void pushPointerUp(vec2 position, bool fromGame = false);
+    void pushTouch(int fingerId, vec2 position, TouchPhase phase);
+    // Replays what an observer was given, exactly as it was taken in.
+    void push(const Taken& event);
 
-  void beginFrame();
+    void beginFrame();
 
-  bool pointerDown() const { return down_; }  // pressed in this frame
-  bool pointerHeld() const { return held_; }  // pressed now (including this frame)
-  bool pointerUp() const { return up_; }      // released in this frame
-  vec2 pointerPosition() const { return position_; }
-  // This frame's press or release was made by the game, not by the player.
-  bool transitionFromGame() const { return transitionFromGame_; }
+    bool pointerDown() const { return down_; }  // pressed in this frame
+    bool pointerHeld() const { return held_; }  // pressed now (including this frame)
+    bool pointerUp() const { return up_; }      // released in this frame
+    vec2 pointerPosition() const { return position_; }
+    // This frame's press or release was made by the game, not by the player.
+    bool transitionFromGame() const { return transitionFromGame_; }
 
-  const std::vector<Touch>& touches() const { return touches_; }
-  int touchCount() const { return static_cast<int>(touches_.size()); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
 
-  vec2 screenSize() const { return screenSize_; }
-  void setScreenSize(vec2 size) { screenSize_ = size; }
+    vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(vec2 size) { screenSize_ = size; }
 
-  void clear();
-  // Forgets the player's events not yet taken in (a replay's window ignores
-  // the mouse); the game's own presses and the pointer's state stay.
-  void dropPlayerEvents();
+    void clear();
+    // Forgets the player's events not yet taken in (a replay's window ignores
+    // the mouse); the game's own presses and the pointer's state stay.
+    void dropPlayerEvents();
 
-  // Told of every event the player made, in the order beginFrame() takes
-  // them in; events of the game's own are not passed on.
-  void setObserver(Observer observer) { observer_ = std::move(observer); }
+    // Told of every event the player made, in the order beginFrame() takes
+    // them in; events of the game's own are not passed on.
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
 
-private:
+  private:
     enum class Kind { Down, Move, Up };
     struct PointerEvent {
         Kind kind;

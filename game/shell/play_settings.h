@@ -6,8 +6,8 @@
 namespace game {
 
 // The player's own ways to play: double speed, the colour-blind palette and
-// larger text, and the frame-time graph. Each is saved the moment it changes and applied at once; the
-// panels and highlights that show them listen to `changed`.
+// larger text, and the frame-time graph. Each is saved the moment it changes and applied at once;
+// the panels and highlights that show them listen to `changed`.
 class PlaySettings : public eng::Component {
   public:
     static PlaySettings* Instance;
