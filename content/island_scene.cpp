@@ -226,9 +226,12 @@ void registerBoardTemplates(IslandContext& ctx) {
     // The defeat chest, with one content model per kind named after its unit.
     const eng::MeshPtr chestMesh = chestModel();
     const std::vector<StockRow> stock = ctx.data.stock;
-    s.addTemplate("chest", [chestMesh, white, stock](eng::Scene& sc) -> GameObject& {
+    // The trigger covers most of its tile: a chest dropped beside a tree that
+    // has since grown back is still met by the player working that tree.
+    const float chestReach = ctx.data.pitch * 0.8f;
+    s.addTemplate("chest", [chestMesh, white, stock, chestReach](eng::Scene& sc) -> GameObject& {
         GameObject& o = meshObject(sc, "Chest", nullptr, chestMesh, white, Layer::Props);
-        auto& col = o.addComponent<eng::BoxCollider>(vec3(2.0f, 2.0f, 2.0f));
+        auto& col = o.addComponent<eng::BoxCollider>(vec3(chestReach, 2.0f, chestReach));
         col.setTrigger(true);
         col.setCenter({0.0f, 1.0f, 0.0f});
         // Shut until the defeat sequence is over, or the player standing on

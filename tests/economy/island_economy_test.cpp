@@ -424,6 +424,33 @@ TEST(IslandDefeat, TheChestSurvivesAStopAtAnyMomentAndGivesItsGoodsBackOnce) {
     }
 }
 
+TEST(IslandDefeat, AChestDroppedWhereATreeRegrowsIsMetByThePlayerWorkingTheTree) {
+    Island island;
+    game::GameManager& gm = *island.gm;
+    game::Tree* pine = nullptr;
+    for (game::Tree* t : island.h.scene.findObjectsOfType<game::Tree>()) {
+        if (t->tPoint && !t->isAppleTree && t->node && t->node->rowIndex == 3 &&
+            t->node->colIndex == 3)
+            pine = t;
+    }
+    ASSERT_NE(pine, nullptr);
+    game::Node& tile = *pine->node;
+    pine->HitCount = 0;
+    island.h.frame();
+    ASSERT_FALSE(tile.tree) << "used up, regrowing";
+    game::setSupplyCount(island.h.scene, island.stock(game::Item::Coin), 20);
+    standOn(island, 3, 3);
+    gm.playerScript->health = 0.0f;
+    island.h.advance(3.0);
+    ASSERT_EQ(gm.chests.size(), 1u);
+    for (int roll = 0; roll < 20 && !tile.tree; ++roll) tile.RegenResource();
+    ASSERT_TRUE(tile.tree) << "grown back, with its own stand spot";
+    standOn(island, 3, 3);
+    island.h.frames(2);
+    EXPECT_TRUE(gm.chests.empty());
+    EXPECT_EQ(island.stock(game::Item::Coin).TotalItems, 20);
+}
+
 TEST(IslandDefeat, AChestInTheSaveThatCannotBePlacedIsKeptAsItIs) {
     const fs::path file = freshFile("badchest");
     {
