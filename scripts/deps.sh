@@ -47,9 +47,10 @@ stepstone_web_build() {
     # Debian's emscripten runs its optimiser under Node with Debian's modules.
     export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
     stepstone_web_libs
-    emcmake cmake -S "$root" -B "$root/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    local out="${STEPSTONE_WEB_BUILD:-$root/build-web}"
+    emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DSTEPSTONE_WEB_SYSROOT="$STEPSTONE_WEB_SYSROOT" >/dev/null
-    cmake --build "$root/build-web" -j "${STEPSTONE_JOBS:-$(nproc)}"
+    cmake --build "$out" -j "${STEPSTONE_JOBS:-$(nproc)}"
 }
 
 # The browser test's own packages (puppeteer-core, which drives the system's
@@ -63,5 +64,5 @@ stepstone_web_test() {
     if [ ! -d "$root/tests/web/node_modules/puppeteer-core" ]; then
         (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
     fi
-    node "$root/tests/web/browser_test.mjs" --game "$root/build-web/app" "$@"
+    node "$root/tests/web/browser_test.mjs" --game "${STEPSTONE_WEB_BUILD:-$root/build-web}/app" "$@"
 }

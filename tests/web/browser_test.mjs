@@ -71,18 +71,21 @@ async function waitState(page, what, test, timeoutMs) {
 }
 
 // The page's own measure of its frames: mean and worst interval between
-// animation frames over `ms`.
+// animation frames over `ms`, and the mean of the game's main-thread share.
 function frameTimes(page, ms) {
   return page.evaluate((ms) => new Promise((resolve) => {
     const times = [];
     const start = performance.now();
+    const work0 = Module.stepstoneWorkMs;
+    const frames0 = Module.stepstoneWorkFrames;
     const step = (t) => {
       times.push(t);
       if (t - start < ms) requestAnimationFrame(step);
       else {
         const gaps = times.slice(1).map((v, i) => v - times[i]);
         const mean = gaps.reduce((a, b) => a + b, 0) / Math.max(gaps.length, 1);
-        resolve({ frames: gaps.length, meanMs: mean, worstMs: Math.max(...gaps) });
+        const workMs = (Module.stepstoneWorkMs - work0) / Math.max(Module.stepstoneWorkFrames - frames0, 1);
+        resolve({ frames: gaps.length, meanMs: mean, worstMs: Math.max(...gaps), workMs });
       }
     };
     requestAnimationFrame(step);
@@ -141,7 +144,7 @@ try {
 
   if (measure) {
     const f = await frameTimes(page, 3000);
-    console.log(`  frame time at 720 x 1280: mean ${f.meanMs.toFixed(1)} ms, worst ${f.worstMs.toFixed(1)} ms over ${f.frames} frames`);
+    console.log(`  frame time at 720 x 1280: mean ${f.meanMs.toFixed(1)} ms, worst ${f.worstMs.toFixed(1)} ms over ${f.frames} frames; the game's main-thread share ${f.workMs.toFixed(1)} ms a frame`);
   }
 
   // The throw, by a touch on the dice button.
@@ -150,7 +153,9 @@ try {
   const rolled = await waitState(page, 'the dice to land and tiles to light',
     (s) => s.litTiles && s.litTiles.length > 0 && !s.moving, 20000);
   check(rolled.stepsTomove > 0, `the dice gave steps (${rolled.stepsTomove})`);
-  check(rolled.sound === 'running', `sound plays after the first touch (WebAudio ${first.sound} before it, ${rolled.sound} after)`);
+  // Headless Chromium lets sound start without a gesture, so only the sound
+  // itself is checked here, not that it waited for the touch.
+  check(rolled.sound === 'running', `sound plays (WebAudio ${first.sound} before the first touch, ${rolled.sound} after)`);
   await page.screenshot({ path: path.join(shotsDir, 'browser-dice.png') });
   // The view glides to the lit tiles; touch one once it has come to rest.
   let target = null;
@@ -176,7 +181,15 @@ try {
   await waitState(page, 'the save copy', (s) => !s.saveBusy && s.framesRun > arrived.framesRun + 2, 5000);
   check(arrived.saveCommits > 0, `the progress went to the browser's storage (${arrived.saveCommits} frames written)`);
 
-  await page.reload({ waitUntil: 'load' });
+  // The reload names a probe address (this server): the internet check must
+  // reach it through the browser's fetch, and nothing else may go out.
+  const probe = url + 'index.html?probe';
+  let probed = null;
+  page.on('requestfinished', (r) => {
+    if (r.url() === probe) probed = r.response() ? r.response().status() : 0;
+  });
+  await page.goto(url + (measure ? '?seed=7' : '?seed=7&shadows=0') + '&probe-address=' +
+                  encodeURIComponent(probe), { waitUntil: 'load' });
   const back = await waitState(page, 'the board after the reload',
     (s) => s.readyToThrow && s.framesRun > 10, 30000);
   // The game saves the throws and the objectives as they happen; where the
@@ -188,6 +201,8 @@ try {
       back.objective === arrived.objective,
     `after a reload the objectives done by the turn are still done (${newlyDone.join(', ') || 'none'}; now "${back.objective}")`);
   await page.screenshot({ path: path.join(shotsDir, 'browser-test.png') });
+  await waitState(page, 'the internet check', () => probed !== null, 10000).catch(() => {});
+  check(probed === 200, `the internet check asked the probe address (answer ${probed})`);
 
   // Turned to landscape, the canvas follows at the same pixel ratio.
   await page.setViewport({ width: 640, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true });

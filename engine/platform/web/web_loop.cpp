@@ -76,6 +76,12 @@ EM_JS(int, stepstone_save_pending, (double limitMs), {
     return performance.now() - s.busyFrom > limitMs ? 2 : 1;
 });
 
+// The main thread's share of each frame, summed for the page's own measures.
+EM_JS(void, stepstone_frame_work, (double ms), {
+    Module.stepstoneWorkMs = (Module.stepstoneWorkMs || 0) + ms;
+    Module.stepstoneWorkFrames = (Module.stepstoneWorkFrames || 0) + 1;
+});
+
 EM_JS(void, stepstone_first_frame, (), {
     if (Module.stepstoneFirstFrameMs !== undefined) return;
     Module.stepstoneFirstFrameMs = performance.now();
@@ -267,6 +273,7 @@ void WebLoop::frame() {
     scene_->input().setScreenSize(vec2(drawW_, drawH_));
     scene_->tick(static_cast<float>(dt));
     lastWorkMs_ = emscripten_get_now() - now;
+    stepstone_frame_work(lastWorkMs_);
     ++framesRun_;
     if (framesRun_ == 1) stepstone_first_frame();
     pumpAudio(dt);
