@@ -78,7 +78,7 @@ void buildConverter(IslandContext& ctx) {
     trigger.setCenter({0.0f, 1.5f, 0.0f});
     game::Shop& shop = building->addComponent<game::Shop>();
     GameObject& stand = s.createObject(at->name + "Stand");
-    stand.transform().setPosition(ctx.top(at->at) + vec3(0.0f, 0.0f, -ctx.data.pitch * 0.37f));
+    stand.transform().setPosition(ctx.top(at->at) + vec3(0.0f, 0.0f, -kFrontSpot));
     stand.transform().setParent(&building->transform());
     shop.Tpoint = &stand;
 

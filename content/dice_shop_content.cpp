@@ -219,7 +219,7 @@ void buildDiceShop(IslandContext& ctx) {
     trigger.setCenter({0.0f, 1.0f, 0.0f});
     // The walker stands in front of the door, on the camera's side.
     GameObject& spot = s.createObject("DiceShopSpot");
-    spot.transform().setPosition(ctx.top(place->at) + vec3(0.0f, 0.0f, -2.2f));
+    spot.transform().setPosition(ctx.top(place->at) + vec3(0.0f, 0.0f, -kFrontSpot));
     spot.transform().setParent(&building->transform());
     shop.Tpoint = &spot;
 

@@ -346,7 +346,9 @@ void buildHarvestables(IslandContext& ctx) {
             for (int i = 0; i < p.hits; ++i) {
                 const float a = static_cast<float>(i) * 2.4f;
                 GameObject& apple = meshObject(s, "Apple", &root, fruit, white, Layer::Props);
-                apple.transform().setLocalPosition({1.6f * std::cos(a), 3.0f + 0.3f * static_cast<float>(i % 3), 1.6f * std::sin(a)});
+                apple.transform().setLocalPosition({1.3f * std::cos(a),
+                                                    3.3f + 0.3f * static_cast<float>(i % 3),
+                                                    1.3f * std::sin(a)});
                 tree.apples.push_back(&apple);
             }
         }
@@ -361,7 +363,7 @@ void buildHarvestables(IslandContext& ctx) {
         }
         // The walker works it from the camera's side of the tile.
         GameObject& spot = s.createObject("WorkSpot");
-        spot.transform().setPosition(top + vec3(0.0f, 0.0f, -2.2f));
+        spot.transform().setPosition(top + vec3(0.0f, 0.0f, -kFrontSpot));
         spot.transform().setParent(&root.transform());
         tree.tPoint = &spot;
 

@@ -142,7 +142,7 @@ void buildMarket(IslandContext& ctx) {
     trigger.setCenter({0.0f, 1.5f, 0.0f});
     game::Market& market = building->addComponent<game::Market>();
     GameObject& stand = s.createObject("MarketStand");
-    stand.transform().setPosition(ctx.top(at->at) + vec3(0.0f, 0.0f, -ctx.data.pitch * 0.37f));
+    stand.transform().setPosition(ctx.top(at->at) + vec3(0.0f, 0.0f, -kFrontSpot));
     stand.transform().setParent(&building->transform());
     market.Tpoint = &stand;
 

@@ -74,8 +74,9 @@ MeshPtr waterPlane(float width, float depth) {
 
 std::vector<MeshPtr> pineParts() {
     ModelBuilder crown("pine-crown");
-    crown.add(makeCone(1.9f, 2.6f, 7), {.position = {0, 3.0f, 0}}, kLeaves)
-        .add(makeCone(1.5f, 2.2f, 7), {.position = {0, 4.3f, 0}, .eulerDegrees = {0, 25, 0}}, kLeavesLight)
+    crown.add(makeCone(1.6f, 2.6f, 7), {.position = {0, 3.0f, 0}}, kLeaves)
+        .add(makeCone(1.5f, 2.2f, 7), {.position = {0, 4.3f, 0}, .eulerDegrees = {0, 25, 0}},
+             kLeavesLight)
         .add(makeCone(1.0f, 1.8f, 7), {.position = {0, 5.4f, 0}}, kLeaves);
     ModelBuilder trunk("pine-trunk");
     trunk.add(makeCylinder(0.38f, 2.4f, 6), {.position = {0, 1.5f, 0}}, kBark);
@@ -108,7 +109,7 @@ MeshPtr palmLeaf() {
 
 std::vector<MeshPtr> appleTreeParts() {
     ModelBuilder crown("apple-crown");
-    crown.add(makeSphere(2.0f, 7, 5), {.position = {0, 3.6f, 0}}, kLeavesLight)
+    crown.add(makeSphere(1.75f, 7, 5), {.position = {0, 3.9f, 0}}, kLeavesLight)
         .add(makeSphere(1.3f, 6, 4), {.position = {0.9f, 4.4f, 0.5f}}, kLeaves);
     ModelBuilder trunk("apple-trunk");
     trunk.add(makeCylinder(0.35f, 2.2f, 6), {.position = {0, 1.3f, 0}}, kBark);
@@ -129,7 +130,9 @@ std::vector<MeshPtr> rockParts(const vec4& vein) {
     top.add(makeSphere(1.2f, 6, 4), {.position = {0.2f, 2.2f, 0}, .scale = {1.0f, 0.8f, 1.0f}}, kStone)
         .add(makeSphere(0.35f, 5, 3), {.position = {0.9f, 2.3f, 0.6f}}, vein);
     ModelBuilder middle("rock-middle");
-    middle.add(makeSphere(1.6f, 7, 4), {.position = {0, 1.0f, 0}, .scale = {1.1f, 0.8f, 1.0f}}, kStoneDark)
+    middle
+        .add(makeSphere(1.5f, 7, 4), {.position = {0, 1.0f, 0}, .scale = {1.05f, 0.8f, 1.0f}},
+             kStoneDark)
         .add(makeSphere(0.4f, 5, 3), {.position = {-1.1f, 1.2f, 0.7f}}, vein);
     ModelBuilder base("rock-base");
     base.add(makeSphere(1.1f, 6, 3), {.position = {0, 0.25f, 0}, .scale = {1.2f, 0.45f, 1.2f}}, kStoneDark);
@@ -142,14 +145,19 @@ MeshPtr building(const std::string& kind) {
     if (kind == "diceShop") roof = kRoofPurple;
     if (kind == "townHall" || kind == "warehouse") roof = kRoofBlue;
     const bool big = kind == "townHall" || kind == "warehouse";
-    const float w = big ? 4.8f : 4.2f;
-    const float h = big ? 3.4f : 2.8f;
+    // Walls narrow enough that a walker at the front spot stands clear of
+    // them, and eaves above his head.
+    const float w = big ? 4.1f : 3.85f;
+    const float h = big ? 3.4f : 3.0f;
+    const float wall = w * (big ? 0.8f : 0.85f);
     m.add(makeBevelBox({w, 0.4f, w}, 0.1f, 1), {.position = {0, 0.2f, 0}}, kStone)
-        .add(makeBevelBox({w * 0.85f, h, w * 0.85f}, 0.15f, 1), {.position = {0, 0.4f + h * 0.5f, 0}}, kWall)
-        .add(makeCone(w * 0.78f, 2.0f, 4), {.position = {0, 0.4f + h + 1.0f, 0}, .eulerDegrees = {0, 45, 0}}, roof)
+        .add(makeBevelBox({wall, h, wall}, 0.15f, 1), {.position = {0, 0.4f + h * 0.5f, 0}}, kWall)
+        .add(makeCone(w * 0.78f, 2.0f, 4),
+             {.position = {0, 0.4f + h + 1.0f, 0}, .eulerDegrees = {0, 45, 0}}, roof)
         .add(makeBox({1.0f, 1.6f, 0.1f}), {.position = {0, 1.2f, -w * 0.43f}}, kWood);
     if (kind == "market") {
-        m.add(makeBox({w, 0.2f, 1.4f}), {.position = {0, 2.3f, -w * 0.55f}, .eulerDegrees = {-20, 0, 0}}, kRoofRed);
+        m.add(makeBox({w, 0.2f, 1.4f}),
+              {.position = {0, 3.4f, -w * 0.55f}, .eulerDegrees = {-20, 0, 0}}, kRoofRed);
     } else if (kind == "diceShop") {
         m.add(makeBevelBox({1.1f, 1.1f, 1.1f}, 0.2f, 2), {.position = {0, 0.4f + h + 2.6f, 0}, .eulerDegrees = {20, 30, 10}}, kWhite);
     } else if (kind == "townHall") {

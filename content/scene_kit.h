@@ -20,6 +20,13 @@ struct FigureParts;
 
 namespace content {
 
+// Where a walker stands on a tile that holds a tree or a building: in front
+// of it, on the camera's side, as far out as the walker's collider (0.7 round)
+// stays on the tile (half a tile is 3 units) — reaching into the next tile it
+// would be taken to stand there — so that he is drawn beside the walls and
+// under no crown.
+inline constexpr float kFrontSpot = 2.25f;
+
 // An object drawing `mesh` with `material` on `layer`.
 eng::GameObject& meshObject(eng::Scene& s, const std::string& name, eng::GameObject* parent,
                             eng::MeshPtr mesh, eng::MaterialPtr material, int layer = 0);

@@ -239,7 +239,7 @@ void buildWarehouse(IslandContext& ctx) {
     // a walker there touches no neighbouring tile.
     game::Node* tile = ctx.tile(place->at);
     GameObject& door = s.createObject("WarehouseDoor");
-    door.transform().setPosition(top + vec3(0.0f, 0.0f, -2.2f));
+    door.transform().setPosition(top + vec3(0.0f, 0.0f, -kFrontSpot));
     store.Tpoint = &door;
     store.node = tile;
     if (eng::MeshFilter* body = tile->meshFilter.get()) {

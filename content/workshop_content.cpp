@@ -48,7 +48,7 @@ constexpr vec4 kNext{0.55f, 1.0f, 0.55f, 1.0f};
 constexpr vec4 kShade{0.0f, 0.0f, 0.0f, 0.5f};
 
 // The stand spot in front of a building's door, on the camera's side.
-constexpr vec3 kDoorSpot{0.0f, 0.0f, -2.2f};
+constexpr vec3 kDoorSpot{0.0f, 0.0f, -kFrontSpot};
 // A trigger over most of the tile and none of its neighbours: the player is
 // inside wherever he stops on the tile.
 constexpr vec3 kTriggerSize{5.0f, 4.0f, 5.4f};
