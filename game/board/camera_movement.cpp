@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -83,7 +84,11 @@ void CameraMovement::update() {
     eng::GameObject* focus = showCam.get();
     if (!focus) return;
     const eng::vec3 at = focus->transform().position();
-    if (!isPress) {
+    if (!isPress && dragging_) {
+        // A finger on the board moves it with no lag; easing is for the rest.
+        focus->transform().setPosition(targetOffset);
+        if (!in.pointerHeld()) dragging_ = false;
+    } else if (!isPress) {
         focus->transform().setPosition(eng::lerpClamped(at, targetOffset, time().deltaTime * sensitivity));
     } else {
         // A fixed two units a frame, whatever the frame time.
@@ -146,17 +151,34 @@ void CameraMovement::Swipe() {
         if (eng::GameObject* b = resetButton.get(); b && !b->activeSelf()) b->setActive(true);
         mouseEnd = in.pointerPosition();
         const eng::vec2 d = mouseEnd - mouseStart;
+        // The ground under the finger stays under it: the view moves by what
+        // the drag covers on the ground, at whatever distance the view is.
+        const auto from = groundUnder(mouseStart);
+        const auto to = groundUnder(mouseEnd);
         const float dt = time().deltaTime;
         if (std::fabs(d.x) > std::fabs(d.y)) {
-            targetOffset.x -= d.x * sensitivity * dt;
-        } else {
-            targetOffset.z -= d.y * sensitivity * dt;
+            targetOffset.x += from && to ? from->x - to->x : -d.x * sensitivity * dt;
+        } else if (d.y != 0.0f) {
+            targetOffset.z += from && to ? from->z - to->z : -d.y * sensitivity * dt;
         }
         mouseStart = mouseEnd;
+        dragging_ = true;
     }
     ClampValuesForEachland();
     targetOffset.x = std::clamp(targetOffset.x, xMin, xMax);
     targetOffset.z = std::clamp(targetOffset.z, zMin, zMax);
+}
+
+std::optional<eng::vec3> CameraMovement::groundUnder(eng::vec2 screenPoint) const {
+    eng::Camera* cam = eng::Camera::main(scene());
+    if (!cam) return std::nullopt;
+    const eng::Ray ray = cam->screenPointToRay(screenPoint);
+    const eng::GameObject* player = playerPos.get();
+    const float ground = player ? player->transform().position().y : 0.0f;
+    if (std::fabs(ray.direction.y) < 1e-4f) return std::nullopt;
+    const float t = (ground - ray.origin.y) / ray.direction.y;
+    if (t <= 0.0f) return std::nullopt;
+    return ray.at(t);
 }
 
 void CameraMovement::ClampValuesForEachland() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -48,6 +50,12 @@ public:
     };
     static PanBounds panBounds(int openAreas);
     static constexpr int kBoundStages = 4;
+
+    // The point of the ground (at the player's height) seen at a screen point.
+    std::optional<eng::vec3> groundUnder(eng::vec2 screenPoint) const;
+
+  private:
+    bool dragging_ = false;  // a drag moved the view since the press
 };
 
 }  // namespace game

@@ -199,10 +199,12 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
     // tile reopens the market) holds the board: the enemies wait for it, and
     // the move waits for them. A person closes it; so does this player, after
     // a moment, unless it is between turns and the menu is being worked.
-    if (phase_ != Phase::WaitDice && phase_ != Phase::ReleaseClose &&
-        game::GameManager::shopPanelOpen()) {
+    const bool moving = phase_ == Phase::WaitTiles || phase_ == Phase::WaitWalk;
+    if (moving && game::GameManager::shopPanelOpen()) {
         if (panelSince_ < 0.0) panelSince_ = now;
-        if (now - panelSince_ > kPanelGraceSeconds) {
+        // With the tiles lit the panel is in the way of the choice: at once.
+        const bool choosing = phase_ == Phase::WaitTiles;
+        if (choosing || now - panelSince_ > kPanelGraceSeconds) {
             if (eng::Button* close = openPanelClose()) {
                 if (auto* r = close->gameObject().getComponent<eng::RectTransform>()) {
                     const eng::vec2 at = r->screenRect().center();

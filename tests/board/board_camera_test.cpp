@@ -150,6 +150,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, Pan,
                                            PanCase{"MostlyDown", {-25.0f, -40.0f}, kStays, 62.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A drag moves the view by what it covers on the ground, so the spot under
+// the finger stays under it, at the overview's distance and at the closer one;
+// before, the view moved a fixed amount per pixel, about a third of the drag.
+class OneToOnePan : public BoardCamera, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OneToOnePan, TheGroundUnderTheFingerStaysUnderIt) {
+    build();
+    b.throwDice(GetParam());
+    h.frames(90);  // the overview camera settles
+    eng::vec2 pointer{500.0f, 900.0f};
+    h.press(pointer);
+    h.frame();
+    for (const eng::vec2 step : {eng::vec2(24.0f, 3.0f), eng::vec2(-2.0f, -30.0f)}) {
+        const eng::vec3 before = focusAt();
+        const auto from = b.mover->groundUnder(pointer);
+        const auto to = b.mover->groundUnder(pointer + step);
+        ASSERT_TRUE(from && to);
+        pointer += step;
+        h.moveTo(pointer);
+        h.frame();
+        const eng::vec3 moved = focusAt() - before;
+        const bool sideways = std::fabs(step.x) > std::fabs(step.y);
+        SCOPED_TRACE(sideways ? "sideways" : "up and down");
+        EXPECT_NEAR(sideways ? moved.x : moved.z, sideways ? from->x - to->x : from->z - to->z,
+                    1e-3f);
+        EXPECT_NEAR(sideways ? moved.z : moved.x, 0.0f, 1e-4f) << "one axis at a time";
+        EXPECT_GT(std::fabs(sideways ? moved.x : moved.z), 0.5f) << "a real move";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Throws, OneToOnePan, ::testing::Values(2, 6));
+
 // The recentre moves a fixed distance per frame, so a slower frame rate must
 // not slow it down per frame.
 class Recentre : public BoardCamera, public ::testing::WithParamInterface<float> {

@@ -1,6 +1,7 @@
 // Plays the island headless with the objectives done up to the enemy, and
 // writes pictures: the objective's enemy under its arrow, enemies walking up
-// to the player, a fight. Not a test: run it by hand.
+// to the player, a fight with its strike numbers, a knock-out with its notice.
+// Not a test: run it by hand.
 //
 //     combat_preview out_prefix [seed]
 
@@ -103,5 +104,11 @@ int main(int argc, char** argv) {
     run(1.6);
     shot("2-striking");
     std::printf("player health %.0f\n", w->health);
+    // One strike more than he can take: the knock-out and its notice.
+    w->health = 5.0f;
+    for (int i = 0; i < 60 * 8 && w->p == 0; ++i) scene.tick(dt);
+    run(0.4);
+    shot("3-knocked-out");
+    std::printf("knocked out: %s\n", w->p != 0 ? "yes" : "no");
     return 0;
 }
