@@ -44,10 +44,10 @@ constexpr vec4 kNoticeTitle{1.0f, 0.95f, 0.9f, 1.0f};
 
 // Tuning of the island's enemies.
 constexpr float kTurnRadius = 30.0f;  // five tiles
-constexpr float kStrikeDamage = 10.0f;
+constexpr float kStrikeDamage = 8.0f;
 constexpr float kStartHealth = 100.0f;
 constexpr int kReward = 10;
-constexpr float kSpawnGap = 25.0f;
+constexpr float kSpawnGap = 35.0f;
 
 // The objective's close view keeps this offset from the enemy it follows.
 const vec3 kShowOffset{0.0f, 30.0f, -27.0f};

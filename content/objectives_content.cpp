@@ -126,11 +126,13 @@ GameObject& placeView(IslandContext& ctx, const std::string& step, GridPos at) {
     // below the objective panel.
     focus.transform().setPosition(ctx.top(at) + vec3(0.0f, 4.0f, 0.0f));
     GameObject& v = s.createObject("PlaceView " + step);
-    v.transform().setPosition(ctx.top(at) + vec3(0.0f, 30.0f, -27.0f));
+    // As far off as the board's own view, so the place shows with the land
+    // around it and reads as a spot on the island, not a close-up.
+    v.transform().setPosition(ctx.top(at) + vec3(0.0f, 40.0f, -33.0f));
     eng::VirtualCamera& cam = v.addComponent<eng::VirtualCamera>();
     cam.priority = kPlaceViewPriority;
     cam.lookAt = &focus;
-    cam.fieldOfView = 40.0f;
+    cam.fieldOfView = 45.0f;
     v.setActive(false);
     return v;
 }

@@ -229,8 +229,10 @@ void buildPlayer(IslandContext& ctx) {
     menuCam.priority = 30;
     menuCam.follow = &player;
     menuCam.lookAt = &player;
-    menuCam.followOffset = {0.0f, 14.0f, -16.0f};
-    menuCam.fieldOfView = 40.0f;
+    // From outside the building the player stands in front of: all of it in
+    // view above the menu, never the inside of its walls.
+    menuCam.followOffset = {0.0f, 22.0f, -25.0f};
+    menuCam.fieldOfView = 42.0f;
     menu.setActive(false);
     ctx.gm->menuCam = &menuCam;
 
