@@ -142,7 +142,9 @@ GameObject& buildEnemy(eng::Scene& s, const eng::ControllerPtr& controller,
     root.setLayer(Layer::Characters);
     // Meets the tiles' "Ground" triggers, so the enemy knows its tile and the
     // tile knows its enemy.
-    auto& col = root.addComponent<eng::CapsuleCollider>(0.8f, 3.2f);
+    // As round as the player's: at a tile's front stand spot it stays within
+    // the tile, or it would be taken to stand on the next one.
+    auto& col = root.addComponent<eng::CapsuleCollider>(0.7f, 3.2f);
     col.setTrigger(true);
     col.setCenter({0.0f, 1.6f, 0.0f});
 

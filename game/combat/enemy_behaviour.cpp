@@ -213,9 +213,13 @@ void EnemyBehaviour::walkStep() {
         return;
     }
     const eng::vec3 tile = next->transform().position();
+    // The tile's stand spot, as the player's: in front of a tree or a
+    // building rather than inside it.
+    const eng::GameObject* spotObj = next->Tpoint.get();
+    const eng::vec3 spot = spotObj ? spotObj->transform().position() : tile;
     const float dt = time().deltaTime;
-    faceFlat(transform(), tile, kTurnSpeed * dt);
-    const eng::vec3 point{tile.x, tile.y + standHeight, tile.z};
+    faceFlat(transform(), spot, kTurnSpeed * dt);
+    const eng::vec3 point{spot.x, tile.y + standHeight, spot.z};
     const eng::vec3 at = eng::moveTowards(transform().position(), point, kWalkSpeed * dt);
     transform().setPosition(at);
     const eng::vec3 d = point - at;

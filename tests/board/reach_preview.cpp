@@ -18,11 +18,48 @@
 #include "engine/platform/pixel_image.h"
 #include "engine/ui/event_system.h"
 #include "engine/view/camera.h"
+#include "engine/view/camera_offset.h"
 #include "engine/view/layers.h"
+#include "game/board/camera_movement.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
+#include "game/combat/enemy_tutorial.h"
+#include "game/economy/tree.h"
 #include "game/shell/ui_manager.h"
+
+namespace {
+
+// Characters where they stand on tiles with something on them: an enemy at
+// each tree's stand spot in view, and the player at the dice shop's door.
+template <class Shot, class Run>
+void standSpots(eng::Scene& scene, game::GameManager& gm, Shot& shot, Run& run) {
+    game::EnemyTutorial* spawner = game::EnemyTutorial::Instance;
+    if (gm.camMoveScript) gm.camMoveScript->setEnabled(false);
+    if (gm.zoomOutCam) gm.zoomOutCam->gameObject().setActive(false);
+    gm.restHighlights();
+    for (const eng::Ref<game::Node>& r : gm.nodes) {
+        game::Node* n = r.get();
+        if (!n || !n->Tpoint) continue;
+        const eng::vec3 spot = n->Tpoint->transform().position();
+        if (n->tree && spawner && n->rowIndex <= 4) {
+            eng::GameObject& e = scene.instantiate(spawner->enemy);
+            e.transform().setPosition(spot);
+        }
+    }
+    run(0.3);
+    for (const eng::Ref<game::Node>& r : gm.nodes) {
+        game::Node* n = r.get();
+        if (n && n->rowIndex == 3 && n->colIndex == 9 && gm.playerScript) {
+            gm.playerScript->transform().setParent(nullptr);
+            gm.playerScript->transform().setPosition(n->Tpoint->transform().position());
+        }
+    }
+    run(0.5);
+    shot("6-stand-spots");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -100,6 +137,7 @@ int main(int argc, char** argv) {
         shot("4-no-wiggle");
         run(0.5);
         shot("5-after-no");
+        standSpots(scene, *gm, shot, run);
         return 0;
     }
     std::fprintf(stderr, "no dark tile on the screen\n");

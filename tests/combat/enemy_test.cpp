@@ -106,6 +106,27 @@ TEST_F(EnemyTurn, AShortRollWalksItsTilesAndDoesNotStrikeFromAfar) {
     EXPECT_FLOAT_EQ(b.walker->health, 100.0f);
 }
 
+// A walk that ends on a tree's tile stands where the player would work it,
+// not inside the trunk.
+TEST_F(EnemyTurn, AWalkEndingOnATreesTileStandsAtItsWorkSpot) {
+    BoardSpec plan;
+    plan.cols = 8;
+    TreeParts tree;
+    build(plan, [&](eng::Scene& s) { tree = b.addTree(s, {0, 4}, 6, game::WeaponName::Axe); });
+    game::EnemyBehaviour& e = addEnemy({0, 7});
+    target({0, 0});
+    e.turn = true;
+    e.moves = 3;
+    e.moveToPlayer();
+    runTurn(e);
+    ASSERT_EQ(squareOfEnemy(e), (Square{0, 4}));
+    const eng::vec3 at = e.transform().position();
+    const eng::vec3 spot = tree.workSpot->transform().position();
+    EXPECT_NEAR(at.x, spot.x, 1e-4f);
+    EXPECT_NEAR(at.z, spot.z, 1e-4f) << "it stands inside the tree";
+    EXPECT_NEAR(at.y, b.top(0, 4).y, 1e-4f);
+}
+
 TEST_F(EnemyTurn, AWalkEndsBeforeATileAnotherEnemyHolds) {
     build();
     game::EnemyBehaviour& blocker = addEnemy({0, 2});
