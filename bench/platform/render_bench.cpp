@@ -59,6 +59,8 @@ void setCounters(benchmark::State& state, const eng::GlRenderer& r, const Island
     state.counters["nproc"] = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
     state.counters["msaa_used"] = r.msaaSamples();
     state.counters["taps_used"] = r.shadowTaps();
+    state.counters["shadow_map_used"] = r.shadowMapSize();
+    state.counters["still_shadow_reused"] = s.stillShadowReuses;
 }
 
 // Draw and wait for the GPU. Arguments: multisampling samples (-1: the
@@ -87,11 +89,11 @@ void BM_OffscreenFrame(benchmark::State& state) {
 BENCHMARK(BM_OffscreenFrame)
     ->ArgNames({"msaa", "shadow", "taps", "game"})
     ->Args({4, 2048, 9, 1})
+    ->Args({-1, -1, 0, 1})
     ->Args({-1, 2048, 0, 1})
-    ->Args({-1, 1024, 0, 1})
     ->Args({-1, 0, 0, 1})
     ->Args({4, 2048, 9, 0})
-    ->Args({-1, 2048, 0, 0})
+    ->Args({-1, -1, 0, 0})
     ->Args({0, 2048, 4, 0})
     ->Args({4, 2048, 1, 0})
     ->Args({0, 0, 0, 0})

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -419,6 +420,7 @@ struct GlRenderer::Impl {
     // Targets: a multisampled one drawn into, and a plain one resolved into.
     int width = 0, height = 0, samples = 0;
     int taps = 4;
+    int mapSize = 2048;
     bool software = false;
     bool canInvalidate = false;
     bool resolved = false;  // the multisampled picture is in `fbo` too
@@ -443,6 +445,12 @@ struct GlRenderer::Impl {
     GLuint fbo = 0, color = 0, depth = 0;
 
     GLuint shadowFbo = 0, shadowTexture = 0;
+    // The depths of the casters that stood still, kept while the light's view
+    // and the set of still casters stay the same (the board, mostly).
+    GLuint stillFbo = 0, stillTexture = 0;
+    uint64_t stillKey = 0;  // 0: nothing kept
+    uint64_t lastLightKey = 0;
+    std::unordered_set<uint64_t> lastCasters;
     int shadowSize = 0;
 
     std::vector<InstanceData> instances;
@@ -545,6 +553,7 @@ struct GlRenderer::Impl {
         samples = wanted > 1 ? std::min(wanted, maxSamples) : 0;
         if (samples < 2) samples = 0;
         taps = options.shadowTaps == 0 ? (software ? 1 : 4) : options.shadowTaps;
+        mapSize = options.shadowMapSize < 0 ? (software ? 1024 : 2048) : options.shadowMapSize;
         if (taps != 1 && taps != 4) taps = 9;
     }
 
@@ -562,6 +571,8 @@ struct GlRenderer::Impl {
         releaseTargets();
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+        if (stillFbo) glDeleteFramebuffers(1, &stillFbo);
+        if (stillTexture) glDeleteTextures(1, &stillTexture);
     }
 
     static void releaseMesh(MeshEntry& e) {
@@ -630,11 +641,19 @@ struct GlRenderer::Impl {
     }
 
     void ensureShadowMap() {
-        const int size = options.shadowMapSize;
+        const int size = mapSize;
         if (size <= 0 || (shadowTexture && shadowSize == size)) return;
         shadowSize = size;
-        glGenTextures(1, &shadowTexture);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        makeDepthTarget(size, shadowTexture, shadowFbo, "shadow map");
+        makeDepthTarget(size, stillTexture, stillFbo, "static shadow map");
+        stillKey = 0;
+    }
+
+    void makeDepthTarget(int size, GLuint& texture, GLuint& fboOut, const char* what) {
+        if (fboOut) glDeleteFramebuffers(1, &fboOut);
+        if (texture) glDeleteTextures(1, &texture);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -643,17 +662,32 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &shadowFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture,
-                               0);
+        glGenFramebuffers(1, &fboOut);
+        glBindFramebuffer(GL_FRAMEBUFFER, fboOut);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            throw PlatformError("the shadow map of " + std::to_string(size) + " x " +
-                                std::to_string(size) + " is incomplete");
+            throw PlatformError(std::string("the ") + what + " of " + std::to_string(size) +
+                                " x " + std::to_string(size) + " is incomplete");
         }
+    }
+
+    // A caster as it was drawn: its mesh and where. One that is drawn exactly
+    // as in the frame before is taken for still.
+    static uint64_t casterKey(const MeshEntry* mesh, const mat4& model) {
+        uint64_t h = 1469598103934665603ull ^ reinterpret_cast<uintptr_t>(mesh);
+        const auto* words = reinterpret_cast<const uint32_t*>(glm::value_ptr(model));
+        for (int i = 0; i < 16; ++i) h = (h ^ words[i]) * 1099511628211ull;
+        return h;
+    }
+
+    static uint64_t matrixKey(const mat4& m) {
+        uint64_t h = 1469598103934665603ull;
+        const auto* words = reinterpret_cast<const uint32_t*>(glm::value_ptr(m));
+        for (int i = 0; i < 16; ++i) h = (h ^ words[i]) * 1099511628211ull;
+        return h;
     }
 
     MeshEntry* meshEntry(const Mesh& mesh) {
@@ -880,7 +914,7 @@ struct GlRenderer::Impl {
 
     ShadowSetup shadowPass(const RenderFrame& frame, const Material& fallback) {
         ShadowSetup setup;
-        if (options.shadowMapSize <= 0 || frame.views.empty()) return setup;
+        if (mapSize <= 0 || frame.views.empty()) return setup;
         const RenderView& main = frame.views.front();
         const vec3 dir = glm::normalize(frame.sunDirection);
         if (!std::isfinite(dir.x)) return setup;
@@ -946,23 +980,72 @@ struct GlRenderer::Impl {
                                                 hi.y + margin, -zMax - margin, -zMin + margin);
         setup.viewProjection = lightProjection * lightView;
         const float texel =
-            std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(options.shadowMapSize);
+            std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(mapSize);
         setup.normalOffset = texel * 1.5f;
         setup.enabled = true;
 
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, shadowSize, shadowSize);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        shadow.use();
-        setUniform(shadowViewProjection, setup.viewProjection);
         // One batch per mesh: the shadow pass does not care about materials.
         for (Visible& v : casters) v.material = nullptr;
-        for (const Batch& b : makeBatches(casters, false)) drawBatch(b, true);
+        // Casters drawn exactly as in the last frame are still; while the
+        // light's view holds and the still ones stay the same, their depths
+        // are copied from the last time they were drawn and only the moving
+        // ones are drawn over them. Depths are the same whichever goes first.
+        std::unordered_set<uint64_t> now;
+        now.reserve(casters.size());
+        std::vector<Visible> still, moving;
+        const uint64_t lightKey = matrixKey(setup.viewProjection) ^ static_cast<uint64_t>(shadowSize);
+        uint64_t stillSum = lightKey;
+        for (const Visible& v : casters) {
+            const uint64_t k = casterKey(v.mesh, *v.model);
+            now.insert(k);
+            if (lastCasters.count(k)) {
+                still.push_back(v);
+                stillSum += k * 0x9E3779B97F4A7C15ull;
+            } else {
+                moving.push_back(v);
+            }
+        }
+        lastCasters.swap(now);
+        const bool lightHeld = lightKey == lastLightKey;
+        lastLightKey = lightKey;
+        if (stillSum == 0) stillSum = 1;
+
+        auto begin = [&](GLuint target) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            glViewport(0, 0, shadowSize, shadowSize);
+            glDepthMask(GL_TRUE);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            shadow.use();
+            setUniform(shadowViewProjection, setup.viewProjection);
+        };
+        auto drawAll = [&](const std::vector<Visible>& list) {
+            for (const Batch& b : makeBatches(list, false)) drawBatch(b, true);
+        };
+        if (!lightHeld) {
+            // The view turns or the board grows: no frame to reuse, draw all at once.
+            stillKey = 0;
+            begin(shadowFbo);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawAll(casters);
+        } else {
+            if (stillKey != stillSum) {
+                begin(stillFbo);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                drawAll(still);
+                stillKey = stillSum;
+            } else {
+                ++stats.stillShadowReuses;
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+            glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize,
+                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            begin(shadowFbo);
+            drawAll(moving);
+        }
         glDisable(GL_POLYGON_OFFSET_FILL);
         return setup;
     }
@@ -1277,6 +1360,9 @@ int GlRenderer::msaaSamples() const {
 }
 int GlRenderer::shadowTaps() const {
     return impl_->taps;
+}
+int GlRenderer::shadowMapSize() const {
+    return impl_->mapSize;
 }
 bool GlRenderer::softwareRasteriser() const {
     return impl_->software;

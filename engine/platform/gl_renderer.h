@@ -12,7 +12,9 @@ struct RendererOptions {
     // Multisampling: 0 or 1 turns it off; negative picks 4, or none on a
     // software rasteriser, where it doubles the cost of every frame.
     int msaaSamples = -1;
-    int shadowMapSize = 2048;      // 0 turns shadows off
+    // Shadow map texels a side; 0 turns shadows off; negative picks 2048, or
+    // 1024 on a software rasteriser, which fills every texel on the CPU.
+    int shadowMapSize = -1;
     // Hardware-filtered depth comparisons per shadowed pixel: 1, 4 or 9;
     // 0 picks 4, or 1 on a software rasteriser.
     int shadowTaps = 0;
@@ -23,6 +25,7 @@ struct RendererOptions {
 struct RenderStats {
     int drawCalls = 0;  // every draw call, shadow pass included
     int shadowDrawCalls = 0;
+    int stillShadowReuses = 0;  // 1 when the still casters' depths were reused
     int triangles = 0;
     int itemsDrawn = 0;   // world items drawn, summed over the views
     int itemsCulled = 0;  // left out by a view's mask or frustum
@@ -59,6 +62,7 @@ class GlRenderer {
     // What the options came to on this GL.
     int msaaSamples() const;
     int shadowTaps() const;
+    int shadowMapSize() const;
     bool softwareRasteriser() const;
     size_t cachedMeshes() const;
     size_t cachedTextures() const;

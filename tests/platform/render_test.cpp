@@ -228,6 +228,55 @@ TEST_F(Render, AnObjectCastsASoftShadowOnTheGround) {
     EXPECT_NEAR(brightness(image.atScreen(other.x, other.y)), lit, 0.03f);
 }
 
+// The depths of casters that stand still are kept between frames and only the
+// moving ones are drawn anew: every picture must be the one a renderer that
+// draws the frame for the first time makes.
+TEST_F(Render, StillShadowsAreReusedAndThePictureStaysTheSame) {
+    const Mesh ground = makePlane(vec2(12.0f));
+    const Mesh box = makeBox(vec3(1.0f));
+    const Mesh ball = makeBox(vec3(0.6f));
+    const MaterialPtr white = makeMaterial("white", vec4(0.9f, 0.9f, 0.9f, 1));
+    RenderFrame f = looking({0, 9, 0}, {0, 0, 0}, {0, 0, -1});
+    f.sunDirection = vec3(1, -1, 0.3f);
+    f.items.push_back(item(ground, *white));  // a caster too: it fixes the light's box
+    f.items.push_back(item(box, *white, vec3(-1.5f, 1.5f, 0)));
+    f.items.push_back(item(ball, *white, vec3(1.0f, 1.0f, -2.0f)));
+    RendererOptions options;
+    options.shadowMapSize = 1024;
+    OffscreenRenderer cached(options);
+    auto sameAsFresh = [&](const char* when) {
+        const PixelImage seen = cached.render(f);
+        OffscreenRenderer fresh(options);
+        const PixelImage expected = fresh.render(f);
+        ASSERT_EQ(seen.rgba.size(), expected.rgba.size());
+        int differing = 0;
+        for (size_t i = 0; i < seen.rgba.size(); ++i) {
+            differing += std::abs(int(seen.rgba[i]) - int(expected.rgba[i])) > 2;
+        }
+        EXPECT_EQ(differing, 0) << when;
+    };
+    struct Step {
+        const char* what;
+        vec3 ball;
+        vec3 box;
+        int reused;  // whether the still casters' depths came from an earlier frame
+    } steps[] = {
+        {"first frame", {1.0f, 1.0f, -2.0f}, {-1.5f, 1.5f, 0}, 0},
+        {"all still once: drawn into the kept map", {1.0f, 1.0f, -2.0f}, {-1.5f, 1.5f, 0}, 0},
+        {"nothing moved", {1.0f, 1.0f, -2.0f}, {-1.5f, 1.5f, 0}, 1},
+        {"the ball starts moving", {1.5f, 1.0f, -1.5f}, {-1.5f, 1.5f, 0}, 0},
+        {"the ball moves on", {2.0f, 1.0f, -1.0f}, {-1.5f, 1.5f, 0}, 1},
+        {"and on", {2.5f, 1.0f, 0.0f}, {-1.5f, 1.5f, 0}, 1},
+        {"the box moves too", {3.0f, 1.0f, 0.5f}, {-1.0f, 1.5f, 1.0f}, 0},
+    };
+    for (const Step& step : steps) {
+        f.items[1].model = glm::translate(mat4(1.0f), step.box);
+        f.items[2].model = glm::translate(mat4(1.0f), step.ball);
+        sameAsFresh(step.what);
+        EXPECT_EQ(cached.renderer().stats().stillShadowReuses, step.reused) << step.what;
+    }
+}
+
 TEST_F(Render, FarGeometryFadesIntoTheFog) {
     const Mesh box = makeBox(vec3(30.0f));
     const MaterialPtr red = makeMaterial("red", vec4(1, 0, 0, 1));
