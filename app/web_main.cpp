@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/browser_state.h"
@@ -72,6 +73,12 @@ uint64_t seedFor(const app::AppOptions& o) {
 void play(const app::AppOptions& o) {
     game = new WebGame(seedFor(o));
     eng::Scene& scene = game->scene;
+    // The game's notes (a store that fell back, a context taken away) are
+    // warnings on the page's console; errors there are the page's own.
+    scene.log().setSink([](std::string_view line) {
+        const std::string text(line);
+        emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN, "%s", text.c_str());
+    });
     auto& store = scene.system<eng::KeyValueStore>();
     std::string problem;
     std::vector<std::string> skipped;
@@ -116,12 +123,14 @@ void play(const app::AppOptions& o) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* stepstone_test_state(double cssWidth,
                                                                  double cssHeight) {
     if (!game || !game->loop) return "{}";
-    const eng::WebLoop& loop = *game->loop;
+    eng::WebLoop& loop = *game->loop;
     const eng::vec2 toPage(static_cast<float>(cssWidth / std::max(loop.drawableWidth(), 1)),
                            static_cast<float>(cssHeight / std::max(loop.drawableHeight(), 1)));
     nlohmann::json j = app::browserState(game->scene, toPage);
     j["framesRun"] = loop.framesRun();
     j["workMs"] = loop.lastWorkMs();
+    j["contextLost"] = loop.contextLost();
+    j["drawCalls"] = loop.renderer() ? loop.renderer()->stats().drawCalls : 0;
     j["drawable"] = {loop.drawableWidth(), loop.drawableHeight()};
     j["persistent"] = game->scene.system<eng::KeyValueStore>().persistent();
     game->hookAnswer = j.dump();

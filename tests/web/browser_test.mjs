@@ -209,9 +209,24 @@ try {
   const turned = await waitState(page, 'the canvas to follow the rotation',
     (s) => s.drawable[0] === 1280 && s.drawable[1] === 720, 10000);
   check(true, `turned to landscape, the canvas is ${turned.drawable.join(' x ')}`);
+  // A phone takes the GL context from a page in the background; the game
+  // must draw again once it is given back.
+  await page.evaluate(() => {
+    globalThis.stepstoneLose = Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+    stepstoneLose.loseContext();
+  });
+  const lost = await waitState(page, 'the lost context', (s) => s.contextLost, 5000);
+  await page.evaluate(() => stepstoneLose.restoreContext());
+  const drawn = await waitState(page, 'drawing after the context came back',
+    (s) => !s.contextLost && s.drawCalls > 0 && s.framesRun > lost.framesRun + 5, 15000);
+  check(drawn.drawCalls > 0, `the game draws again after the GL context came back (${drawn.drawCalls} draw calls)`);
+  await page.screenshot({ path: path.join(shotsDir, 'browser-restored.png') });
   check(elsewhere.length === 0, `nothing went to the network${elsewhere.length ? ': ' + elsewhere.join(', ') : ''}`);
 
+  // The game's own notes are warnings; an error is the page's or the browser's.
   const errors = consoleLines.filter((l) => l.startsWith('error') || l.startsWith('pageerror'));
+  const notes = consoleLines.filter((l) => l.startsWith('warn'));
+  if (notes.length) console.log(notes.map((l) => '    console ' + l).join('\n'));
   check(errors.length === 0, `no errors on the page's console${errors.length ? ': ' + errors.join(' | ') : ''}`);
   if (failures.length) console.log(consoleLines.map((l) => '    console ' + l).join('\n'));
 } catch (e) {

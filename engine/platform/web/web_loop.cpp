@@ -158,6 +158,26 @@ struct WebCallbacks {
         return EM_FALSE;
     }
 
+    static EM_BOOL contextLost(int, const void*, void* user) {
+        WebLoop& loop = *self(user);
+        loop.contextLost_ = true;
+        // Its GL names died with the context; calls on a lost context do
+        // nothing, so it can go now.
+        loop.renderer_.reset();
+        if (loop.log_)
+            loop.log_->write("stepstone: the browser took the GL context away; waiting for it");
+        return EM_TRUE;  // asks the browser to give it back
+    }
+
+    static EM_BOOL contextRestored(int, const void*, void* user) {
+        WebLoop& loop = *self(user);
+        emscripten_webgl_make_context_current(loop.context_);
+        loop.renderer_ = std::make_unique<GlRenderer>(loop.options_.renderer);
+        loop.contextLost_ = false;
+        if (loop.log_) loop.log_->write("stepstone: the GL context is back");
+        return EM_TRUE;
+    }
+
     static void frame(void* user) { self(user)->frame(); }
 };
 
@@ -197,6 +217,8 @@ WebLoop::~WebLoop() {
     emscripten_set_mouseup_callback(c, nullptr, EM_TRUE, nullptr);
     emscripten_set_mousemove_callback(c, nullptr, EM_TRUE, nullptr);
     emscripten_set_mouseleave_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_webglcontextlost_callback(c, nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback(c, nullptr, EM_FALSE, nullptr);
     if (scene_) scene_->setRenderCallback(nullptr);
     renderer_.reset();
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
@@ -238,9 +260,11 @@ void WebLoop::start(Scene& scene, WebFrameBuilder build, AudioMixer mix) {
     emscripten_set_visibilitychange_callback(this, EM_FALSE, &WebCallbacks::hidden);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
                                  &WebCallbacks::blur);
+    emscripten_set_webglcontextlost_callback(c, this, EM_FALSE, &WebCallbacks::contextLost);
+    emscripten_set_webglcontextrestored_callback(c, this, EM_FALSE, &WebCallbacks::contextRestored);
 
     scene.setRenderCallback([this] {
-        if (drawW_ <= 0 || drawH_ <= 0) return;
+        if (!renderer_ || drawW_ <= 0 || drawH_ <= 0) return;
         RenderFrame f;
         f.width = drawW_;
         f.height = drawH_;

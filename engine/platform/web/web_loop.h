@@ -51,7 +51,11 @@ class WebLoop {
     void vibrate(long milliseconds);
     void cancelVibration();
 
-    GlRenderer& renderer() { return *renderer_; }
+    // Null while the browser has taken the GL context away (a phone does so
+    // to a page in the background); the game plays on undrawn until the
+    // context is back and a new renderer uploads everything again.
+    GlRenderer* renderer() { return renderer_.get(); }
+    bool contextLost() const { return contextLost_; }
     long framesRun() const { return framesRun_; }
     // Milliseconds the last frame's tick took on the main thread (the game
     // and the GL calls; the browser draws after).
@@ -79,6 +83,7 @@ class WebLoop {
     long framesRun_ = 0;
     double lastWorkMs_ = 0.0;
     bool saveSlow_ = false;  // one log line per slow write
+    bool contextLost_ = false;
 
     friend struct WebCallbacks;
 };
