@@ -68,6 +68,7 @@ void Scene::attachComponent(GameObject& object, std::unique_ptr<Component> compo
 }
 
 void Scene::unlist(Component& c) {
+    ++destroyedCount_;
     components_[c.registry_] = nullptr;
     for (int k = 0; k < 3; ++k) {
         if (c.hasHook(kListed[k])) hookLists_[k][c.hookSlot_[k]] = nullptr;
@@ -222,6 +223,7 @@ void Scene::destroyNow(GameObject& root) {
         }
         componentsHaveHoles_ = true;
         handles_.remove(o->id_);
+        ++destroyedCount_;
     }
     for (GameObject* o : subtree) {
         const size_t slot = o->slot_;

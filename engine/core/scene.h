@@ -156,6 +156,9 @@ public:
     // Counts every transform change in the scene (each object of a moved
     // subtree once), so a cache of world poses can tell that nothing moved.
     uint64_t transformChanges() const { return transformChanges_; }
+    // Counts objects and components destroyed so far: while it holds, raw
+    // pointers taken from live handles are still good.
+    uint64_t destroyedCount() const { return destroyedCount_; }
     // Bumped whenever a component that listens for trigger stays is added.
     uint64_t stayListenersAdded() const { return stayListenersAdded_; }
 
@@ -205,6 +208,7 @@ private:
     std::vector<Component*> hookLists_[3];
     uint64_t transformChanges_ = 0;
     uint64_t stayListenersAdded_ = 0;
+    uint64_t destroyedCount_ = 0;
     bool componentsHaveHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> deferred_;  // created while building

@@ -16,13 +16,21 @@ bool isOpen(const Node& n) {
 }
 }  // namespace
 
-size_t PetGround::countOpen() const {
+size_t PetGround::countOpen() {
     const GameManager* gm = GameManager::Instance;
     if (!gm) return 0;
-    size_t open = 0;
-    for (const eng::Ref<Node>& r : gm->nodes) {
-        if (const Node* n = r.get(); n && isOpen(*n)) ++open;
+    // Nothing destroyed and no tile added since the last look: the tiles and
+    // their bodies are the ones seen then.
+    if (scene().destroyedCount() != tilesSeen_ || gm->nodes.size() != nodesSeen_) {
+        tilesSeen_ = scene().destroyedCount();
+        nodesSeen_ = gm->nodes.size();
+        bodied_.clear();
+        for (const eng::Ref<Node>& r : gm->nodes) {
+            if (const Node* n = r.get(); n && n->child) bodied_.push_back(n);
+        }
     }
+    size_t open = 0;
+    for (const Node* n : bodied_) open += n->isLocked ? 0 : 1;
     return open;
 }
 

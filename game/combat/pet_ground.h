@@ -2,9 +2,14 @@
 
 #include <cstddef>
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/component.h"
 
 namespace game {
+
+class Node;
 
 // The ground the freed pets run on: the navigation mesh made from the board's
 // open land tiles. It is built once the tiles are known and again whenever
@@ -22,8 +27,13 @@ class PetGround : public eng::Component {
     size_t openTiles() const { return built_; }
 
   private:
-    size_t countOpen() const;
+    size_t countOpen();
     size_t built_ = 0;
+    // The board's tiles with a body, as of `tilesSeen_`: the count then only
+    // reads their lock flags, not every handle of the board.
+    std::vector<const Node*> bodied_;
+    uint64_t tilesSeen_ = ~0ull;
+    size_t nodesSeen_ = 0;
 };
 
 }  // namespace game
