@@ -197,8 +197,10 @@ try {
   check(back.diceTaps === arrived.diceTaps && arrived.diceTaps > first.diceTaps,
     `after a reload the throws counted are still there (${first.diceTaps} before the throw, ${arrived.diceTaps} after, ${back.diceTaps} after the reload)`);
   const newlyDone = arrived.objectivesDone.filter((o) => !first.objectivesDone.includes(o));
+  // (The next objective comes up a moment after one is done, so which one is
+  // current at the arrival depends on the frame rate; a done one must stay done.)
   check(newlyDone.length > 0 && newlyDone.every((o) => back.objectivesDone.includes(o)) &&
-      back.objective === arrived.objective,
+      !newlyDone.includes(back.objective),
     `after a reload the objectives done by the turn are still done (${newlyDone.join(', ') || 'none'}; now "${back.objective}")`);
   await page.screenshot({ path: path.join(shotsDir, 'browser-test.png') });
   await waitState(page, 'the internet check', () => probed !== null, 10000).catch(() => {});
