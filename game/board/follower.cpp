@@ -277,6 +277,10 @@ void Follower::MoveToTarget() {
             const eng::vec3 at = eng::moveTowards(here, P, playerSpeed * time().deltaTime);
             transform().setPosition(at);
             if (eng::approxEqual(at, P)) {
+                // Standing on its spot, he is on that tile, whether or not its
+                // trigger heard him come: a missed contact must not leave the
+                // next walk starting from a tile he has left.
+                gm->PSnode = next;
                 countStep();
                 index += 1;
             }

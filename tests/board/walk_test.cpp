@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/capsule_collider.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -165,6 +167,22 @@ TEST_P(WalkSteps, EachTileEnteredCostsAStepAndArrivalEndsTheTurn) {
     EXPECT_TRUE(b.diceButton->activeSelf()) << "the dice button is back";
     EXPECT_EQ(b.gm->stepsTomove, 0);
     EXPECT_FALSE(b.movesText->gameObject().activeSelf());
+}
+
+// The player's tile follows his walk even when no tile's trigger hears him on
+// the way (seen on the island after a stop at the market: the player reached
+// the dice shop while his tile stayed the market's, and the next walk started
+// from the wrong place). Each stand spot reached is his tile.
+TEST_F(BoardWalk, HisTileIsTheLastStandSpotReachedEvenWithoutContacts) {
+    build();
+    b.player->getComponent<eng::CapsuleCollider>()->setEnabled(false);
+    b.throwDice(3);
+    b.tapTile(h, {0, 3});
+    const std::vector<Square> course = courseOf<Square>(
+        h, [&] { return squareOf(b, b.gm->PSnode.get()); },
+        [&] { return b.walker->waypoints.empty() && !b.walker->StartMoving; });
+    EXPECT_EQ(course, (std::vector<Square>{{0, 0}, {0, 1}, {0, 2}, {0, 3}}));
+    EXPECT_EQ(b.gm->PSnode.get(), &b.tile(0, 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(
