@@ -27,4 +27,12 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 900 "$@"
+# SDL's offscreen video driver loads the GL driver, which leaks a few bytes and
+# is unloaded before the leak check can name it; the windowed run is checked
+# for every other fault, without the leak check.
+windowed='TheWindowedLoop'
+status=0
+ctest --output-on-failure -j "$jobs" --timeout 900 -E "$windowed" "$@" || status=$?
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
+    ctest --output-on-failure --timeout 900 -R "$windowed" "$@" || status=$?
+exit "$status"
