@@ -106,6 +106,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
     cli.add_flag("--in-memory", o.inMemory,
                  "Play on a fresh progress kept in memory; the saved progress is left alone");
     cli.add_flag("--reset", o.reset, "Clear the saved progress before playing");
+    bool strict = false;
+    cli.add_flag("--strict", strict,
+                 "Stop at the first exception a part of the game throws, instead of reporting "
+                 "it and playing on without that part");
     cli.add_flag("--mute", o.mute, "Play without sound");
     cli.add_option("--autoplay", o.autoplay,
                    "Headless: the built-in player plays N turns through the pointer, then exits")
@@ -169,6 +173,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
         return usageError(e.what());
     }
 
+    o.strict = strict;
     if (*framesOption) {
         const auto n = parseCount(frames, static_cast<uint64_t>(kMaxFrames));
         if (!n) {

@@ -22,6 +22,10 @@ struct AppOptions {
     // Play on a fresh progress kept in memory and leave the saved one alone.
     // Implied by --autoplay without --save.
     bool inMemory = false;
+    // Stop at the first exception a component throws. The command line asks
+    // for it with --strict; a released game reports the component and goes
+    // on without it. Options built in code (tests) stay strict.
+    bool strict = true;
     bool reset = false;
     bool mute = false;
     int autoplay = 0;                // turns the built-in player plays (headless); 0: none
@@ -46,7 +50,7 @@ inline constexpr const char* kUsage =
     "                 [--autoplay N [--guided [--pace]]] [--dump-state FILE.json]\n"
     "                 [--island FILE.json] [--test-scene]\n"
     "                 [--probe-address URL] [--frame-stats] [--record FILE | --replay FILE]\n"
-    "                 [--check-island FILE.json] [--version] [--help]";
+    "                 [--check-island FILE.json] [--strict] [--version] [--help]";
 
 struct ParseResult {
     AppOptions options;

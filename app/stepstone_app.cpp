@@ -232,6 +232,16 @@ int runStepstone(const AppOptions& given, std::ostream& err, std::ostream& out) 
             // Progression events go beside the saved progress.
             scene.system<eng::Analytics>().setDataFolder(save.parent_path());
         }
+        // A released game survives a component that fails: it is reported and
+        // switched off. --strict (and every test) stops at the first exception.
+        if (!options.strict) {
+            scene.setStrict(false);
+            scene.setFaultListener([&scene](const eng::Scene::ComponentFault& f) {
+                scene.system<eng::Analytics>().progression(
+                    eng::ProgressionStatus::Fail,
+                    "Fault_" + f.component + "_" + f.object + "_" + f.hook);
+            });
+        }
         // The internet check asks nothing unless an address is given.
         if (!options.probeAddress.empty()) {
             scene.system<eng::WebRequests>().setProbeAddress(options.probeAddress);

@@ -49,6 +49,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const { return live_; }
+    // A hook of this component threw outside strict mode: it is off for good.
+    bool failed() const { return failed_; }
     bool started() const { return started_; }
     bool hasHook(Hook hook) const { return (hooks_ & hook) != 0; }
 
@@ -91,6 +93,7 @@ private:
     bool startQueued_ = false;
     bool destroyed_ = false;     // onDestroy has run
     bool pendingDestroy_ = false;
+    bool failed_ = false;
     size_t registry_ = 0;  // position in the scene's component list
     uint32_t hooks_ = kHookAll;  // a type whose overrides are not known has them all
     // Positions in the scene's lists of per-frame, physics-step and after-update hooks.

@@ -23,7 +23,10 @@ bool GameObject::sendMessage(std::string_view name) {
     bool handled = false;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (c->isActiveAndEnabled() && c->onMessage(name)) handled = true;
+        if (!c->isActiveAndEnabled()) continue;
+        bool took = false;
+        c->scene().runHook(*c, "a clip event", [&] { took = c->onMessage(name); });
+        handled = handled || took;
     }
     return handled;
 }

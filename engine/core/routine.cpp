@@ -62,7 +62,10 @@ void RoutineScheduler::step(Record& r) {
         std::exception_ptr e = p.exception;
         p.exception = nullptr;
         kill(r);
-        std::rethrow_exception(e);
+        Component* owner = r.owner.get();
+        if (!faultHandler_ || !owner) std::rethrow_exception(e);
+        faultHandler_(*owner, e);
+        return;
     }
     if (r.handle.done() || r.dead) kill(r);
 }

@@ -111,6 +111,11 @@ public:
     explicit RoutineScheduler(const Time& time) : time_(time) {}
     ~RoutineScheduler();
 
+    // Without a handler an exception thrown by a routine leaves the frame
+    // loop; with one, the routine ends and the handler hears of it.
+    using FaultHandler = std::function<void(Component& owner, std::exception_ptr)>;
+    void setFaultHandler(FaultHandler handler) { faultHandler_ = std::move(handler); }
+
     RoutineId start(Component& owner, Routine routine);
     void stop(RoutineId id);
     void stopOwner(const Component& owner);
@@ -146,6 +151,7 @@ private:
     void sweep();
 
     const Time& time_;
+    FaultHandler faultHandler_;
     std::vector<std::unique_ptr<Record>> records_;
     RoutineId nextId_ = 1;
     uint64_t pass_ = 1;

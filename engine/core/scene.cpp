@@ -1,8 +1,11 @@
 #include "engine/core/scene.h"
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace eng {
 
@@ -82,26 +85,27 @@ void Scene::refresh(Component& c) {
     if (!o.activeInHierarchy_ || deferDepth_ > 0) {
         if (c.live_) {
             c.live_ = false;
-            c.onDisable();
+            runHook(c, "onDisable", [&] { c.onDisable(); });
         }
         return;
     }
     if (!c.awoken_) {
         c.awoken_ = true;
-        c.awake();
+        runHook(c, "awake", [&] { c.awake(); });
         if (c.destroyed_) return;
     }
-    const bool want = c.enabled_ && o.activeInHierarchy_;
+    const bool want = c.enabled_ && !c.failed_ && o.activeInHierarchy_;
     if (want && !c.live_) {
         c.live_ = true;
-        c.onEnable();
+        runHook(c, "onEnable", [&] { c.onEnable(); });
+        if (!c.live_) return;
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
             pendingStart_.push_back(Ref<Component>(&c));
         }
     } else if (!want && c.live_) {
         c.live_ = false;
-        c.onDisable();
+        runHook(c, "onDisable", [&] { c.onDisable(); });
     }
 }
 
@@ -198,14 +202,14 @@ void Scene::destroyNow(GameObject& root) {
         Component* c = r.get();
         if (c && c->live_) {
             c->live_ = false;
-            c->onDisable();
+            runHook(*c, "onDisable", [&] { c->onDisable(); });
         }
     }
     for (Ref<Component>& r : comps) {
         Component* c = r.get();
         if (c && c->awoken_ && !c->destroyed_) {
             c->destroyed_ = true;
-            c->onDestroy();
+            runHook(*c, "onDestroy", [&] { c->onDestroy(); });
         }
     }
     // Hooks may have re-parented or destroyed parts of the tree; collect afresh.
@@ -362,7 +366,8 @@ void Scene::runInvokes() {
     std::stable_sort(due.begin(), due.end(),
                      [](const Invoke& a, const Invoke& b) { return a.at < b.at; });
     for (Invoke& i : due) {
-        if (i.owner && i.fn) i.fn();
+        Component* owner = i.owner.get();
+        if (owner && !owner->failed_ && i.fn) runHook(*owner, "a delayed call", [&] { i.fn(); });
     }
 }
 
@@ -373,7 +378,7 @@ void Scene::runStarts() {
         c->startQueued_ = false;
         if (c->started_ || !c->live_) continue;
         c->started_ = true;
-        c->start();
+        runHook(*c, "start", [&] { c->start(); });
     }
     pendingStart_.clear();
 }
@@ -407,7 +412,7 @@ void Scene::tick(float unscaledDeltaTime) {
         const size_t n = fixed.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = fixed[i];
-            if (c && c->live_ && c->started_) c->fixedUpdate();
+            if (c && c->live_ && c->started_) runHook(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
         }
         // A system created by a hook joins in the next phase, not half-way through this one.
         const std::vector<SceneSystem*> systems = systemOrder_;
@@ -430,7 +435,7 @@ void Scene::tick(float unscaledDeltaTime) {
         const size_t n = updaters.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = updaters[i];
-            if (c && c->live_ && c->started_) c->update();
+            if (c && c->live_ && c->started_) runHook(*c, "update", [&] { c->update(); });
         }
     }
 
@@ -448,7 +453,7 @@ void Scene::tick(float unscaledDeltaTime) {
         const size_t n = late.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = late[i];
-            if (c && c->live_ && c->started_) c->lateUpdate();
+            if (c && c->live_ && c->started_) runHook(*c, "lateUpdate", [&] { c->lateUpdate(); });
         }
     }
     {
@@ -478,11 +483,54 @@ void Scene::tick(float unscaledDeltaTime) {
     lastTickSeconds_ = std::chrono::duration<double>(Clock::now() - began).count() - renderSeconds;
 }
 
+void Scene::setStrict(bool strict) {
+    strict_ = strict;
+    if (strict) {
+        routines_.setFaultHandler({});
+        return;
+    }
+    routines_.setFaultHandler([this](Component& owner, std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            componentFailed(owner, "a routine", x.what());
+        } catch (...) {
+            componentFailed(owner, "a routine", "an exception of an unknown type");
+        }
+    });
+}
+
+namespace {
+// "game::Tree" reads as "Tree" in a report.
+std::string typeNameOf(const Component& c) {
+    const char* raw = typeid(c).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : raw;
+    std::free(plain);
+    const size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+}  // namespace
+
+void Scene::componentFailed(Component& c, std::string_view hook, std::string_view what) {
+    if (c.failed_) return;
+    c.failed_ = true;
+    const ComponentFault fault{typeNameOf(c), c.gameObject().name(), std::string(hook),
+                               std::string(what)};
+    log_.write(fault.component + " on '" + fault.object + "' failed in " + fault.hook + ": " +
+               fault.what + "; that component is switched off and play goes on");
+    if (faultListener_) faultListener_(fault);
+    routines_.stopOwner(c);
+    cancelInvokes(c);
+    refresh(c);
+}
+
 void Scene::quit() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->live_) c->onApplicationQuit();
+        if (c && c->live_) runHook(*c, "onApplicationQuit", [&] { c->onApplicationQuit(); });
     }
 }
 

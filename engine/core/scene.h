@@ -97,6 +97,37 @@ public:
     Random& random() { return random_; }
     Input& input() { return input_; }
     Log& log() { return log_; }
+
+    // What happens when a component's hook throws. Strict (the default, and
+    // what every test wants): the exception leaves the frame loop. Otherwise
+    // the fault is reported once (the log line, then the listener), that
+    // component is switched off for good, and play goes on.
+    struct ComponentFault {
+        std::string component;  // the component's type
+        std::string object;     // the name of its object
+        std::string hook;       // "update", "onTriggerEnter", "a routine", ...
+        std::string what;
+    };
+    using FaultListener = std::function<void(const ComponentFault&)>;
+    void setStrict(bool strict);
+    bool strict() const { return strict_; }
+    void setFaultListener(FaultListener listener) { faultListener_ = std::move(listener); }
+    // Runs `hook` of `c` under the rule above.
+    template <class F>
+    void runHook(Component& c, const char* hook, F&& f) {
+        if (strict_) {
+            f();
+            return;
+        }
+        try {
+            f();
+        } catch (const std::exception& e) {
+            componentFailed(c, hook, e.what());
+        } catch (...) {
+            componentFailed(c, hook, "an exception of an unknown type");
+        }
+    }
+    void componentFailed(Component& c, std::string_view hook, std::string_view what);
     RoutineScheduler& routines() { return routines_; }
     // Game time advanced in one frame at most, however long the frame took.
     float maximumDeltaTime = 1.0f / 3.0f;
@@ -199,6 +230,8 @@ private:
     Random random_;
     Input input_;
     Log log_;
+    bool strict_ = true;
+    FaultListener faultListener_;
     HandleTable handles_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<GameObject>> objects_;

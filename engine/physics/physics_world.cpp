@@ -1212,7 +1212,11 @@ struct PhysicsWorld::Impl {
                 if (!o || !(o->hooks() & hook) || i >= o->components().size()) break;
                 Component* comp = o->components()[i].get();
                 if (comp->hasHook(hook) && comp->isActiveAndEnabled()) {
-                    fn(*comp);
+                    const char* name = hook == kHookTriggerEnter  ? "onTriggerEnter"
+                                       : hook == kHookTriggerStay ? "onTriggerStay"
+                                       : hook == kHookTriggerExit ? "onTriggerExit"
+                                                                  : "onCollisionEnter";
+                    comp->scene().runHook(*comp, name, [&] { fn(*comp); });
                     hooked = true;
                 }
             }

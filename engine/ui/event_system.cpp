@@ -168,7 +168,7 @@ void EventSystem::tapScene() {
     for (const auto& c : object.components()) targets.emplace_back(c.get());
     for (const Ref<Component>& r : targets) {
         Component* c = r.get();
-        if (c && c->isActiveAndEnabled()) c->onTap();
+        if (c && c->isActiveAndEnabled()) c->scene().runHook(*c, "onTap", [&] { c->onTap(); });
     }
 #endif
 }

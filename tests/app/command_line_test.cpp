@@ -39,6 +39,8 @@ TEST(CommandLine, NoFlagsPlaysInAPortraitWindow) {
     EXPECT_TRUE(o.save.empty());
     EXPECT_FALSE(o.reset);
     EXPECT_FALSE(o.mute);
+    EXPECT_FALSE(o.strict) << "a released game plays on past a failing part";
+    EXPECT_TRUE(parse({"--strict"}).result.options.strict);
 }
 
 TEST(CommandLine, EveryFlagReachesItsOption) {
