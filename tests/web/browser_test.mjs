@@ -203,6 +203,10 @@ try {
       !newlyDone.includes(back.objective),
     `after a reload the objectives done by the turn are still done (${newlyDone.join(', ') || 'none'}; now "${back.objective}")`);
   await page.screenshot({ path: path.join(shotsDir, 'browser-test.png') });
+  // A desktop browser's mouse throws the dice as well.
+  await page.mouse.click(back.diceButton.x, back.diceButton.y);
+  const clicked = await waitState(page, 'a throw by the mouse', (s) => s.diceTaps === back.diceTaps + 1, 10000);
+  check(true, `a mouse click on the dice button threw the dice (${clicked.diceTaps} throws counted)`);
   await waitState(page, 'the internet check', () => probed !== null, 10000).catch(() => {});
   check(probed === 200, `the internet check asked the probe address (answer ${probed})`);
 
