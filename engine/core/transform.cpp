@@ -15,6 +15,10 @@ void Transform::markDirty() {
     dirty_ = true;
     ++version_;
     ++owner_.scene().transformChanges_;
+    if (watch_ && !watch_->queued) {
+        watch_->queued = true;
+        watch_->queue->push_back(watch_);
+    }
     for (Transform* c : children_) c->markDirty();
 }
 

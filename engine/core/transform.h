@@ -10,6 +10,14 @@ namespace eng {
 
 class GameObject;
 
+// Lets one cache of world poses (the physics world's) hear of changes without
+// walking everything it caches: each change of the transform or of an ancestor
+// puts the watch on its queue once, until the owner of the queue takes it off.
+struct TransformWatch {
+    std::vector<TransformWatch*>* queue = nullptr;
+    bool queued = false;
+};
+
 // Position, rotation and scale of one scene object, local to its parent. World
 // values are derived and cached; any change marks the subtree dirty and bumps
 // the version of every transform in it, which is how colliders and renderers
@@ -72,6 +80,9 @@ public:
     int siblingIndex() const;
 
     uint64_t version() const { return version_; }
+    // At most one watch per transform; null to stop.
+    void setWatch(TransformWatch* watch) { watch_ = watch; }
+    TransformWatch* watch() const { return watch_; }
 
 private:
     friend class Scene;
@@ -88,6 +99,7 @@ private:
     mutable quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     uint64_t version_ = 1;
+    TransformWatch* watch_ = nullptr;
 };
 
 }  // namespace eng

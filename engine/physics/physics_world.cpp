@@ -286,6 +286,9 @@ struct PhysicsWorld::Impl {
         }
         colliders.clear();
         bodies.clear();
+        for (auto& [t, w] : watchOf) {
+            if (w->transform->watch() == w.get()) w->transform->setWatch(nullptr);
+        }
     }
 
     Scene& scene;
@@ -304,6 +307,37 @@ struct PhysicsWorld::Impl {
         bool dirty = true;  // settings changed or the binding needs a look
     };
     std::vector<Watch> watches;
+    // Which slots sit on each watched transform, and the transforms moved since
+    // the last catch-up: a catch-up looks at those alone.
+    struct ColliderWatch : TransformWatch {
+        Transform* transform = nullptr;
+        std::vector<uint32_t> slots;
+    };
+    std::unordered_map<const Transform*, std::unique_ptr<ColliderWatch>> watchOf;
+    std::vector<TransformWatch*> moved;
+    std::vector<uint32_t> movedSlots;  // scratch
+
+    void watchSlot(Transform& t, uint32_t slot) {
+        auto& w = watchOf[&t];
+        if (!w) {
+            w = std::make_unique<ColliderWatch>();
+            w->queue = &moved;
+            w->transform = &t;
+            t.setWatch(w.get());
+        }
+        w->slots.push_back(slot);
+    }
+
+    void unwatchSlot(const Transform* t, uint32_t slot) {
+        auto it = watchOf.find(t);
+        if (it == watchOf.end()) return;
+        ColliderWatch& w = *it->second;
+        w.slots.erase(std::remove(w.slots.begin(), w.slots.end(), slot), w.slots.end());
+        if (!w.slots.empty()) return;
+        if (w.queued) moved.erase(std::remove(moved.begin(), moved.end(), &w), moved.end());
+        if (w.transform->watch() == &w) w.transform->setWatch(nullptr);
+        watchOf.erase(it);
+    }
     std::vector<uint32_t> freeColliders;
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<uint32_t> freeBodies;
@@ -331,10 +365,8 @@ struct PhysicsWorld::Impl {
     size_t restingCount = 0;
     std::set<uint64_t> restingStayers;  // keys, in delivery order
     uint64_t stayersEpoch = 0;          // the scene's count of stay listeners they were found with
-    // The scene's transform changes as of the last catch-up of the colliders,
-    // and whether a collider was marked since: when neither moved, queries
-    // skip the walk over every collider.
-    uint64_t syncedChanges = 0;
+    // A collider was marked (new, changed settings, its body gone) since the
+    // last catch-up: the next one walks them all.
     bool watchesDirty = true;
     // The keys of each collider's contacts, so that ending one collider's
     // contacts does not walk the whole table (thousands of probes switch off
@@ -1033,12 +1065,29 @@ struct PhysicsWorld::Impl {
             if (b) syncBody(*b, dt);
         }
         // The query path runs this for every ray; when nothing moved and no
-        // collider was marked, there is nothing to compare.
-        const uint64_t changes = scene.transformChanges();
-        if (watchesDirty || changes != syncedChanges) {
+        // collider was marked, there is nothing to compare. A marked collider
+        // makes a walk over all; moves alone visit the moved colliders, in the
+        // same order as the walk would.
+        if (watchesDirty) {
             watchesDirty = false;
-            syncedChanges = changes;
+            for (TransformWatch* tw : moved) tw->queued = false;
+            moved.clear();
             for (size_t i = 0; i < watches.size(); ++i) {
+                const Watch& w = watches[i];
+                if (w.transform && (w.dirty || w.transform->version() != w.seenVersion)) {
+                    syncCollider(*colliders[i]);
+                }
+            }
+        } else if (!moved.empty()) {
+            movedSlots.clear();
+            for (TransformWatch* tw : moved) {
+                tw->queued = false;
+                const auto& slots = static_cast<ColliderWatch*>(tw)->slots;
+                movedSlots.insert(movedSlots.end(), slots.begin(), slots.end());
+            }
+            moved.clear();
+            std::sort(movedSlots.begin(), movedSlots.end());
+            for (uint32_t i : movedSlots) {
                 const Watch& w = watches[i];
                 if (w.transform && (w.dirty || w.transform->version() != w.seenVersion)) {
                     syncCollider(*colliders[i]);
@@ -1564,6 +1613,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     }
     w.watches[slot] = Impl::Watch{e->transform, 0, true};
     w.watchesDirty = true;
+    w.watchSlot(c.gameObject().transform(), slot);
     e->slot = slot;
     c.world_ = this;
     c.slot_ = slot;
@@ -1581,6 +1631,7 @@ void PhysicsWorld::removeCollider(Collider& c, bool raiseExits) {
     if (solid) w.wakeAround(*e);
     w.detach(*e, true);
     const uint32_t slot = e->slot;
+    w.unwatchSlot(e->transform, slot);
     w.colliders[slot].reset();
     w.watches[slot] = Impl::Watch{};
     w.freeColliders.push_back(slot);
