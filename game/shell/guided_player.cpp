@@ -318,17 +318,27 @@ std::vector<game::Node*> GuidedPlayer::goalTiles(eng::Scene& scene) {
             building ? scene.find(building->gameObject().name() + " Site", true) : nullptr;
         game::UnlockShops* lock = siteObj ? siteObj->getComponent<game::UnlockShops>() : nullptr;
         if (!lock || !lock->currNode || lock->unlock == 1) return {};
-        // Gather the kind that is shortest first; pay once everything owed is at hand.
+        // Gather the kind that is shortest first, and stay with it until it
+        // is complete: switching each time the other falls further behind
+        // walks the player to and fro between their trees and gathers nothing.
+        // Pay once everything owed is at hand.
         int shortest = 0;
+        int chosen = -1;
+        bool keeping = false;
         std::vector<game::Node*> trees;
         for (const game::Supplies& owed : lock->unlockShop.resources) {
             const int missing = owed.TotalItems - stockOf(owed.itemName);
-            if (missing <= shortest) continue;
-            std::vector<game::Node*> found = harvestTiles(static_cast<int>(owed.itemName), false);
+            const int kind = static_cast<int>(owed.itemName);
+            const bool kept = kind == owedKind_ && missing > 0;
+            if (keeping || (!kept && missing <= shortest)) continue;
+            std::vector<game::Node*> found = harvestTiles(kind, false);
             if (found.empty()) continue;
             shortest = missing;
+            chosen = kind;
+            keeping = kept;
             trees = std::move(found);
         }
+        owedKind_ = chosen;
         if (!trees.empty()) {
             plan_ = "harvest";
             return trees;

@@ -78,6 +78,7 @@ class GuidedPlayer : public AutoPlayer {
     bool upgraded_ = false;
     bool bought_ = false;
     int nextCollect_ = 0;
+    int owedKind_ = -1;  // the kind of goods a building's site is being paid in
     std::unique_ptr<PaceReport> pace_;
 };
 
