@@ -22,6 +22,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" -j "$jobs"
+# Other scripts (fuzz.sh) only want the build.
+if [ "${STEPSTONE_SANITIZE_BUILD_ONLY:-0}" = 1 ]; then exit 0; fi
 
 # Leaks are reported too: a test that leaks fails like one that reads freed memory.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0}"
