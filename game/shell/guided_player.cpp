@@ -213,7 +213,7 @@ std::vector<game::Node*> GuidedPlayer::sideTrip(eng::Scene& scene, const std::st
         plan_ = "free pet";
         return {pet->currArea.get()};
     }
-    // A workshop with a full store: its pieces are worth more at the market
+    // A workshop with its store three quarters full: its pieces are worth more at the market
     // than raw goods. Not every throw, though: the walk there costs turns.
     if (turnsPlayed() >= nextCollect_) {
         game::ProduceShop* fullest = nullptr;
@@ -222,7 +222,7 @@ std::vector<game::Node*> GuidedPlayer::sideTrip(eng::Scene& scene, const std::st
             if (!shop || !shop->isActiveAndEnabled() || !open(shop->currArea.get())) continue;
             if (const game::UnlockShops* lock = shop->lockCanvas.get(); lock && lock->unlock != 1)
                 continue;
-            if (shop->currCount < shop->TotalCapacity) continue;
+            if (shop->currCount * 4 < shop->TotalCapacity * 3) continue;
             if (!fullest || shop->currCount > fullest->currCount) fullest = shop;
         }
         if (fullest) {
