@@ -258,7 +258,12 @@ void Follower::MoveToTarget() {
         const eng::vec3 here = transform().position();
         const eng::vec3 spot = standSpot(*next);
         const eng::vec3 P{spot.x, here.y, spot.z};
-        const eng::quat facing = eng::lookRotationHorizontal(here, P);
+        // Round what stands on the tile being left or entered, not through it.
+        eng::vec3 aim = P;
+        Node* leaving = index > 0 ? waypoints[static_cast<size_t>(index - 1)].get() : nullptr;
+        if (leaving && leaving != next) aim = leaving->aroundOccupant(here, aim);
+        aim = next->aroundOccupant(here, aim);
+        const eng::quat facing = eng::lookRotationHorizontal(here, aim);
         if (eng::GameObject* flip = flipTarget.get()) {
             makeFlip = true;
             const eng::vec3 to = flip->transform().position();
@@ -274,7 +279,7 @@ void Follower::MoveToTarget() {
         } else if (!makeFlip) {
             transform().setRotation(eng::slerpClamped(transform().rotation(), facing, 20.0f * time().deltaTime));
             setPlayerState(1);
-            const eng::vec3 at = eng::moveTowards(here, P, playerSpeed * time().deltaTime);
+            const eng::vec3 at = eng::moveTowards(here, aim, playerSpeed * time().deltaTime);
             transform().setPosition(at);
             if (eng::approxEqual(at, P)) {
                 // Standing on its spot, he is on that tile, whether or not its

@@ -1,5 +1,6 @@
 #include "game/board/node.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene.h"
@@ -252,6 +253,67 @@ eng::Routine Node::refusal(eng::MaterialPtr before) {
     // Someone else (a new throw) may have recoloured it meanwhile: keep theirs.
     if (r && gm && r->material == gm->refusedMat) r->material = before;
     refusal_ = 0;
+}
+
+bool Node::occupied() const {
+    const eng::GameObject* spot = Tpoint.get();
+    if (!spot) return false;
+    const eng::vec3 d = spot->transform().position() - transform().position();
+    return d.x * d.x + d.z * d.z > 1.0f;
+}
+
+namespace {
+// Does the flat segment a-b pass through the square of half size `h` round c?
+bool crossesSquare(eng::vec2 a, eng::vec2 b, eng::vec2 c, float h) {
+    float t0 = 0.0f, t1 = 1.0f;
+    const eng::vec2 d = b - a;
+    for (int k = 0; k < 2; ++k) {
+        const float lo = c[k] - h, hi = c[k] + h;
+        if (std::abs(d[k]) < 1e-6f) {
+            if (a[k] <= lo || a[k] >= hi) return false;
+            continue;
+        }
+        float ta = (lo - a[k]) / d[k], tb = (hi - a[k]) / d[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 >= t1) return false;
+    }
+    return true;
+}
+}  // namespace
+
+eng::vec3 Node::aroundOccupant(eng::vec3 from, eng::vec3 to) const {
+    if (!occupied()) return to;
+    const eng::vec3 c3 = transform().position();
+    const eng::vec2 c(c3.x, c3.z), a(from.x, from.z), b(to.x, to.z);
+    // The stand spot itself is always outside the square, however near the
+    // middle a tile keeps it, and so are the ring's corners.
+    const eng::vec3 spot = Tpoint->transform().position();
+    const float spotOut = std::max(std::abs(spot.x - c.x), std::abs(spot.z - c.y));
+    const float half = std::min(kOccupantHalf, spotOut - 0.05f);
+    const float lane = half + 0.05f;
+    if (half <= 0.0f || !crossesSquare(a, b, c, half)) return to;
+    // A corner in sight from which the goal is in sight; failing that, the
+    // corner in sight nearest the goal (one more corner follows from there).
+    eng::vec2 best = a;
+    bool bestSeesGoal = false;
+    float bestScore = 1e30f;
+    for (const eng::vec2 s :
+         {eng::vec2(-1, -1), eng::vec2(1, -1), eng::vec2(-1, 1), eng::vec2(1, 1)}) {
+        const eng::vec2 corner = c + s * lane;
+        if (glm::distance(corner, a) < 1e-3f || crossesSquare(a, corner, c, half)) continue;
+        const bool seesGoal = !crossesSquare(corner, b, c, half);
+        const float score = seesGoal ? glm::distance(a, corner) + glm::distance(corner, b)
+                                     : glm::distance(corner, b);
+        if ((seesGoal && !bestSeesGoal) || (seesGoal == bestSeesGoal && score < bestScore)) {
+            best = corner;
+            bestSeesGoal = seesGoal;
+            bestScore = score;
+        }
+    }
+    if (best == a) return to;
+    return {best.x, from.y, best.y};
 }
 
 void Node::onTriggerEnter(eng::Collider& other) {

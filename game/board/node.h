@@ -82,6 +82,15 @@ public:
     // The tile a collider belongs to: its own object's Node or its parents'.
     static Node* of(eng::Collider& collider);
 
+    // Something stands on the tile: its stand spot was moved off the middle.
+    bool occupied() const;
+    // Where to head for on the way from `from` to `to` so as not to walk
+    // through what stands on this tile: `to` itself when the straight line
+    // is clear, else a corner of the ring round the occupant. Asked afresh
+    // every frame, it leads round the occupant corner by corner.
+    eng::vec3 aroundOccupant(eng::vec3 from, eng::vec3 to) const;
+    static constexpr float kOccupantHalf = 2.2f;  // walls or crown plus half a body
+
   private:
     eng::Routine refusal(eng::MaterialPtr before);
     eng::RoutineId refusal_ = 0;

@@ -218,9 +218,18 @@ void EnemyBehaviour::walkStep() {
     const eng::GameObject* spotObj = next->Tpoint.get();
     const eng::vec3 spot = spotObj ? spotObj->transform().position() : tile;
     const float dt = time().deltaTime;
-    faceFlat(transform(), spot, kTurnSpeed * dt);
     const eng::vec3 point{spot.x, tile.y + standHeight, spot.z};
-    const eng::vec3 at = eng::moveTowards(transform().position(), point, kWalkSpeed * dt);
+    // Round what stands on the tile being left or entered, as the player goes.
+    const eng::vec3 here = transform().position();
+    eng::vec3 aim = point;
+    if (Node* from = moveIndex > 0 ? waypoints[static_cast<size_t>(moveIndex - 1)].get() : nullptr;
+        from && from != next) {
+        aim = from->aroundOccupant(here, aim);
+    }
+    aim = next->aroundOccupant(here, aim);
+    aim.y = point.y;
+    faceFlat(transform(), aim, kTurnSpeed * dt);
+    const eng::vec3 at = eng::moveTowards(here, aim, kWalkSpeed * dt);
     transform().setPosition(at);
     const eng::vec3 d = point - at;
     if (d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f) {

@@ -17,6 +17,7 @@
 #include "engine/view/mesh.h"
 #include "engine/view/mesh_filter.h"
 #include "engine/view/mesh_renderer.h"
+#include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
 #include "game/combat/saving_pet.h"
@@ -119,4 +120,57 @@ TEST(IslandClearance, EveryStandSpotIsOnItsTileAndClearOfWhatStandsThere) {
     }
     EXPECT_GT(checked, 100);
     EXPECT_EQ(faults.str(), "");
+}
+
+// A walk that comes to a building from behind goes round it to the stand spot
+// in front, not through its walls.
+TEST(IslandClearance, AWalkIntoABuildingsTileFromBehindGoesRoundIt) {
+    const content::IslandData data =
+        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+    const content::Placement* shop = nullptr;
+    for (const content::Placement& b : data.buildings) {
+        if (b.kind == "diceShop") shop = &b;
+    }
+    ASSERT_NE(shop, nullptr);
+    const content::GridPos behind{shop->at.row + 1, shop->at.col};
+    ASSERT_TRUE(data.square(behind).land && data.square(behind).area == 0)
+        << "the case needs a tile behind the shop";
+    Headless h;
+    // The player starts on the tile behind the shop.
+    const eng::vec3 start = data.tileCentre(behind);
+    eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
+    kv.setFloat(game::Follower::kPlayerXKey, start.x);
+    kv.setFloat(game::Follower::kPlayerZKey, start.z);
+    h.load(content::islandScene(data));
+    h.advance(2.0);
+    game::GameManager* gm = game::GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+    game::Follower& walker = *gm->playerScript;
+    game::Node& shopTile =
+        *gm->Row_Col[static_cast<size_t>(shop->at.row)].rows[static_cast<size_t>(shop->at.col)];
+    ASSERT_EQ(
+        gm->PSnode.get(),
+        gm->Row_Col[static_cast<size_t>(behind.row)].rows[static_cast<size_t>(behind.col)].get());
+
+    gm->stepsTomove = 1;
+    walker.RemainMoves = 1;
+    walker.checkAvability();
+    h.advance(1.0);
+    ASSERT_TRUE(shopTile.isClickable);
+    shopTile.OnNodeClick();
+    const eng::vec3 centre = data.tileCentre(shop->at);
+    // The walls, and half a body round them.
+    const float keepOut = 3.85f * 0.85f * 0.5f + 0.45f;
+    float nearest = 1e9f;
+    ASSERT_TRUE(h.runUntil(
+        [&] {
+            const eng::vec3 p = walker.transform().position();
+            nearest =
+                std::min(nearest, std::max(std::abs(p.x - centre.x), std::abs(p.z - centre.z)));
+            return !walker.StartMoving && walker.waypoints.empty();
+        },
+        60 * 10))
+        << "the walk never ended";
+    EXPECT_EQ(gm->PSnode.get(), &shopTile);
+    EXPECT_GE(nearest, keepOut) << "the walk went through the shop";
 }
