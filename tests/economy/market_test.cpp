@@ -332,6 +332,22 @@ TEST_F(MarketTest, SellingTheLastOfEveryRowLeavesNothingToSell) {
         [&] { return coins().TotalItems == 1 && b.stock(Item::Stone).TotalItems == 0; }, 300));
 }
 
+// Goods that land while the menu is up (the last units of a harvest still
+// flying in) are offered at once: before, the menu kept saying there was
+// nothing to sell until it was opened again.
+TEST_F(MarketTest, GoodsArrivingWhileTheMenuIsUpAreOfferedAtOnce) {
+    build({{Item::Coin, 0}, {Item::Wood, 0}, {Item::Stone, 0}});
+    openByTap();
+    ASSERT_TRUE(m.noRes->activeSelf());
+    ASSERT_FALSE(m.sellAll->interactable());
+    game::addToSupply(h.scene, b.stock(Item::Stone), 3);
+    h.frame();
+    EXPECT_TRUE(row(Item::Stone).contentObj->activeSelf());
+    EXPECT_EQ(row(Item::Stone).totalCount, 3);
+    EXPECT_FALSE(m.noRes->activeSelf());
+    EXPECT_TRUE(m.sellAll->interactable());
+}
+
 TEST_F(MarketTest, SellAllSellsEveryRowAtItsRate) {
     build({{Item::Coin, 3}, {Item::Wood, 25}, {Item::Stone, 4}});
     openByTap();
@@ -688,6 +704,35 @@ TEST(IslandMarket, AWalkOntoTheMarketTileOpensTheMenuWithTheMenuCamera) {
     h.frames(30);
     EXPECT_TRUE(market->popup->activeSelf()) << "it stays open once the choice is made";
     EXPECT_TRUE(gm->menuCam->gameObject().activeInHierarchy());
+}
+
+// On the island the menu covers the screen: its Close button, or a tap beside
+// the panel, closes it, and the board under it never hears that tap.
+TEST(IslandMarket, CloseOrATapBesideThePanelClosesTheMenu) {
+    Headless h;
+    const content::IslandData data =
+        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+    h.load(content::islandScene(data));
+    h.advance(1.5);
+    Market* market = Market::Instance;
+    ASSERT_NE(market, nullptr);
+    eng::Button* close = nullptr;
+    for (eng::Button* b : market->popup->getComponentsInChildren<eng::Button>(true)) {
+        if (b->gameObject().name() == "Close") close = b;
+    }
+    ASSERT_NE(close, nullptr) << "the menu has a Close button";
+    const eng::vec2 corner{12.0f, 12.0f};
+    for (const bool useClose : {true, false}) {
+        SCOPED_TRACE(useClose ? "Close" : "beside the panel");
+        market->popup->setActive(true);
+        h.frame();
+        const eng::vec2 at =
+            useClose ? close->gameObject().getComponent<eng::RectTransform>()->screenRect().center()
+                     : corner;
+        h.tap(at);
+        h.frames(2);
+        EXPECT_FALSE(market->popup->activeSelf());
+    }
 }
 
 // ---------------------------------------------------------------------------
