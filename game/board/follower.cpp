@@ -90,34 +90,41 @@ void Follower::start() {
     startRoutine(checkSavedSpot());
 }
 
-eng::Routine Follower::checkSavedSpot() {
-    co_await eng::nextFrame();
+Node* Follower::tileUnder(float x, float z) const {
     GameManager* gm = GameManager::Instance;
-    if (!gm || (xPos == homeX_ && zPos == homeZ_)) co_return;
+    if (!gm) return nullptr;
     // The tile whose centre is nearest, if the spot lies on one at all.
-    const Node* nearest = nullptr;
+    Node* nearest = nullptr;
     float best = 0.0f;
     float pitch = 0.0f;
     for (const RowsAndCol& row : gm->Row_Col) {
         for (size_t c = 0; c < row.rows.size(); ++c) {
-            const Node* n = row.rows[c].get();
+            Node* n = row.rows[c].get();
             if (!n) continue;
             const eng::vec3 p = n->transform().position();
             if (pitch == 0.0f && c + 1 < row.rows.size()) {
                 if (const Node* next = row.rows[c + 1].get())
                     pitch = std::abs(next->transform().position().x - p.x);
             }
-            const float d = std::hypot(p.x - xPos, p.z - zPos);
+            const float d = std::hypot(p.x - x, p.z - z);
             if (!nearest || d < best) {
                 nearest = n;
                 best = d;
             }
         }
     }
-    if (!nearest || pitch <= 0.0f) co_return;
-    if (best > 0.5f * pitch) {
+    if (pitch > 0.0f && best > 0.5f * pitch) return nullptr;
+    return nearest;
+}
+
+eng::Routine Follower::checkSavedSpot() {
+    co_await eng::nextFrame();
+    GameManager* gm = GameManager::Instance;
+    if (!gm || gm->Row_Col.empty() || (xPos == homeX_ && zPos == homeZ_)) co_return;
+    const Node* tile = tileUnder(xPos, zPos);
+    if (!tile) {
         fallBackToStart("lies on no tile");
-    } else if (nearest->isObstacle || nearest->isLocked) {
+    } else if (tile->isObstacle || tile->isLocked) {
         fallBackToStart("is not on open land");
     }
 }
@@ -427,6 +434,9 @@ void Follower::revive() {
     setPlayerState(0);
     const eng::vec3 at = transform().position();
     transform().setPosition({xPos, at.y, zPos});
+    // He is on the tile he was sent to, whether or not its trigger hears him
+    // arrive: the next throw's reach is counted from there.
+    if (Node* home = tileUnder(xPos, zPos)) gm->PSnode = home;
     showMovesText(false, 0);
     gm->CheckMainResource();
     Extensions::Wait(*this, 0.5f, [] {

@@ -78,6 +78,8 @@ private:
     // player goes back to the start tile.
     eng::Routine checkSavedSpot();
     void fallBackToStart(const char* why);
+    // The board's tile under a spot of the ground; none off the tiles.
+    Node* tileUnder(float x, float z) const;
 
     float homeX_ = 0.0f, homeZ_ = 0.0f;  // the scene's start spot
 };

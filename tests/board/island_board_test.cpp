@@ -10,13 +10,14 @@
 
 #include "content/island_data.h"
 #include "content/island_scene.h"
-#include "game/board/path_search.h"
-#include "tests/board/path_reference.h"
+#include "engine/physics/box_collider.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
+#include "game/board/path_search.h"
 #include "game/economy/chest.h"
 #include "game/economy/tree.h"
+#include "tests/board/path_reference.h"
 #include "tests/testing/headless.h"
 
 namespace {
@@ -109,6 +110,35 @@ TEST_F(IslandBoard, ADefeatKeepsTheGoodsInTheChestUntilTheRevival) {
     const auto woodAt = static_cast<size_t>(&wood - gm->MainResource.data());
     EXPECT_EQ(chest->chestSupply.at(woodAt).TotalItems, 5);
     EXPECT_EQ(wood.TotalItems, 0);
+}
+
+TEST_F(IslandBoard, AfterADefeatTheBoardNamesTheTileThePlayerWasSentHomeTo) {
+    game::Follower& player = *gm->playerScript;
+    const At home = where(gm->PSnode.get());
+    ASSERT_EQ(home, (At{data.playerStart.row, data.playerStart.col}));
+    // A fight far from home: the player stands on another open tile.
+    const At away{2, 10};
+    ASSERT_TRUE(open(away.row, away.col));
+    const eng::vec3 spot = tile(away.row, away.col).Tpoint->transform().position();
+    player.transform().setPosition({spot.x, player.transform().position().y, spot.z});
+    h.frames(3);
+    ASSERT_EQ(where(gm->PSnode.get()), away);
+    // Arrived there, he stands on that tile's body, as after every walk.
+    player.checkAvability();
+    h.frames(3);
+    // The home tile misses his arrival, as contacts sometimes do.
+    const std::vector<eng::Collider*> homeColliders =
+        tile(home.row, home.col).gameObject().getComponentsInChildren<eng::Collider>();
+    ASSERT_FALSE(homeColliders.empty());
+    for (eng::Collider* c : homeColliders) c->setEnabled(false);
+    player.health = 0.0f;
+    h.advance(3.0);
+    for (eng::Collider* c : homeColliders) c->setEnabled(true);
+    ASSERT_FLOAT_EQ(player.health, 100.0f) << "revived";
+    EXPECT_EQ(where(gm->PSnode.get()), home) << "the board counts the next throw from there";
+    const eng::vec3 homeSpot = tile(home.row, home.col).Tpoint->transform().position();
+    EXPECT_NEAR(player.transform().position().x, homeSpot.x, 0.01f);
+    EXPECT_NEAR(player.transform().position().z, homeSpot.z, 0.01f);
 }
 
 }  // namespace
