@@ -286,8 +286,8 @@ struct PhysicsWorld::Impl {
         }
         colliders.clear();
         bodies.clear();
-        for (auto& [t, w] : watchOf) {
-            if (w->transform->watch() == w.get()) w->transform->setWatch(nullptr);
+        for (auto& w : allWatches) {
+            if (w->transform && w->transform->watch() == w.get()) w->transform->setWatch(nullptr);
         }
     }
 
@@ -313,30 +313,40 @@ struct PhysicsWorld::Impl {
         Transform* transform = nullptr;
         std::vector<uint32_t> slots;
     };
-    std::unordered_map<const Transform*, std::unique_ptr<ColliderWatch>> watchOf;
+    // Every watch ever made, and those free for reuse: thousands of probes
+    // come and go when the board finds its neighbours.
+    std::vector<std::unique_ptr<ColliderWatch>> allWatches;
+    std::vector<ColliderWatch*> freeWatches;
     std::vector<TransformWatch*> moved;
     std::vector<uint32_t> movedSlots;  // scratch
 
     void watchSlot(Transform& t, uint32_t slot) {
-        auto& w = watchOf[&t];
+        auto* w = static_cast<ColliderWatch*>(t.watch());
         if (!w) {
-            w = std::make_unique<ColliderWatch>();
+            if (freeWatches.empty()) {
+                allWatches.push_back(std::make_unique<ColliderWatch>());
+                freeWatches.push_back(allWatches.back().get());
+            }
+            w = freeWatches.back();
+            freeWatches.pop_back();
             w->queue = &moved;
+            w->queued = false;
             w->transform = &t;
-            t.setWatch(w.get());
+            t.setWatch(w);
         }
         w->slots.push_back(slot);
     }
 
-    void unwatchSlot(const Transform* t, uint32_t slot) {
-        auto it = watchOf.find(t);
-        if (it == watchOf.end()) return;
-        ColliderWatch& w = *it->second;
-        w.slots.erase(std::remove(w.slots.begin(), w.slots.end(), slot), w.slots.end());
-        if (!w.slots.empty()) return;
-        if (w.queued) moved.erase(std::remove(moved.begin(), moved.end(), &w), moved.end());
-        if (w.transform->watch() == &w) w.transform->setWatch(nullptr);
-        watchOf.erase(it);
+    void unwatchSlot(Transform& t, uint32_t slot) {
+        auto* w = static_cast<ColliderWatch*>(t.watch());
+        if (!w) return;
+        w->slots.erase(std::remove(w->slots.begin(), w->slots.end(), slot), w->slots.end());
+        if (!w->slots.empty()) return;
+        if (w->queued) moved.erase(std::remove(moved.begin(), moved.end(), w), moved.end());
+        w->queued = false;
+        w->transform = nullptr;
+        t.setWatch(nullptr);
+        freeWatches.push_back(w);
     }
     std::vector<uint32_t> freeColliders;
     std::vector<std::unique_ptr<BodyEntry>> bodies;
@@ -430,7 +440,8 @@ struct PhysicsWorld::Impl {
         return e.body && (e.body->rb->gameObject().hooks() & kHookTriggerStay);
     }
 
-    // After a step's events: pairs of two plain objects rest until one side moves.
+    // After a step's events: pairs of two plain objects rest until one side is
+    // caught up again.
     // A component that listens for stays may have joined a resting pair.
     void refreshStayers() {
         if (stayersEpoch != scene.stayListenersAdded()) {
@@ -447,11 +458,11 @@ struct PhysicsWorld::Impl {
     }
 
     void restPlainPairs() {
+        // Runs before the step's ended pairs are erased, so every pointer of
+        // the step's lists is still good; ended ones are left alone.
         for (auto* list : {&entersScratch, &staysScratch}) {
             for (const auto& [key, seen] : *list) {
-                auto it = contacts.find(key);
-                if (it == contacts.end()) continue;
-                Contact& c = it->second;
+                Contact& c = *seen;
                 if (c.ended || c.resting || !c.trigger) continue;
                 const ColliderEntry* lo = plainEntry(c.lo, c.loId);
                 const ColliderEntry* hi = plainEntry(c.hi, c.hiId);
@@ -1400,8 +1411,8 @@ struct PhysicsWorld::Impl {
         for (const Item& item : entersScratch) deliverEnter(*item.second);
         for (const Item& item : staysScratch) deliverStay(*item.second);
         delivering = false;
-        flushEnded();
         restPlainPairs();
+        flushEnded();
     }
 
     // ----- queries -----------------------------------------------------------
@@ -1631,7 +1642,7 @@ void PhysicsWorld::removeCollider(Collider& c, bool raiseExits) {
     if (solid) w.wakeAround(*e);
     w.detach(*e, true);
     const uint32_t slot = e->slot;
-    w.unwatchSlot(e->transform, slot);
+    w.unwatchSlot(c.gameObject().transform(), slot);
     w.colliders[slot].reset();
     w.watches[slot] = Impl::Watch{};
     w.freeColliders.push_back(slot);
