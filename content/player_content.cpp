@@ -244,7 +244,9 @@ void buildPlayer(IslandContext& ctx) {
     ctx.cameraMover = &cm;
     ctx.gm->camMoveScript = &cm;
     if (ctx.hud) {
-        GameObject& recentre = uiElement(s, "Recentre", *ctx.hud, {1.0f, 0.0f}, {-110.0f, 330.0f}, {150.0f, 150.0f});
+        // Above the play screen's corner buttons (auto play, x2), never on them.
+        GameObject& recentre = uiElement(s, "Recentre", *ctx.hud, {1.0f, 0.0f}, {-110.0f, 410.0f},
+                                         {150.0f, 150.0f});
         eng::Image& img = recentre.addComponent<eng::Image>(sprites.circle());
         img.setColor({1.0f, 1.0f, 1.0f, 0.9f});
         GameObject& mark = uiElement(s, "Mark", recentre, {0.5f, 0.5f}, {0, 0}, {90.0f, 90.0f});

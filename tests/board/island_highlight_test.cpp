@@ -13,6 +13,7 @@
 #include "content/models.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/ui/button.h"
 #include "engine/services/audio_system.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -251,6 +252,32 @@ TEST_F(IslandHighlights, ThePressAndReleaseOnTheButtonStillRecentres) {
     h.tap(centre);
     EXPECT_FALSE(button->activeSelf()) << "the button took its own tap, and put itself away";
     EXPECT_TRUE(walker->waypoints.empty()) << "no walk from a tap on the button";
+}
+
+// The recentre button comes up beside the play screen's own buttons while the
+// player is choosing; a finger meant for one of them must never land on it.
+TEST_F(IslandHighlights, TheRecentreButtonCoversNoOtherButton) {
+    load(shipped());
+    throwDice(5);
+    game::CameraMovement* cam = gm->camMoveScript.get();
+    ASSERT_NE(cam, nullptr);
+    eng::GameObject* button = cam->resetButton.get();
+    ASSERT_NE(button, nullptr);
+    button->setActive(true);
+    h.frame();
+    const eng::UiRect mine = button->getComponent<eng::RectTransform>()->screenRect();
+    int others = 0;
+    for (eng::Button* b : h.scene.findObjectsOfType<eng::Button>()) {
+        if (&b->gameObject() == button) continue;
+        const auto* rect = b->gameObject().getComponent<eng::RectTransform>();
+        if (!rect) continue;
+        ++others;
+        const eng::UiRect r = rect->screenRect();
+        const bool apart = r.max.x < mine.min.x || mine.max.x < r.min.x || r.max.y < mine.min.y ||
+                           mine.max.y < r.min.y;
+        EXPECT_TRUE(apart) << b->gameObject().name() << " lies under the recentre button";
+    }
+    EXPECT_GT(others, 0) << "the play screen shows its buttons while the player chooses";
 }
 
 }  // namespace
