@@ -57,6 +57,16 @@ function check(ok, what) {
   return ok;
 }
 
+// A quick tap by one finger: both touch events sent at once, so a slow frame
+// cannot stretch the tap into a hold (a held dice button starts auto play).
+async function tap(client, x, y) {
+  const point = [{ x, y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
+  await Promise.all([
+    client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point }),
+    client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }),
+  ]);
+}
+
 // Polls the page's test hook until `test` accepts its state.
 async function waitState(page, what, test, timeoutMs) {
   const start = Date.now();
@@ -115,6 +125,7 @@ try {
     protocolTimeout: 60000,
   });
   const page = await browser.newPage();
+  const client = await page.createCDPSession();
   // Nothing may leave for the network unless the probe address asks for it.
   const elsewhere = [];
   page.on('request', (r) => {
@@ -149,7 +160,9 @@ try {
 
   // The throw, by a touch on the dice button.
   const b = first.diceButton;
-  await page.touchscreen.tap(b.x, b.y);
+  await tap(client, b.x, b.y);
+  await waitState(page, 'the dice in the air', (s) => s.framesRun >= first.framesRun + 8, 10000);
+  await page.screenshot({ path: path.join(shotsDir, 'browser-dice-throw.png') });
   const rolled = await waitState(page, 'the dice to land and tiles to light',
     (s) => s.litTiles && s.litTiles.length > 0 && !s.moving, 20000);
   check(rolled.stepsTomove > 0, `the dice gave steps (${rolled.stepsTomove})`);
@@ -163,7 +176,8 @@ try {
   for (let seen = rolled; !target;) {
     const pick = seen.litTiles.find((t) => !t.enemy) || seen.litTiles[0];
     const frame = seen.framesRun;
-    const later = await waitState(page, 'the next frames', (s) => s.framesRun >= frame + 3, 10000);
+    const later = await waitState(page, 'the next frames with lit tiles',
+      (s) => s.framesRun >= frame + 3 && s.litTiles.length > 0, 10000);
     const again = later.litTiles.find((t) => t.row === pick.row && t.col === pick.col);
     if (again && Math.abs(again.x - pick.x) < 0.5 && Math.abs(again.y - pick.y) < 0.5) target = again;
     else if (Date.now() - settleStart > 20000) throw new Error('the view never came to rest over the lit tiles');
@@ -171,7 +185,7 @@ try {
   }
 
   // The walk, by a touch on a lit tile.
-  await page.touchscreen.tap(target.x, target.y);
+  await tap(client, target.x, target.y);
   const arrived = await waitState(page, `the player on tile (${target.row}, ${target.col})`,
     (s) => !s.moving && s.playerTile && s.playerTile[0] === target.row &&
       s.playerTile[1] === target.col && !s.saveBusy,

@@ -290,7 +290,7 @@ void WebLoop::frame() {
     if (pending == 0) saveSlow_ = false;
     const double now = emscripten_get_now();
     // A tab brought back after a while resumes without one huge step.
-    const double dt = framesRun_ == 0 ? 1.0 / 60.0 : std::min((now - last_) / 1000.0, 0.25);
+    const double dt = framesRun_ == 0 ? 1.0 / 60.0 : std::min((now - last_) / 1000.0, 0.15);
     last_ = now;
 
     fitCanvas();
