@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
-#include <set>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/character_joint.h"

@@ -669,8 +669,8 @@ struct GlRenderer::Impl {
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            throw PlatformError(std::string("the ") + what + " of " + std::to_string(size) +
-                                " x " + std::to_string(size) + " is incomplete");
+            throw PlatformError(std::string("the ") + what + " of " + std::to_string(size) + " x " +
+                                std::to_string(size) + " is incomplete");
         }
     }
 
@@ -979,8 +979,7 @@ struct GlRenderer::Impl {
         const mat4 lightProjection = glm::ortho(lo.x - margin, hi.x + margin, lo.y - margin,
                                                 hi.y + margin, -zMax - margin, -zMin + margin);
         setup.viewProjection = lightProjection * lightView;
-        const float texel =
-            std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(mapSize);
+        const float texel = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(mapSize);
         setup.normalOffset = texel * 1.5f;
         setup.enabled = true;
 
@@ -993,7 +992,8 @@ struct GlRenderer::Impl {
         std::unordered_set<uint64_t> now;
         now.reserve(casters.size());
         std::vector<Visible> still, moving;
-        const uint64_t lightKey = matrixKey(setup.viewProjection) ^ static_cast<uint64_t>(shadowSize);
+        const uint64_t lightKey =
+            matrixKey(setup.viewProjection) ^ static_cast<uint64_t>(shadowSize);
         uint64_t stillSum = lightKey;
         for (const Visible& v : casters) {
             const uint64_t k = casterKey(v.mesh, *v.model);

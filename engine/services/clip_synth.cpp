@@ -87,7 +87,8 @@ class Clip {
                 }
             } else {
                 double f = endHz > 0.0 ? hz * std::pow(endHz / hz, t / length) : hz;
-                if (vibrato > 0.0) f *= std::pow(2.0, vibrato / 1200.0 * std::sin(kTwoPi * 5.5 * t));
+                if (vibrato > 0.0)
+                    f *= std::pow(2.0, vibrato / 1200.0 * std::sin(kTwoPi * 5.5 * t));
                 phase += kTwoPi * f / kRate;
                 re = std::cos(phase);
                 im = std::sin(phase);

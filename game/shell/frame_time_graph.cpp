@@ -72,7 +72,8 @@ void FrameTimeGraph::draw() {
         const int slot = (next_ - filled_ + k + kFrames) % kFrames;
         const float ms = costsMs_[static_cast<size_t>(slot)];
         const int x = kFrames - filled_ + k;
-        const int rows = std::clamp(static_cast<int>(ms / kFullScaleMs * kHeight + 0.999f), 2, kHeight);
+        const int rows =
+            std::clamp(static_cast<int>(ms / kFullScaleMs * kHeight + 0.999f), 2, kHeight);
         for (int y = 0; y < rows; ++y) columnColour(ms, at(x, y));
     }
     // A faint line at 1 ms.

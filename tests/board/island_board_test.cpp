@@ -1,8 +1,8 @@
 // The real island: its board comes up numbered and linked, the trees stand on
 // their tiles, and a defeat leaves the goods in the chest.
 
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 
 #include <algorithm>
 #include <string>
@@ -161,7 +161,8 @@ std::vector<const game::Node*> referencePath(const game::GameManager& gm, const 
     graph.connections.resize(live.size());
     for (size_t i = 0; i < live.size(); ++i) {
         graph.positions.push_back(live[i]->transform().position());
-        for (const auto& c : live[i]->connections) graph.connections[i].push_back(indexOf.at(c.get()));
+        for (const auto& c : live[i]->connections)
+            graph.connections[i].push_back(indexOf.at(c.get()));
     }
     std::vector<const game::Node*> out;
     for (int i : path_reference::shortestPath(graph, indexOf.at(from), indexOf.at(to))) {
@@ -194,8 +195,8 @@ TEST_F(IslandBoard, PathsMatchTheReferenceSearchAsTheBoardChanges) {
             std::vector<const game::Node*> got;
             const game::FindPath found = gm->GetShortestPath(a, b);
             for (const auto& n : found.nodes()) got.push_back(n.get());
-            ASSERT_EQ(got, referencePath(*gm, a, b)) << when << ": " << a->gameObject().name()
-                                                     << " to " << b->gameObject().name();
+            ASSERT_EQ(got, referencePath(*gm, a, b))
+                << when << ": " << a->gameObject().name() << " to " << b->gameObject().name();
         }
     };
     compare("at start");
