@@ -21,7 +21,7 @@ status=0
 seconds="${STEPSTONE_LIBFUZZER_SECONDS:-120}"
 if command -v clang++ >/dev/null 2>&1; then
     lf="$root/build-libfuzzer"
-    flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -g1"
+    flags="-fsanitize=address,undefined -fno-sanitize-recover=all -g1"
     cmake -S "$root" -B "$lf" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSTEPSTONE_BENCH=OFF \
         -DSTEPSTONE_LIBFUZZER=ON -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \

@@ -30,9 +30,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:halt_on_err
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
 # SDL's offscreen video driver loads the GL driver, which leaks a few bytes and
-# is unloaded before the leak check can name it; the windowed run is checked
-# for every other fault, without the leak check.
-windowed='TheWindowedLoop'
+# is unloaded before the leak check can name it; the runs in a window are
+# checked for every other fault, without the leak check.
+windowed='^Stepstone\.(TheWindowedLoop|AWindowSession)'
 status=0
 ctest --output-on-failure -j "$jobs" --timeout 900 -E "$windowed" "$@" || status=$?
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
