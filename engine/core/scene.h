@@ -184,9 +184,6 @@ public:
     std::vector<GameObject*> roots() const;
     size_t objectCount() const { return objects_.size(); }
     size_t liveHandles() const { return handles_.liveCount(); }
-    // Counts every transform change in the scene (each object of a moved
-    // subtree once), so a cache of world poses can tell that nothing moved.
-    uint64_t transformChanges() const { return transformChanges_; }
     // Counts objects and components destroyed so far: while it holds, raw
     // pointers taken from live handles are still good.
     uint64_t destroyedCount() const { return destroyedCount_; }
@@ -239,7 +236,6 @@ private:
     // The components with a per-frame, physics-step or after-update hook of
     // their own, in creation order; null once destroyed.
     std::vector<Component*> hookLists_[3];
-    uint64_t transformChanges_ = 0;
     uint64_t stayListenersAdded_ = 0;
     uint64_t destroyedCount_ = 0;
     bool componentsHaveHoles_ = false;

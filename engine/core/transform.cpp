@@ -14,7 +14,6 @@ void Transform::markDirty() {
     // anyone caching a world pose can compare versions alone.
     dirty_ = true;
     ++version_;
-    ++owner_.scene().transformChanges_;
     if (watch_ && !watch_->queued) {
         watch_->queued = true;
         watch_->queue->push_back(watch_);
