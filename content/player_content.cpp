@@ -220,7 +220,12 @@ void buildPlayer(IslandContext& ctx) {
     overCam.follow = &focus;
     overCam.lookAt = &focus;
     overCam.followOffset = viewOffset;
-    overCam.fieldOfView = 45.0f;
+    // The throw pulls the overview far back; a narrower view keeps the tiles
+    // big enough to tap after the pull. It aims a little short of the player,
+    // so that they and their reach sit in the middle of the screen above the
+    // bottom band, where the dice button and the moves panel are.
+    overCam.fieldOfView = 32.0f;
+    overCam.lookAtOffset = {0.0f, 0.0f, -8.0f};
     ctx.gm->zoomOutCam = &overview.addComponent<eng::CameraOffset>();
     overview.setActive(false);
 

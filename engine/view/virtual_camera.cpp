@@ -23,7 +23,7 @@ CameraPose VirtualCamera::pose() const {
     p.position = f ? f->transform().position() + followOffset : own.position();
     const GameObject* l = lookAt.get();
     if (l) {
-        const vec3 toward = l->transform().position() - p.position;
+        const vec3 toward = l->transform().position() + lookAtOffset - p.position;
         // Standing on the target leaves nothing to aim at: keep the own rotation.
         p.rotation = glm::dot(toward, toward) > 1e-12f ? lookRotation(toward) : own.rotation();
     } else {

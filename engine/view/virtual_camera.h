@@ -18,14 +18,18 @@ class Transform;
 //
 // The pose: with a follow target it stands at the target's position plus
 // `followOffset` (world space), else at its own object's position; with a
-// look-at target it turns toward that target, else it keeps its own object's
-// rotation. Extensions on the same object (CameraOffset) adjust the result.
+// look-at target it turns toward that target (moved by `lookAtOffset`), else
+// it keeps its own object's rotation. Extensions on the same object
+// (CameraOffset) adjust the result.
 class VirtualCamera : public Component {
   public:
     int priority = 10;
     Ref<GameObject> follow;
     vec3 followOffset{0.0f};
     Ref<GameObject> lookAt;
+    // Added to the look-at target's position (world space): the view can aim
+    // beside what it follows, to place it off the centre of the screen.
+    vec3 lookAtOffset{0.0f};
     float fieldOfView = 60.0f;
     // Seconds of the blend into this camera; the rig's default when empty.
     std::optional<float> blendIn;

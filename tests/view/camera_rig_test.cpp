@@ -176,6 +176,13 @@ TEST_F(Rig, FollowsAndAimsAtMovingTargets) {
     player.transform().setPosition({10, 0, 20});
     h.frame();
     EXPECT_EQ(at(), vec3(10, 8, 14));
+    // An aim offset turns the view to a spot beside the target; the stand is the same.
+    v.lookAtOffset = {0, 0, -3};
+    h.frame();
+    EXPECT_EQ(at(), vec3(10, 8, 14));
+    const vec3 toSpot = glm::normalize(vec3(10, 0, 17) - at());
+    EXPECT_GT(glm::dot(camera->transform().forward(), toSpot), 0.99999f);
+    v.lookAtOffset = vec3(0.0f);
 
     // A blend into a camera that follows something still moving ends on it.
     GameObject& walker = h.scene.createObject("walker");
