@@ -25,6 +25,10 @@ namespace eng {
 
 namespace {
 
+// From this many colliders arriving in one catch-up, the broadphase finds
+// their pairs in one pass during the step.
+constexpr size_t kBatchAdds = 256;
+
 // What a Bullet object's user index says it stands for.
 constexpr int kTagCollider = 1;  // a collider of its own (static, trigger)
 constexpr int kTagBody = 2;      // a rigid body; its compound children are collider parts
@@ -378,6 +382,12 @@ struct PhysicsWorld::Impl {
     // A collider was marked (new, changed settings, its body gone) since the
     // last catch-up: the next one walks them all.
     bool watchesDirty = true;
+    // Colliders registered since the last catch-up. When the board switches on
+    // thousands of probes at once, two tree queries each (one as the proxy is
+    // made, one as its bounds widen) cost more than one walk of the whole tree
+    // against itself, so the broadphase is told to find their pairs in the step.
+    size_t pendingAdds = 0;
+    bool pairsDeferred = false;
     // The keys of each collider's contacts, so that ending one collider's
     // contacts does not walk the whole table (thousands of probes switch off
     // in one step when the board discovers its neighbours).
@@ -1071,6 +1081,11 @@ struct PhysicsWorld::Impl {
 
     void sync() {
         flushGone();
+        if (pendingAdds >= kBatchAdds && !pairsDeferred) {
+            broadphase.m_deferedcollide = true;
+            pairsDeferred = true;
+        }
+        pendingAdds = 0;
         const float dt = scene.time().fixedDeltaTime;
         for (auto& b : bodies) {
             if (b) syncBody(*b, dt);
@@ -1541,6 +1556,10 @@ void PhysicsWorld::fixedStep(float dt) {
     }
     w.dispatcher.step = w.stepStamp();
     w.world.stepSimulation(dt, 0);
+    if (w.pairsDeferred) {
+        w.broadphase.m_deferedcollide = false;
+        w.pairsDeferred = false;
+    }
     ++w.nextStep;
     w.writeBack();
     if (w.liveConstraints > 0) w.collectBroken();
@@ -1624,6 +1643,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     }
     w.watches[slot] = Impl::Watch{e->transform, 0, true};
     w.watchesDirty = true;
+    ++w.pendingAdds;
     w.watchSlot(c.gameObject().transform(), slot);
     e->slot = slot;
     c.world_ = this;

@@ -426,8 +426,12 @@ INSTANTIATE_TEST_SUITE_P(Physics, LandingOn,
 // of hundreds of colliders in one step. Each probe must find its neighbour
 // exactly once, each tile hear one enter and one exit per probe over it, and
 // a second round must find the same, with nothing left over from the first.
-TEST(Contacts, AGridOfProbesSwitchingOffTogetherFindsItsNeighboursEveryRound) {
-    constexpr int kSide = 6;
+// The larger grid switches on enough probes at once for the broadphase to find
+// their pairs in one pass during the step instead of one query per probe.
+class ProbeGrid : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProbeGrid, SwitchingOffTogetherFindsItsNeighboursEveryRound) {
+    const int kSide = GetParam();
     Headless h;
     std::vector<GameObject*> tiles, probes;
     h.load([&](Scene& s) {
@@ -451,7 +455,7 @@ TEST(Contacts, AGridOfProbesSwitchingOffTogetherFindsItsNeighboursEveryRound) {
     PhysicsWorld& w = world(h.scene);
     h.frames(3);
     const size_t idle = w.bulletObjectCount();
-    constexpr int kInside = 4 * kSide * (kSide - 1);  // probes over a neighbour
+    const int kInside = 4 * kSide * (kSide - 1);  // probes over a neighbour
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         for (GameObject* p : probes) p->setActive(true);
@@ -479,6 +483,9 @@ TEST(Contacts, AGridOfProbesSwitchingOffTogetherFindsItsNeighboursEveryRound) {
         h.frames(2);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Physics, ProbeGrid, ::testing::Values(6, 12),
+                         [](const auto& info) { return "Side" + std::to_string(info.param); });
 
 // A solid collider switched off among many others still lets what rests on it
 // fall: the batch does not keep it in the world.
