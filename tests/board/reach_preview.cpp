@@ -8,14 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/frame_gather.h"
-#include "content/island_data.h"
 #include "content/island_scene.h"
-#include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/platform/offscreen_renderer.h"
-#include "engine/platform/pixel_image.h"
 #include "engine/ui/event_system.h"
 #include "engine/view/camera.h"
 #include "engine/view/camera_offset.h"
@@ -26,7 +21,7 @@
 #include "game/board/node.h"
 #include "game/combat/enemy_tutorial.h"
 #include "game/economy/tree.h"
-#include "game/shell/ui_manager.h"
+#include "tests/testing/preview.h"
 
 namespace {
 
@@ -66,14 +61,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: reach_preview out_prefix [steps]\n");
         return 2;
     }
-    const std::string prefix = argv[1];
     const int steps = argc > 2 ? std::atoi(argv[2]) : 4;
-    eng::OffscreenRenderer offscreen;
-    eng::Scene scene(1);
-    scene.log().setQuiet(true);
-    scene.input().setScreenSize({540.0f, 960.0f});
-    content::IslandData data =
-        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+    preview::Stage stage(argv[1], 1);
+    eng::Scene& scene = stage.scene;
+    content::IslandData data = preview::shippedIsland();
     // The colours the board had before, to compare.
     data.palettes.push_back({"before",
                              {1.15f, 1.3f, 0.9f, 1.0f},
@@ -81,17 +72,10 @@ int main(int argc, char** argv) {
                              {2.3f, 0.42f, 0.6f, 1.0f},
                              {1.0f, 1.0f, 1.0f, 1.0f}});
     scene.load(content::islandScene(data));
-    const float dt = 1.0f / 60.0f;
-    auto run = [&](double seconds) {
-        const double end = scene.time().time + seconds;
-        while (scene.time().time < end) scene.tick(dt);
-    };
-    auto shot = [&](const std::string& name) {
-        eng::RenderFrame frame;
-        app::gatherFrame(scene, frame);
-        eng::writePng(prefix + name + ".png", offscreen.render(frame));
-    };
-    for (int i = 0; i < 600 && !game::UiManager::IsPlaying(); ++i) scene.tick(dt);
+    const float dt = preview::kFrame;
+    auto run = [&](double seconds) { stage.run(seconds); };
+    auto shot = [&](const std::string& name) { stage.shot(name); };
+    stage.untilPlaying();
     run(1.0);
     game::GameManager* gm = game::GameManager::Instance;
     if (!gm || !gm->playerScript) return 1;

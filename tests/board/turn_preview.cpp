@@ -16,16 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_gather.h"
-#include "content/island_data.h"
 #include "content/island_scene.h"
-#include "engine/core/scene.h"
-#include "engine/platform/offscreen_renderer.h"
-#include "engine/platform/pixel_image.h"
 #include "engine/services/audio_system.h"
 #include "game/dice/dice_manager.h"
 #include "game/economy/tree.h"
 #include "game/shell/guided_player.h"
+#include "tests/testing/preview.h"
 
 namespace {
 
@@ -85,15 +81,12 @@ int main(int argc, char** argv) {
     const int turn = argc > 2 ? std::atoi(argv[2]) : 2;
     const uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
     const int blows = argc > 4 ? std::atoi(argv[4]) : 0;
-    eng::OffscreenRenderer offscreen;
-    eng::Scene scene(seed);
-    scene.log().setQuiet(true);
-    scene.input().setScreenSize({540.0f, 960.0f});
-    scene.load(content::islandScene(
-        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json")));
+    preview::Stage stage(prefix, seed);
+    eng::Scene& scene = stage.scene;
+    scene.load(content::islandScene(preview::shippedIsland()));
     std::ostringstream lines;
     game::GuidedPlayer player(turn, seed, lines);
-    const float dt = 1.0f / 60.0f;
+    const float dt = preview::kFrame;
     long frames = 0;
     // Up to the turn before the one pictured.
     while (player.turnsPlayed() < turn - 1 && frames < 60L * 600) {
@@ -126,7 +119,7 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "%03d", shot++);
             eng::RenderFrame frame;
             app::gatherFrame(scene, frame);
-            const eng::PixelImage picture = offscreen.render(frame);
+            const eng::PixelImage picture = stage.camera.offscreen.render(frame);
             eng::writePng(prefix + name + ".png", picture);
             sheet.add(picture);
             nextShot += 0.1;

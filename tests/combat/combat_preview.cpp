@@ -9,12 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/frame_gather.h"
-#include "content/island_data.h"
 #include "content/island_scene.h"
-#include "engine/core/scene.h"
-#include "engine/platform/offscreen_renderer.h"
-#include "engine/platform/pixel_image.h"
 #include "engine/services/key_value_store.h"
 #include "engine/view/virtual_camera.h"
 #include "game/board/follower.h"
@@ -22,39 +17,25 @@
 #include "game/board/node.h"
 #include "game/combat/enemy_behaviour.h"
 #include "game/combat/enemy_tutorial.h"
-#include "game/shell/ui_manager.h"
+#include "tests/testing/preview.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: combat_preview out_prefix [seed]\n");
         return 2;
     }
-    const std::string prefix = argv[1];
     const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
-    eng::OffscreenRenderer offscreen;
-    eng::Scene scene(seed);
-    scene.log().setQuiet(true);
-    scene.input().setScreenSize({540.0f, 960.0f});
-    const content::IslandData data =
-        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+    preview::Stage stage(argv[1], seed);
+    eng::Scene& scene = stage.scene;
+    const content::IslandData data = preview::shippedIsland();
     eng::KeyValueStore& kv = scene.system<eng::KeyValueStore>();
     for (const auto& o : data.objectives) {
         if (o.step == "Enemy") break;
         kv.setString(o.step, "isDone");
     }
     scene.load(content::islandScene(data));
-    const float dt = 1.0f / 60.0f;
-    auto shot = [&](const std::string& name) {
-        eng::RenderFrame frame;
-        app::gatherFrame(scene, frame);
-        eng::writePng(prefix + name + ".png", offscreen.render(frame));
-    };
-    auto run = [&](double seconds) {
-        const double end = scene.time().time + seconds;
-        while (scene.time().time < end) scene.tick(dt);
-    };
-    for (int i = 0; i < 600 && !game::UiManager::IsPlaying(); ++i) scene.tick(dt);
-    run(0.5);
+    stage.untilPlaying();
+    stage.run(0.5);
     game::EnemyTutorial* spawner = game::EnemyTutorial::Instance;
     game::GameManager* gm = game::GameManager::Instance;
     if (!spawner || !gm || !gm->playerScript) return 1;
@@ -65,10 +46,10 @@ int main(int argc, char** argv) {
         // The objective's own timed showing may switch it off meanwhile.
         for (int i = 0; i < 90; ++i) {
             cam->gameObject().setActive(true);
-            scene.tick(dt);
+            scene.tick(preview::kFrame);
         }
     }
-    shot("0-objective");
+    stage.shot("0-objective");
     if (eng::VirtualCamera* cam = spawner->showCam.get()) cam->gameObject().setActive(false);
 
     // Two enemies near the player, then their turn toward him.
@@ -80,7 +61,7 @@ int main(int argc, char** argv) {
         eng::GameObject& e = scene.instantiate(spawner->enemy);
         e.transform().setPosition(at + off);
     }
-    run(0.3);
+    stage.run(0.3);
     w->targetNode = own;
     for (const auto& r : gm->Enemies) {
         if (game::EnemyBehaviour* e = r.get(); e && e != spawner->objectiveEnemy.get()) {
@@ -90,7 +71,7 @@ int main(int argc, char** argv) {
             e->moveToPlayer();
         }
     }
-    run(0.6);
+    stage.run(0.6);
     for (const auto& r : gm->Enemies) {
         if (game::EnemyBehaviour* e = r.get()) {
             const eng::vec3 p = e->transform().position();
@@ -100,15 +81,15 @@ int main(int argc, char** argv) {
     }
     const eng::vec3 wp = w->transform().position();
     std::printf("player at %.1f %.1f %.1f\n", wp.x, wp.y, wp.z);
-    shot("1-walking");
-    run(1.6);
-    shot("2-striking");
+    stage.shot("1-walking");
+    stage.run(1.6);
+    stage.shot("2-striking");
     std::printf("player health %.0f\n", w->health);
     // One strike more than he can take: the knock-out and its notice.
     w->health = 5.0f;
-    for (int i = 0; i < 60 * 8 && w->p == 0; ++i) scene.tick(dt);
-    run(0.4);
-    shot("3-knocked-out");
+    for (int i = 0; i < 60 * 8 && w->p == 0; ++i) scene.tick(preview::kFrame);
+    stage.run(0.4);
+    stage.shot("3-knocked-out");
     std::printf("knocked out: %s\n", w->p != 0 ? "yes" : "no");
     return 0;
 }

@@ -8,12 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/frame_gather.h"
-#include "content/island_data.h"
 #include "content/island_scene.h"
-#include "engine/core/scene.h"
-#include "engine/platform/offscreen_renderer.h"
-#include "engine/platform/pixel_image.h"
 #include "engine/services/key_value_store.h"
 #include "engine/view/virtual_camera.h"
 #include "game/board/follower.h"
@@ -24,34 +19,17 @@
 #include "game/dice/dice_drop.h"
 #include "game/dice/dice_manager.h"
 #include "game/dice/dice_unlock.h"
-#include "game/shell/ui_manager.h"
+#include "tests/testing/preview.h"
 
 namespace {
 
-struct Preview {
-    eng::OffscreenRenderer offscreen;
-    eng::Scene scene;
-    std::string prefix;
-    content::IslandData data =
-        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+struct Preview : preview::Stage {
+    content::IslandData data = preview::shippedIsland();
 
-    Preview(std::string out, uint64_t seed) : scene(seed), prefix(std::move(out)) {
-        scene.log().setQuiet(true);
-        scene.input().setScreenSize({540.0f, 960.0f});
-    }
-    void shot(const std::string& name) {
-        eng::RenderFrame frame;
-        app::gatherFrame(scene, frame);
-        eng::writePng(prefix + name + ".png", offscreen.render(frame));
-        std::printf("wrote %s%s.png\n", prefix.c_str(), name.c_str());
-    }
-    void run(double seconds) {
-        const double end = scene.time().time + seconds;
-        while (scene.time().time < end) scene.tick(1.0f / 60.0f);
-    }
+    Preview(std::string out, uint64_t seed) : preview::Stage(std::move(out), seed) {}
     void start() {
         scene.load(content::islandScene(data));
-        for (int i = 0; i < 600 && !game::UiManager::IsPlaying(); ++i) scene.tick(1.0f / 60.0f);
+        untilPlaying();
         run(0.5);
     }
     // A close view of an object, above all other views.

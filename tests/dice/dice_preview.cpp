@@ -9,45 +9,31 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_gather.h"
-#include "content/island_data.h"
 #include "content/island_scene.h"
-#include "engine/core/scene.h"
-#include "engine/platform/offscreen_renderer.h"
-#include "engine/platform/pixel_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/view/virtual_camera.h"
 #include "game/dice/dice_drop.h"
 #include "game/dice/dice_manager.h"
-#include "game/shell/ui_manager.h"
+#include "tests/testing/preview.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: dice_preview out_prefix [seed]\n");
         return 2;
     }
-    const std::string prefix = argv[1];
     const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
-    eng::OffscreenRenderer offscreen;
-    eng::Scene scene(seed);
-    scene.log().setQuiet(true);
-    scene.input().setScreenSize({540.0f, 960.0f});
-    scene.load(content::islandScene(
-        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json")));
-    const float dt = 1.0f / 60.0f;
-    auto shot = [&](const std::string& name) {
-        eng::RenderFrame frame;
-        app::gatherFrame(scene, frame);
-        eng::writePng(prefix + name + ".png", offscreen.render(frame));
-    };
-    for (int i = 0; i < 600 && !game::UiManager::IsPlaying(); ++i) scene.tick(dt);
-    for (int i = 0; i < 30; ++i) scene.tick(dt);
+    preview::Stage stage(argv[1], seed);
+    eng::Scene& scene = stage.scene;
+    scene.load(content::islandScene(preview::shippedIsland()));
+    const float dt = preview::kFrame;
+    stage.untilPlaying();
+    stage.ticks(30);
     game::DiceManager* dm = game::DiceManager::Instance;
     if (!dm) return 1;
     // Three dice, as a player who bought two more would throw.
     dm->totalDice = {dm->AllDice[0], dm->AllDice[1], dm->AllDice[2], dm->AllDice[3]};
-    shot("0-ready");
+    stage.shot("0-ready");
     eng::RectTransform* button =
         dm->diceCanvaObj->transform().child(0)->gameObject().getComponent<eng::RectTransform>();
     const eng::vec2 at = button->screenRect().center();
@@ -65,7 +51,7 @@ int main(int argc, char** argv) {
     double start = scene.time().time;
     for (const auto& m : moments) {
         while (scene.time().time - start < m.t) scene.tick(dt);
-        shot(m.name);
+        stage.shot(m.name);
         if (std::string(m.name) == "3-still") {
             // A close look at the dice as they lie, to hold their faces
             // against the values the sum display shows next.
@@ -80,7 +66,7 @@ int main(int argc, char** argv) {
                 cam.fieldOfView = 60.0f;
                 cam.blendIn = 0.0f;
                 scene.tick(dt);
-                shot("3-close");
+                stage.shot("3-close");
                 scene.destroy(eye);
             }
         }

@@ -7,12 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/frame_gather.h"
-#include "content/island_data.h"
 #include "content/island_scene.h"
-#include "engine/core/scene.h"
-#include "engine/platform/offscreen_renderer.h"
-#include "engine/platform/pixel_image.h"
 #include "engine/ui/button.h"
 #include "engine/view/camera.h"
 #include "game/board/follower.h"
@@ -21,24 +16,21 @@
 #include "game/board/supplies.h"
 #include "game/dice/dice_manager.h"
 #include "game/dice/dice_shop.h"
-#include "game/shell/ui_manager.h"
+#include "tests/testing/preview.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: dice_shop_preview out.png\n");
         return 2;
     }
-    eng::OffscreenRenderer offscreen;
-    eng::Scene scene(1);
-    scene.log().setQuiet(true);
-    scene.input().setScreenSize({540.0f, 960.0f});
-    scene.load(content::islandScene(
-        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json")));
-    const float dt = 1.0f / 60.0f;
+    preview::Stage stage({}, 1);
+    eng::Scene& scene = stage.scene;
+    scene.load(content::islandScene(preview::shippedIsland()));
+    const float dt = preview::kFrame;
     auto run = [&](double seconds) {
         for (double t = 0.0; t < seconds; t += dt) scene.tick(dt);
     };
-    for (int i = 0; i < 600 && !game::UiManager::IsPlaying(); ++i) scene.tick(dt);
+    stage.untilPlaying();
     run(0.5);
     game::GameManager* gm = game::GameManager::Instance;
     game::DiceManager* dm = game::DiceManager::Instance;
@@ -64,9 +56,7 @@ int main(int argc, char** argv) {
     dm->SwitchDice(1);
     for (int i = 0; i < 3; ++i) dm->UpgradeSide(5);
     run(1.0);
-    eng::RenderFrame frame;
-    app::gatherFrame(scene, frame);
-    eng::writePng(argv[1], offscreen.render(frame));
+    eng::writePng(argv[1], stage.render());
     std::printf("coins left %d\n", gm->MainResource[0].TotalItems);
     return 0;
 }

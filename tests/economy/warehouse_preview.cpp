@@ -9,12 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/frame_gather.h"
-#include "content/island_data.h"
 #include "content/island_scene.h"
-#include "engine/core/scene.h"
-#include "engine/platform/offscreen_renderer.h"
-#include "engine/platform/pixel_image.h"
 #include "engine/services/key_value_store.h"
 #include "engine/ui/text_mesh.h"
 #include "engine/view/virtual_camera.h"
@@ -24,41 +19,26 @@
 #include "game/economy/warehouse.h"
 #include "game/economy/worker.h"
 #include "game/shell/ui_manager.h"
+#include "tests/testing/preview.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: warehouse_preview out_prefix [seed]\n");
         return 2;
     }
-    const std::string prefix = argv[1];
     const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
-    eng::OffscreenRenderer offscreen;
-    eng::Scene scene(seed);
-    scene.log().setQuiet(true);
-    scene.input().setScreenSize({540.0f, 960.0f});
-    const content::IslandData data =
-        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+    preview::Stage stage(argv[1], seed);
+    eng::Scene& scene = stage.scene;
+    const content::IslandData data = preview::shippedIsland();
     eng::KeyValueStore& kv = scene.system<eng::KeyValueStore>();
     for (const auto& a : data.areas) kv.setInt(a.name, 1);
     for (const auto& o : data.objectives) kv.setString(o.step, "isDone");
     scene.load(content::islandScene(data));
-    const float dt = 1.0f / 60.0f;
-    auto shot = [&](const std::string& name) {
-        eng::RenderFrame frame;
-        app::gatherFrame(scene, frame);
-        eng::writePng(prefix + name + ".png", offscreen.render(frame));
-        std::printf("wrote %s%s.png\n", prefix.c_str(), name.c_str());
-    };
-    auto runUntil = [&](auto done, double seconds) {
-        const double end = scene.time().time + seconds;
-        while (!done() && scene.time().time < end) scene.tick(dt);
-        return done();
-    };
     game::Warehouse* store = scene.findObjectOfType<game::Warehouse>(true);
     if (!store) return 1;
-    runUntil([] { return game::UiManager::IsPlaying(); }, 10.0);
+    stage.runUntil([] { return game::UiManager::IsPlaying(); }, 10.0);
     // The island's hall starts with a helper; without one, send a worker anyway.
-    if (!runUntil([&] { return scene.findObjectOfType<game::Worker>() != nullptr; }, 8.0)) {
+    if (!stage.runUntil([&] { return scene.findObjectOfType<game::Worker>() != nullptr; }, 8.0)) {
         store->SpawnHelper();
     }
     if (!scene.findObjectOfType<game::Worker>()) return 1;
@@ -74,9 +54,9 @@ int main(int argc, char** argv) {
     view.fieldOfView = 40.0f;
     view.blendIn = 0.0f;
 
-    runUntil([] { return false; }, 0.7);
-    shot("0-walking");
-    if (!runUntil([&] { return w->waypoints.empty(); }, 20.0)) return 1;
+    stage.run(0.7);
+    stage.shot("0-walking");
+    if (!stage.runUntil([&] { return w->waypoints.empty(); }, 20.0)) return 1;
     const game::Node* tile = w->targetNode.get();
     std::printf("worker cutting by the tree at row %d col %d\n", tile ? tile->rowIndex : -1,
                 tile ? tile->colIndex : -1);
@@ -89,8 +69,8 @@ int main(int argc, char** argv) {
     view.follow = &focus;
     view.lookAt = &focus;
     view.followOffset = {0.0f, 15.0f, -19.0f};
-    runUntil([] { return false; }, 0.9);
-    shot("1-chopping");
+    stage.run(0.9);
+    stage.shot("1-chopping");
 
     // The player uses the tree up; the worker walks home and jumps in.
     if (game::Tree* t = tile ? tile->tree.get() : nullptr) t->HitCount = 0;
@@ -98,9 +78,9 @@ int main(int argc, char** argv) {
     view.lookAt = &store->gameObject();
     view.followOffset = {0.0f, 30.0f, -24.0f};
     eng::Ref<game::Worker> ref(w);
-    if (!runUntil([&] { return !ref; }, 30.0)) return 1;
-    runUntil([] { return false; }, 0.5);
+    if (!stage.runUntil([&] { return !ref; }, 30.0)) return 1;
+    stage.run(0.5);
     std::printf("store holds %d\n", store->currCount);
-    shot("2-delivered");
+    stage.shot("2-delivered");
     return 0;
 }

@@ -10,12 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/frame_gather.h"
-#include "content/island_data.h"
 #include "content/island_scene.h"
-#include "engine/core/scene.h"
-#include "engine/platform/offscreen_renderer.h"
-#include "engine/platform/pixel_image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
@@ -23,6 +18,7 @@
 #include "game/shell/auto_play_driver.h"
 #include "game/shell/play_settings.h"
 #include "tests/testing/colour_vision.h"
+#include "tests/testing/preview.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -30,17 +26,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string prefix = argv[1];
-    eng::OffscreenRenderer offscreen;
-    eng::Scene scene(1);
-    scene.log().setQuiet(true);
-    scene.input().setScreenSize({540.0f, 960.0f});
-    scene.load(content::islandScene(
-        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json")));
-    const float dt = 1.0f / 60.0f;
+    preview::Stage stage(prefix, 1);
+    eng::Scene& scene = stage.scene;
+    scene.load(content::islandScene(preview::shippedIsland()));
+    const float dt = preview::kFrame;
     auto shot = [&](const std::string& name, bool simulated = false) {
-        eng::RenderFrame frame;
-        app::gatherFrame(scene, frame);
-        const eng::PixelImage image = offscreen.render(frame);
+        const eng::PixelImage image = stage.render();
         eng::writePng(prefix + name + ".png", image);
         if (!simulated) return;
         using colour_vision::Vision;
@@ -55,16 +46,6 @@ int main(int argc, char** argv) {
             eng::writePng(prefix + name + "-" + colour_vision::name(v) + ".png", seen);
         }
     };
-    auto tap = [&](const char* name) {
-        eng::GameObject* o = scene.find(name, true);
-        if (!o) return false;
-        const eng::vec2 at = o->getComponent<eng::RectTransform>()->screenRect().center();
-        scene.input().pushPointerDown(at);
-        scene.tick(dt);
-        scene.input().pushPointerUp(at);
-        scene.tick(dt);
-        return true;
-    };
     auto lit = [] {
         game::GameManager* gm = game::GameManager::Instance;
         if (!gm) return false;
@@ -73,12 +54,12 @@ int main(int argc, char** argv) {
         }
         return false;
     };
-    for (int i = 0; i < 200; ++i) scene.tick(dt);
-    if (!tap("AutoButton")) return 1;
+    stage.ticks(200);
+    if (!stage.tap("AutoButton", true)) return 1;
     // Into the third throw, while its tiles are lit.
     game::DiceManager* dm = game::DiceManager::Instance;
     for (int i = 0; i < 60 * 120 && (!dm || dm->DiceTap < 3 || !lit()); ++i) scene.tick(dt);
-    for (int i = 0; i < 20; ++i) scene.tick(dt);
+    stage.ticks(20);
     shot("auto-play");
     shot("palette-standard", true);
     if (game::PlaySettings* p = game::PlaySettings::Instance) p->SetColourBlind(true);
@@ -86,23 +67,23 @@ int main(int argc, char** argv) {
     shot("palette-colour-blind", true);
     if (game::PlaySettings* p = game::PlaySettings::Instance) p->SetColourBlind(false);
     for (int i = 0; i < 60 * 120 && (!dm || dm->DiceTap < 6); ++i) scene.tick(dt);
-    for (int i = 0; i < 90; ++i) scene.tick(dt);
+    stage.ticks(90);
     shot("auto-play-later");
     const bool stillOn = game::AutoPlayDriver::Instance && game::AutoPlayDriver::Instance->isOn();
     std::printf("auto play after %d throws: %s\n", dm ? dm->DiceTap : -1,
                 stillOn ? "on" : game::AutoPlayDriver::Instance->stopReason().c_str());
 
-    if (!tap("SettingsButton")) return 1;
-    for (int i = 0; i < 5; ++i) scene.tick(dt);
+    if (!stage.tap("SettingsButton", true)) return 1;
+    stage.ticks(5);
     shot("settings");
-    if (!tap("Large textToggle")) return 1;
-    for (int i = 0; i < 5; ++i) scene.tick(dt);
+    if (!stage.tap("Large textToggle", true)) return 1;
+    stage.ticks(5);
     shot("settings-large-text");
-    if (!tap("Close")) return 1;
-    for (int i = 0; i < 30; ++i) scene.tick(dt);
+    if (!stage.tap("Close", true)) return 1;
+    stage.ticks(30);
     shot("play-large-text");
     if (game::PlaySettings* p = game::PlaySettings::Instance) p->SetFrameGraph(true);
-    for (int i = 0; i < 150; ++i) scene.tick(dt);
+    stage.ticks(150);
     shot("frame-time-graph");
     return 0;
 }
