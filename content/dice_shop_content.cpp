@@ -12,7 +12,6 @@
 #include "content/scene_kit.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -249,16 +248,11 @@ void buildDiceShop(IslandContext& ctx) {
     dm->High = tabSprite("dice-tab-selected", true);
     dm->norm = tabSprite("dice-tab", false);
 
-    GameObject& popup = s.createObject("DiceShopMenu");
-    popup.setLayer(eng::Layer::UI);
-    popup.addComponent<eng::RectTransform>();
-    popup.addComponent<eng::Canvas>().sortOrder = 30;
-    {
-        eng::Ref<game::DiceShop> ref(&shop);
-        closingBackdrop(s, popup, [ref] {
-            if (game::DiceShop* d = ref.get()) d->closeMenu();
-        });
-    }
+    eng::Ref<game::DiceShop> shopRef(&shop);
+    auto close = [shopRef] {
+        if (game::DiceShop* d = shopRef.get()) d->closeMenu();
+    };
+    GameObject& popup = buildingMenu(s, "DiceShopMenu", close);
     GameObject& panel = uiElement(s, "Panel", popup, {0.5f, 0.5f}, kPanelPos, kPanelSize);
     plate(panel, sprites.roundedRect(), kPanel);
     uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -70.0f}, {800.0f, 100.0f}, "Dice Shop", 76.0f,
@@ -269,13 +263,7 @@ void buildDiceShop(IslandContext& ctx) {
         buildKind(s, sprites, panel, static_cast<int>(i), dm->DiceUpg[i], *dm);
     buildBuyRow(s, sprites, panel, *dm);
 
-    GameObject& close = uiElement(s, "Close", panel, {0.5f, 0.0f}, {0.0f, 95.0f}, {340.0f, 110.0f});
-    plate(close, sprites.roundedRect(), kGold);
-    uiLabel(s, "Label", close, {0.5f, 0.5f}, {0, 0}, {340.0f, 110.0f}, "Close", 56.0f, kInk);
-    eng::Ref<game::DiceShop> shopRef(&shop);
-    close.addComponent<eng::Button>().onClick.add([shopRef] {
-        if (game::DiceShop* d = shopRef.get()) d->closeMenu();
-    });
+    menuCloseButton(s, sprites, panel, 95.0f, {340.0f, 110.0f}, 56.0f, kGold, kInk, close);
     popup.setActive(false);
     dm->StoreMenu = &popup;
     dm->switchNum = 0;

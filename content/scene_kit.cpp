@@ -6,10 +6,10 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "game/board/canva_look.h"
 #include "engine/view/layers.h"
 #include "engine/view/mesh_filter.h"
 #include "engine/view/mesh_renderer.h"
+#include "game/board/canva_look.h"
 
 namespace content {
 
@@ -49,7 +49,8 @@ eng::Text& uiLabel(eng::Scene& s, const std::string& name, eng::GameObject& pare
 
 eng::GameObject& figurePart(eng::Scene& s, const std::string& name, eng::GameObject& parent,
                             eng::MeshPtr mesh, const eng::MaterialPtr& material, eng::vec3 at) {
-    eng::GameObject& o = meshObject(s, name, &parent, std::move(mesh), material, eng::Layer::Characters);
+    eng::GameObject& o =
+        meshObject(s, name, &parent, std::move(mesh), material, eng::Layer::Characters);
     o.transform().setLocalPosition(at);
     return o;
 }
@@ -71,8 +72,9 @@ eng::Image& roundedPlate(eng::GameObject& o, const eng::SpriteFactory& sprites, 
     return img;
 }
 
-eng::Image& uiPicture(eng::Scene& s, const std::string& name, eng::GameObject& parent, eng::vec2 pos,
-                      eng::vec2 size, const eng::SpritePtr& sprite, eng::vec4 color) {
+eng::Image& uiPicture(eng::Scene& s, const std::string& name, eng::GameObject& parent,
+                      eng::vec2 pos, eng::vec2 size, const eng::SpritePtr& sprite,
+                      eng::vec4 color) {
     eng::GameObject& o = uiElement(s, name, parent, eng::vec2(0.5f), pos, size);
     eng::Image& img = o.addComponent<eng::Image>(sprite);
     img.setColor(color);
@@ -103,6 +105,25 @@ eng::GameObject& closingBackdrop(eng::Scene& s, eng::GameObject& menu,
     o.addComponent<eng::Image>().setColor({0.02f, 0.03f, 0.08f, 0.45f});
     o.addComponent<eng::Button>().onClick.add(std::move(close));
     return o;
+}
+
+eng::GameObject& buildingMenu(eng::Scene& s, const std::string& name, std::function<void()> close) {
+    eng::GameObject& menu = s.createObject(name);
+    menu.setLayer(eng::Layer::UI);
+    menu.addComponent<eng::RectTransform>();
+    menu.addComponent<eng::Canvas>().sortOrder = 30;
+    closingBackdrop(s, menu, std::move(close));
+    return menu;
+}
+
+eng::GameObject& menuCloseButton(eng::Scene& s, const eng::SpriteFactory& sprites,
+                                 eng::GameObject& panel, float y, eng::vec2 size, float fontSize,
+                                 eng::vec4 plateColor, eng::vec4 ink, std::function<void()> close) {
+    eng::GameObject& button = uiElement(s, "Close", panel, {0.5f, 0.0f}, {0.0f, y}, size);
+    roundedPlate(button, sprites, plateColor);
+    uiLabel(s, "Label", button, {0.5f, 0.5f}, {0, 0}, size, "Close", fontSize, ink);
+    button.addComponent<eng::Button>().onClick.add(std::move(close));
+    return button;
 }
 
 eng::ResourceIcon iconOf(game::Item item) {

@@ -10,9 +10,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/text.h"
-#include "game/board/item.h"
 #include "engine/view/material.h"
 #include "engine/view/mesh.h"
+#include "game/board/item.h"
 
 namespace content {
 struct FigureParts;
@@ -46,8 +46,8 @@ eng::Text& uiLabel(eng::Scene& s, const std::string& name, eng::GameObject& pare
 eng::Image& roundedPlate(eng::GameObject& o, const eng::SpriteFactory& sprites, eng::vec4 color);
 
 // A picture that takes no pointer, centred on its parent at `pos`.
-eng::Image& uiPicture(eng::Scene& s, const std::string& name, eng::GameObject& parent, eng::vec2 pos,
-                      eng::vec2 size, const eng::SpritePtr& sprite, eng::vec4 color);
+eng::Image& uiPicture(eng::Scene& s, const std::string& name, eng::GameObject& parent,
+                      eng::vec2 pos, eng::vec2 size, const eng::SpritePtr& sprite, eng::vec4 color);
 
 // A small world-space canvas at `localPos` under `parent` that always faces the
 // camera (100 canvas units to a world unit), for signs and bars over the board.
@@ -57,6 +57,15 @@ eng::GameObject& worldCanvas(eng::Scene& s, const std::string& name, eng::GameOb
 // A dim layer over the whole screen, made before a menu's panel so that it lies
 // under it: a tap on it, outside the panel, does what the panel's Close does.
 eng::GameObject& closingBackdrop(eng::Scene& s, eng::GameObject& menu, std::function<void()> close);
+
+// A building's menu, on its own canvas above the HUD: its closing backdrop is
+// made first so that the panel the caller adds lies over it.
+eng::GameObject& buildingMenu(eng::Scene& s, const std::string& name, std::function<void()> close);
+
+// A menu panel's Close button, centred on its bottom edge `y` above it.
+eng::GameObject& menuCloseButton(eng::Scene& s, const eng::SpriteFactory& sprites,
+                                 eng::GameObject& panel, float y, eng::vec2 size, float fontSize,
+                                 eng::vec4 plateColor, eng::vec4 ink, std::function<void()> close);
 
 // The sprite sheet's icon of a kind of goods.
 eng::ResourceIcon iconOf(game::Item item);

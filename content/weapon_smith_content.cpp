@@ -9,7 +9,6 @@
 #include "content/scene_kit.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -157,18 +156,13 @@ void buildWeaponSmith(IslandContext& ctx) {
 
     // The menu.
     const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
-    GameObject& popup = s.createObject("WeaponSmithMenu");
-    popup.setLayer(eng::Layer::UI);
-    popup.addComponent<eng::RectTransform>();
-    popup.addComponent<eng::Canvas>().sortOrder = 30;
+    eng::Ref<game::WeaponSmith> ref(&smith);
+    auto close = [ref] {
+        if (game::WeaponSmith* sm = ref.get()) sm->closeMenu();
+    };
+    GameObject& popup = buildingMenu(s, "WeaponSmithMenu", close);
     const size_t rows = smith.weaponsStat.size();
     const float height = 330.0f + 250.0f * static_cast<float>(rows) + 170.0f;
-    {
-        eng::Ref<game::WeaponSmith> back(&smith);
-        closingBackdrop(s, popup, [back] {
-            if (game::WeaponSmith* sm = back.get()) sm->closeMenu();
-        });
-    }
     GameObject& panel =
         uiElement(s, "Panel", popup, {0.5f, 0.5f}, {0.0f, -80.0f}, {920.0f, height});
     roundedPlate(panel, sprites, kPanel);
@@ -180,14 +174,7 @@ void buildWeaponSmith(IslandContext& ctx) {
         buildRow(s, sprites, panel, -350.0f - 250.0f * static_cast<float>(i), static_cast<int>(i),
                  smith.weaponsStat[i], smith);
     }
-    GameObject& close =
-        uiElement(s, "Close", panel, {0.5f, 0.0f}, {0.0f, 100.0f}, {360.0f, 120.0f});
-    roundedPlate(close, sprites, kGold);
-    uiLabel(s, "Label", close, {0.5f, 0.5f}, {0, 0}, {360.0f, 120.0f}, "Close", 60.0f, kInk);
-    eng::Ref<game::WeaponSmith> ref(&smith);
-    close.addComponent<eng::Button>().onClick.add([ref] {
-        if (game::WeaponSmith* sm = ref.get()) sm->closeMenu();
-    });
+    menuCloseButton(s, sprites, panel, 100.0f, {360.0f, 120.0f}, 60.0f, kGold, kInk, close);
     popup.setActive(false);
     smith.UpgradePopUp = &popup;
 }

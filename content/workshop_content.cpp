@@ -13,7 +13,6 @@
 #include "engine/motion/animation_clip.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -123,10 +122,10 @@ void storeBoard(eng::Scene& s, game::ProduceShop& shop, GameObject& building) {
     const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
     GameObject& board =
         worldCanvas(s, "StoreBoard", building, {0.0f, 7.5f, 0.0f}, {380.0f, 190.0f});
-    uiPicture(s, "Plate", board, {0.0f, 0.0f}, {380.0f, 190.0f}, sprites.roundedRect(), kShade).type =
-        eng::Image::Type::Sliced;
+    uiPicture(s, "Plate", board, {0.0f, 0.0f}, {380.0f, 190.0f}, sprites.roundedRect(), kShade)
+        .type = eng::Image::Type::Sliced;
     uiPicture(s, "Icon", board, {-120.0f, 25.0f}, {90.0f, 90.0f}, sprites.icon(iconOf(shop.item)),
-            kWhite);
+              kWhite);
     GameObject& countObj =
         uiElement(s, "Count", board, {0.5f, 0.5f}, {45.0f, 25.0f}, {240.0f, 100.0f});
     eng::Text& count = countObj.addComponent<eng::Text>("");
@@ -142,9 +141,9 @@ void storeBoard(eng::Scene& s, game::ProduceShop& shop, GameObject& building) {
             .build());
     shop.anim = countObj.getComponent<eng::Animation>();
     uiPicture(s, "BarBack", board, {0.0f, -55.0f}, {320.0f, 36.0f}, sprites.bar(),
-            vec4(0.1f, 0.1f, 0.1f, 0.7f));
-    eng::Image& fill = uiPicture(s, "BarFill", board, {0.0f, -55.0f}, {312.0f, 28.0f}, sprites.bar(),
-                               vec4(0.45f, 0.9f, 0.35f, 1.0f));
+              vec4(0.1f, 0.1f, 0.1f, 0.7f));
+    eng::Image& fill = uiPicture(s, "BarFill", board, {0.0f, -55.0f}, {312.0f, 28.0f},
+                                 sprites.bar(), vec4(0.45f, 0.9f, 0.35f, 1.0f));
     fill.type = eng::Image::Type::Filled;
     fill.fillMethod = eng::Image::FillMethod::Horizontal;
     fill.fillAmount = static_cast<float>(shop.currCount) / static_cast<float>(shop.TotalCapacity);
@@ -209,19 +208,14 @@ void buildHallMenu(IslandContext& ctx, game::TownHall& hall,
                    const std::vector<std::string>& workshopNames) {
     eng::Scene& s = ctx.scene;
     const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
-    GameObject& popup = s.createObject("TownHallMenu");
-    popup.setLayer(eng::Layer::UI);
-    popup.addComponent<eng::RectTransform>();
-    popup.addComponent<eng::Canvas>().sortOrder = 30;
+    eng::Ref<game::TownHall> ref(&hall);
+    auto close = [ref] {
+        if (game::TownHall* h = ref.get()) h->closeMenu();
+    };
+    GameObject& popup = buildingMenu(s, "TownHallMenu", close);
     const size_t rows = hall.Pshops.size();
     const float step = 225.0f;
     const float height = 300.0f + step * static_cast<float>(rows) + 160.0f;
-    {
-        eng::Ref<game::TownHall> back(&hall);
-        closingBackdrop(s, popup, [back] {
-            if (game::TownHall* h = back.get()) h->closeMenu();
-        });
-    }
     GameObject& panel =
         uiElement(s, "Panel", popup, {0.5f, 0.5f}, {0.0f, -60.0f}, {940.0f, height});
     roundedPlate(panel, sprites, kPanel);
@@ -230,7 +224,6 @@ void buildHallMenu(IslandContext& ctx, game::TownHall& hall,
     uiLabel(s, "Hint", panel, {0.5f, 1.0f}, {0.0f, -165.0f}, {860.0f, 56.0f},
             "Upgrades make more per roll and hold more", 34.0f, {1.0f, 1.0f, 1.0f, 0.75f});
 
-    eng::Ref<game::TownHall> ref(&hall);
     for (size_t i = 0; i < rows; ++i) {
         game::PshopUpgrades& row = hall.Pshops[i];
         const float y = -310.0f - step * static_cast<float>(i);
@@ -258,12 +251,7 @@ void buildHallMenu(IslandContext& ctx, game::TownHall& hall,
             if (game::TownHall* h = ref.get()) h->UpgradeButton(index);
         });
     }
-    GameObject& close = uiElement(s, "Close", panel, {0.5f, 0.0f}, {0.0f, 95.0f}, {360.0f, 115.0f});
-    roundedPlate(close, sprites, kGold);
-    uiLabel(s, "Label", close, {0.5f, 0.5f}, {0, 0}, {360.0f, 115.0f}, "Close", 58.0f, kInk);
-    close.addComponent<eng::Button>().onClick.add([ref] {
-        if (game::TownHall* h = ref.get()) h->closeMenu();
-    });
+    menuCloseButton(s, sprites, panel, 95.0f, {360.0f, 115.0f}, 58.0f, kGold, kInk, close);
     popup.setActive(false);
     hall.UpgradePopUp = &popup;
 }
