@@ -443,9 +443,13 @@ void GameManager::resetNode() {
     }
     Follower* walker = playerScript.get();
     if (DiceManager* dm = DiceManager::Instance) {
-        if (eng::Text* t = dm->ShowMovesText.get()) {
+        // Only while the player has steps to spend: an enemy's turn resets the
+        // board every frame of its attack, and turning the counter on there
+        // brought it back between the strikes that hide it, a blink each time.
+        eng::Text* t = dm->ShowMovesText.get();
+        if (t && walker && walker->RemainMoves > 0) {
             t->gameObject().setActive(true);
-            t->setText(std::to_string(walker ? walker->RemainMoves : 0));
+            t->setText(std::to_string(walker->RemainMoves));
         }
     }
     const Node* target = walker ? walker->targetNode.get() : nullptr;
