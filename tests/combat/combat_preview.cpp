@@ -28,11 +28,7 @@ int main(int argc, char** argv) {
     preview::Stage stage(argv[1], seed);
     eng::Scene& scene = stage.scene;
     const content::IslandData data = preview::shippedIsland();
-    eng::KeyValueStore& kv = scene.system<eng::KeyValueStore>();
-    for (const auto& o : data.objectives) {
-        if (o.step == "Enemy") break;
-        kv.setString(o.step, "isDone");
-    }
+    preview::objectivesDone(scene, data, "Enemy");
     scene.load(content::islandScene(data));
     stage.untilPlaying();
     stage.run(0.5);

@@ -31,11 +31,7 @@ int main(int argc, char** argv) {
     preview::Stage stage(argv[1], seed);
     eng::Scene& scene = stage.scene;
     const content::IslandData data = preview::shippedIsland();
-    eng::KeyValueStore& kv = scene.system<eng::KeyValueStore>();
-    for (const auto& o : data.objectives) {
-        if (o.step == "20stone") break;
-        kv.setString(o.step, "isDone");
-    }
+    preview::objectivesDone(scene, data, "20stone");
     scene.load(content::islandScene(data));
     stage.runUntil([] { return game::UiManager::IsPlaying(); }, 10.0);
     stage.run(1.5);

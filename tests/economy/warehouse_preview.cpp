@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     const content::IslandData data = preview::shippedIsland();
     eng::KeyValueStore& kv = scene.system<eng::KeyValueStore>();
     for (const auto& a : data.areas) kv.setInt(a.name, 1);
-    for (const auto& o : data.objectives) kv.setString(o.step, "isDone");
+    preview::objectivesDone(scene, data);
     scene.load(content::islandScene(data));
     game::Warehouse* store = scene.findObjectOfType<game::Warehouse>(true);
     if (!store) return 1;

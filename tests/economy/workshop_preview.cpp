@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     const content::IslandData data = preview::shippedIsland();
     eng::KeyValueStore& kv = scene.system<eng::KeyValueStore>();
     for (const auto& a : data.areas) kv.setInt(a.name, 1);
-    for (const auto& o : data.objectives) kv.setString(o.step, "isDone");
+    preview::objectivesDone(scene, data);
     for (const auto& w : data.workshops) kv.setInt(w.building + " Unlock", 1);
     scene.load(content::islandScene(data));
     stage.runUntil([] { return game::UiManager::IsPlaying(); }, 10.0);

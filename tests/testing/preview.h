@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/offscreen_renderer.h"
 #include "engine/platform/pixel_image.h"
+#include "engine/services/key_value_store.h"
 #include "engine/ui/rect_transform.h"
 #include "game/shell/ui_manager.h"
 
@@ -25,6 +26,17 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 inline content::IslandData shippedIsland() {
     return content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+}
+
+// Saved progress as a player who has done every objective before `upTo` (all
+// of them without one) would have it, for pictures of later play.
+inline void objectivesDone(eng::Scene& scene, const content::IslandData& data,
+                           const char* upTo = nullptr) {
+    eng::KeyValueStore& kv = scene.system<eng::KeyValueStore>();
+    for (const auto& o : data.objectives) {
+        if (upTo && o.step == upTo) break;
+        kv.setString(o.step, "isDone");
+    }
 }
 
 // Quiet, so that the programs' own lines are what is printed.
