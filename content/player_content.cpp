@@ -223,7 +223,8 @@ void buildPlayer(IslandContext& ctx) {
     // The throw pulls the overview far back; a narrower view keeps the tiles
     // big enough to tap after the pull. It aims a little short of the player,
     // so that they and their reach sit in the middle of the screen above the
-    // bottom band, where the dice button and the moves panel are.
+    // bottom band, where the dice button and the moves panel are; the camera
+    // mover leans that aim toward a reach lying all on one side.
     overCam.fieldOfView = 32.0f;
     overCam.lookAtOffset = {0.0f, 0.0f, -8.0f};
     ctx.gm->zoomOutCam = &overview.addComponent<eng::CameraOffset>();
@@ -245,6 +246,8 @@ void buildPlayer(IslandContext& ctx) {
     game::CameraMovement& cm = mover.addComponent<game::CameraMovement>();
     cm.showCam = &focus;
     cm.sensitivity = 2.0f;
+    cm.aimMin = overCam.lookAtOffset.z;
+    cm.aimMax = 6.0f;
     cm.setEnabled(false);
     ctx.cameraMover = &cm;
     ctx.gm->camMoveScript = &cm;

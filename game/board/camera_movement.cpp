@@ -11,6 +11,7 @@
 #include "engine/view/camera.h"
 #include "engine/view/camera_offset.h"
 #include "engine/view/layers.h"
+#include "engine/view/virtual_camera.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
@@ -33,6 +34,19 @@ constexpr Bounds kBounds[] = {
 };
 
 }  // namespace
+
+float CameraMovement::aimFor(const GameManager& gm, const eng::vec3& player) const {
+    float sum = 0.0f;
+    int lit = 0;
+    for (const eng::Ref<Node>& r : gm.nodes) {
+        const Node* n = r.get();
+        if (!n || !n->isClickable || !n->Tpoint) continue;
+        sum += n->Tpoint->transform().position().z - player.z;
+        ++lit;
+    }
+    const float lean = lit > 0 ? sum / static_cast<float>(lit) : 0.0f;
+    return std::clamp(aimMin + lean, aimMin, std::max(aimMin, aimMax));
+}
 
 CameraMovement::PanBounds CameraMovement::panBounds(int openAreas) {
     const Bounds& b = kBounds[std::clamp(openAreas, 0, kBoundStages - 1)];
@@ -57,6 +71,10 @@ void CameraMovement::onEnable() {
         }
         if (!playerPos) {
             if (Follower* walker = gm->playerScript.get()) playerPos = &walker->gameObject();
+        }
+        if (eng::GameObject* player = playerPos.get(); player && overview) {
+            if (auto* view = overview->gameObject().getComponent<eng::VirtualCamera>())
+                view->lookAtOffset.z = aimFor(*gm, player->transform().position());
         }
     }
     if (eng::GameObject* player = playerPos.get()) {

@@ -13,6 +13,7 @@ class Transform;
 
 namespace game {
 
+class GameManager;
 class Node;
 
 // While a throw's tiles are lit: zooms out by the step count, pans the focus on
@@ -35,6 +36,11 @@ public:
     // The current press began on a tile, not on the interface: its release
     // belongs to the board even if the recentre button came up under it.
     bool pressOnBoard = false;
+    // Where the overview aims, along the world's z (the view's heading), from
+    // the focus: at rest `aimMin`, leaning toward the middle of the lit tiles
+    // up to `aimMax`, so that a reach lying all on one side of the player is
+    // not pushed half off the screen while the water fills the other half.
+    float aimMin = 0.0f, aimMax = 0.0f;
 
     void onEnable() override;
     void update() override;
@@ -55,6 +61,9 @@ public:
     std::optional<eng::vec3> groundUnder(eng::vec2 screenPoint) const;
 
   private:
+    // The overview's aim for this throw, from the lit tiles around `player`.
+    float aimFor(const GameManager& gm, const eng::vec3& player) const;
+
     bool dragging_ = false;  // a drag moved the view since the press
 };
 

@@ -147,3 +147,30 @@ TEST_F(IslandOverview, FramesThePlayerAndTheNearReachAboveTheBottomBand) {
 }
 
 }  // namespace
+
+// From the south shore the reach lies all north of the player; the view leans
+// toward it, so that it sits in the middle of the band the interface leaves
+// free instead of running up under the top panels above a screen of water.
+TEST_F(IslandOverview, AReachOnOneSideIsCentredInTheFreeBand) {
+    const float middle = (kScreen.y + kBottomBand) / 2.0f;
+    for (int steps : {3, 5, 6}) {
+        SCOPED_TRACE("a throw of " + std::to_string(steps));
+        load();
+        standOn(*openTiles().front());
+        throwDice(steps);
+        float yMin = kScreen.y, yMax = 0.0f;
+        int lit = 0;
+        for (const eng::Ref<game::Node>& r : gm->nodes) {
+            game::Node* n = r.get();
+            if (!n || !n->isClickable || !n->Tpoint) continue;
+            const eng::vec3 p = onScreen(*n);
+            yMin = std::min(yMin, p.y);
+            yMax = std::max(yMax, p.y);
+            ++lit;
+        }
+        ASSERT_GT(lit, 3);
+        EXPECT_GE(yMin, kBottomBand);
+        EXPECT_LE(yMax, kScreen.y);
+        EXPECT_NEAR((yMin + yMax) / 2.0f, middle, 0.06f * kScreen.y);
+    }
+}
