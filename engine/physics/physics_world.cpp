@@ -147,8 +147,8 @@ class BatchBroadphase : public btDbvtBroadphase {
                                    int shapeType, void* userPtr, int group, int mask,
                                    btDispatcher* dispatcher) override {
         if (!widenNext) {
-            return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask,
-                                                 dispatcher);
+            return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group,
+                                                 mask, dispatcher);
         }
         widenNext = false;
         const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
