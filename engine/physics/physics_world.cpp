@@ -135,38 +135,6 @@ class BatchPairCache : public btHashedOverlappingPairCache {
     bool pairsGone = false;  // the leaving objects' pairs are gone already
 };
 
-// While many colliders arrive at once, a static one is put into the tree with
-// the bounds it is about to get (its shape's widened by the contact threshold,
-// plus the tree's margin, as the bounds update would leave them), so that the
-// update right after finds nothing to do instead of moving the leaf.
-class BatchBroadphase : public btDbvtBroadphase {
-  public:
-    explicit BatchBroadphase(btOverlappingPairCache* cache) : btDbvtBroadphase(cache) {}
-
-    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
-                                   int shapeType, void* userPtr, int group, int mask,
-                                   btDispatcher* dispatcher) override {
-        if (!widenNext) {
-            return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group,
-                                                 mask, dispatcher);
-        }
-        widenNext = false;
-        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
-                                  gContactBreakingThreshold);
-        const btVector3 lo = aabbMin - threshold;
-        const btVector3 hi = aabbMax + threshold;
-        btDbvtVolume leaf = btDbvtVolume::FromMM(lo, hi);
-        leaf.Expand(btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin));
-        btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(
-            leaf.Mins(), leaf.Maxs(), shapeType, userPtr, group, mask, dispatcher);
-        proxy->m_aabbMin = lo;
-        proxy->m_aabbMax = hi;
-        return proxy;
-    }
-
-    bool widenNext = false;  // set for one static object added while pairs are deferred
-};
-
 struct GonePairs : btOverlapCallback {
     static bool gone(const btBroadphaseProxy* p) {
         return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex() == kTagGone;
@@ -331,7 +299,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     StepDispatcher dispatcher{&config};
     BatchPairCache pairCache;
-    BatchBroadphase broadphase{&pairCache};
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
@@ -648,10 +616,7 @@ struct PhysicsWorld::Impl {
             obj->forceActivationState(ISLAND_SLEEPING);
             const int group = e.trigger ? kGroupTrigger : kGroupStatic;
             const int mask = e.trigger ? kGroupAll : (kGroupDynamic | kGroupTrigger);
-            // The catch-up sets the widened bounds right after.
-            broadphase.widenNext = pairsDeferred;
             world.addCollisionObject(obj.get(), group, mask);
-            broadphase.widenNext = false;
             e.object = std::move(obj);
         }
         e.placed = true;
