@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
 #include "game/board/supplies.h"
@@ -154,7 +155,9 @@ bool objectiveDone(std::string_view step) {
 }
 
 // A site or building whose tile lies on open land.
-bool open(const game::Node* n) { return n && !n->isLocked; }
+bool open(const game::Node* n) {
+    return n && !n->isLocked;
+}
 
 }  // namespace
 
@@ -213,20 +216,53 @@ std::vector<game::Node*> GuidedPlayer::sideTrip(eng::Scene& scene, const std::st
         plan_ = "free pet";
         return {pet->currArea.get()};
     }
-    // A workshop with its store three quarters full: its pieces are worth more at the market
+    // A workshop with its store half full: its pieces are worth more at the market
     // than raw goods. Not every throw, though: the walk there costs turns.
-    if (turnsPlayed() >= nextCollect_) {
+    if (game::ProduceShop* shop = collecting_.get()) {
+        // Emptied (its store fell back below half) or too long on the way: the trip is over.
+        if (!shop->isActiveAndEnabled() || shop->currCount * 2 < shop->TotalCapacity ||
+            turnsPlayed() - collectSince_ > kCollectTrip) {
+            collecting_ = {};
+            nextCollect_ = turnsPlayed() + kCollectGap;
+        } else {
+            plan_ = "collect";
+            return {shop->currArea.get()};
+        }
+    }
+    game::Follower* walker = gm->playerScript.get();
+    game::Node* here = walker ? tileUnder(walker->transform().position()) : nullptr;
+    // While goods are gathered for a building's site, a workshop's pieces pay nothing towards it.
+    bool building = false;
+    for (const game::ShopInvs* marker : scene.findObjectsOfType<game::ShopInvs>(true)) {
+        building = building || marker->stepName == step;
+    }
+    if (here && !building && turnsPlayed() >= nextCollect_) {
         game::ProduceShop* fullest = nullptr;
         for (const eng::Ref<game::ProduceShop>& ref : gm->produceShops) {
             game::ProduceShop* shop = ref.get();
             if (!shop || !shop->isActiveAndEnabled() || !open(shop->currArea.get())) continue;
             if (const game::UnlockShops* lock = shop->lockCanvas.get(); lock && lock->unlock != 1)
                 continue;
-            if (shop->currCount * 4 < shop->TotalCapacity * 3) continue;
-            if (!fullest || shop->currCount > fullest->currCount) fullest = shop;
+            if (shop->currCount * 2 < shop->TotalCapacity) continue;
+            // Only a short detour: a walk across the island for it costs more than it brings.
+            const auto near = stepsTo({shop->currArea.get()});
+            if (const auto it = near.find(here); it == near.end() || it->second > kCollectReach)
+                continue;
+            // The one visited longest ago first, so that every workshop gets its trip; then by
+            // share of its store, so a small store that is full comes before a big one.
+            auto last = [&](const game::ProduceShop* p) {
+                auto it = lastTrip_.find(p);
+                return it == lastTrip_.end() ? -1 : it->second;
+            };
+            if (!fullest || last(shop) < last(fullest) ||
+                (last(shop) == last(fullest) && shop->currCount * fullest->TotalCapacity >
+                                                    fullest->currCount * shop->TotalCapacity))
+                fullest = shop;
         }
         if (fullest) {
-            nextCollect_ = turnsPlayed() + kCollectGap;
+            collecting_ = eng::Ref<game::ProduceShop>(fullest);
+            collectSince_ = turnsPlayed();
+            lastTrip_[fullest] = turnsPlayed();
             plan_ = "collect";
             return {fullest->currArea.get()};
         }

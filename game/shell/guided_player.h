@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,11 @@ class GuidedPlayer : public AutoPlayer {
     // The longest the player waits between two throws for the board to settle.
     static constexpr int kMaxHoldFrames = 60 * 20;
     // Turns between two trips to empty a workshop.
-    static constexpr int kCollectGap = 15;
+    static constexpr int kCollectGap = 20;
+    // Turns after which a trip to a workshop that is still not reached is given up.
+    static constexpr int kCollectTrip = 6;
+    // Steps from the player within which a workshop is worth the detour.
+    static constexpr int kCollectReach = 15;
     // Coins worth a walk to an area's site before the whole price is at hand.
     static constexpr int kPartPayment = 150;
 
@@ -78,6 +83,12 @@ class GuidedPlayer : public AutoPlayer {
     bool upgraded_ = false;
     bool bought_ = false;
     int nextCollect_ = 0;
+    // The workshop being walked to: a trip takes several throws, and choosing
+    // afresh each throw would drop it half way.
+    eng::Ref<game::ProduceShop> collecting_;
+    int collectSince_ = 0;
+    // When each workshop was last set out for, so that every one gets its turn.
+    std::map<const game::ProduceShop*, int> lastTrip_;
     int owedKind_ = -1;  // the kind of goods a building's site is being paid in
     std::unique_ptr<PaceReport> pace_;
 };
