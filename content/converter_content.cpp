@@ -68,7 +68,7 @@ void buildConverter(IslandContext& ctx) {
     if (!at) return;
     GameObject* building = s.find(at->name, true);
     if (!building) return;
-    const ConverterSpec& spec = ctx.data.converter;
+    const ConverterSpec& deal = ctx.data.converter;
     const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
 
     // As at the market, the trigger stays inside its tile and covers the stand spot.
@@ -96,10 +96,10 @@ void buildConverter(IslandContext& ctx) {
         eng::Image::Type::Sliced;
     // What a bundle gives and takes: "3 stone -> 1 iron", the counts following the slider.
     uiPicture(s, "GiveIcon", panel, {-120.0f, 45.0f}, {64.0f, 64.0f},
-              sprites.icon(iconOf(spec.give)), kWhite);
+              sprites.icon(iconOf(deal.give)), kWhite);
     uiPicture(s, "Arrow", panel, {0.0f, 45.0f}, {48.0f, 48.0f},
               sprites.arrow(eng::ArrowDirection::Right), kWhite);
-    uiPicture(s, "TakeIcon", panel, {60.0f, 45.0f}, {64.0f, 64.0f}, sprites.icon(iconOf(spec.take)),
+    uiPicture(s, "TakeIcon", panel, {60.0f, 45.0f}, {64.0f, 64.0f}, sprites.icon(iconOf(deal.take)),
               kWhite);
 
     eng::Image& bar = uiPicture(s, "Bar", panel, kBarAt, {190.0f, 26.0f}, sprites.bar(), kTrack);
@@ -124,11 +124,11 @@ void buildConverter(IslandContext& ctx) {
     slideCol.setTrigger(true);
     slider.slideCol = &slideCol;
     slider.slider = &slideArea.addComponent<eng::Slider>();
-    slider.item = spec.give;
-    slider.takeSupply = spec.take;
-    slider.giveAmount = spec.giveAmount;
-    slider.takeAmount = spec.takeAmount;
-    slider.sensitivity = spec.sensitivity;
+    slider.item = deal.give;
+    slider.takeSupply = deal.take;
+    slider.giveAmount = deal.giveAmount;
+    slider.takeAmount = deal.takeAmount;
+    slider.sensitivity = deal.sensitivity;
     slider.pointImg = &handle;
     slider.barImg = &bar;
     slider.convertImg = &go;
