@@ -1,0 +1,48 @@
+// Not a test: pictures of the close-up views on the shipped island, the
+// market's menu as the player stops there and the magnifier's view of the
+// dice shop (framing_preview out_prefix).
+
+#include <cstdio>
+
+#include "content/island_scene.h"
+#include "engine/core/game_object.h"
+#include "game/board/follower.h"
+#include "game/board/game_manager.h"
+#include "game/board/node.h"
+#include "tests/testing/preview.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: framing_preview out_prefix\n");
+        return 2;
+    }
+    const content::IslandData data = preview::shippedIsland();
+    {
+        preview::Stage st(std::string(argv[1]) + "menu-");
+        st.scene.load(content::islandScene(data));
+        st.untilPlaying();
+        game::GameManager& gm = *game::GameManager::Instance;
+        for (const content::Placement& p : data.buildings) {
+            if (p.kind != "market") continue;
+            game::Node& tile = *gm.Row_Col.at(static_cast<size_t>(p.at.row))
+                                    .rows.at(static_cast<size_t>(p.at.col))
+                                    .get();
+            game::Follower& walker = *gm.playerScript;
+            walker.transform().setParent(nullptr);
+            walker.targetNode = &tile;
+            gm.PSnode = &tile;
+            walker.transform().setPosition(tile.Tpoint->transform().position());
+        }
+        st.run(3.0);
+        st.shot("market");
+    }
+    {
+        preview::Stage st(std::string(argv[1]) + "magnifier-");
+        st.scene.load(content::islandScene(data));
+        st.untilPlaying();
+        if (eng::GameObject* v = st.scene.find("PlaceView SideUp", true)) v->setActive(true);
+        st.run(3.0);
+        st.shot("dice-shop");
+    }
+    return 0;
+}
