@@ -235,9 +235,10 @@ void buildPlayer(IslandContext& ctx) {
     menuCam.priority = 30;
     menuCam.follow = &player;
     menuCam.lookAt = &player;
-    // From outside the building the player stands in front of: all of it in
-    // view above the menu, never the inside of its walls.
-    menuCam.followOffset = {0.0f, 22.0f, -25.0f};
+    // From outside the building the player stands in front of, never the
+    // inside of its walls, and steep enough to look over the exchange that
+    // stands just in front of the market.
+    menuCam.followOffset = {0.0f, 28.0f, -19.0f};
     menuCam.fieldOfView = 42.0f;
     menu.setActive(false);
     ctx.gm->menuCam = &menuCam;

@@ -1,6 +1,7 @@
 // Not a test: pictures of the close-up views on the shipped island, the
 // market's menu as the player stops there and the magnifier's view of the
-// dice shop (framing_preview out_prefix).
+// dice shop (framing_preview out_prefix); the market once more without its
+// panel, to show what the camera frames behind it.
 
 #include <cstdio>
 
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
         }
         st.run(3.0);
         st.shot("market");
+        // What the camera frames behind the panel.
+        if (eng::GameObject* c = st.scene.find("MarketCanvas", true)) c->setActive(false);
+        st.ticks(1);
+        st.shot("market-no-panel");
     }
     {
         preview::Stage st(std::string(argv[1]) + "magnifier-");

@@ -52,6 +52,24 @@ struct Box {
     }
 };
 
+// Whether the segment from `a` to `b` passes through the box.
+bool crosses(const Box& box, const eng::vec3& a, const eng::vec3& b) {
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float d = b[i] - a[i];
+        if (std::abs(d) < 1e-6f) {
+            if (a[i] < box.lo[i] || a[i] > box.hi[i]) return false;
+            continue;
+        }
+        float u = (box.lo[i] - a[i]) / d, v = (box.hi[i] - a[i]) / d;
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 // The world box of one model: its mesh's box carried through its transform.
 Box worldBox(const eng::MeshFilter& f) {
     Box local{f.mesh->boundsMin(), f.mesh->boundsMax()};
@@ -162,6 +180,15 @@ TEST_F(IslandFraming, MenuCameraSeesEachBuildingWholeFromOutside) {
         ASSERT_LT(box.lo.x, box.hi.x) << "the building has no model";
         expectOutsideEveryModel();
         expectFramed(box, place->name);
+        // No other building stands between the camera and the middle of this one.
+        const eng::vec3 eye = camera().transform().position();
+        for (const content::Placement& other : data.buildings) {
+            if (&other == place) continue;
+            eng::GameObject* o = hp->scene.find(other.name, true);
+            if (!o || !o->activeInHierarchy()) continue;
+            EXPECT_FALSE(crosses(buildingBox(*o), eye, 0.5f * (box.lo + box.hi)))
+                << other.name << " stands in front of " << place->name;
+        }
     }
 }
 
