@@ -2,6 +2,7 @@
 #include "game/util/saved_value.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/scene.h"
 #include "engine/motion/animation.h"
@@ -94,6 +95,7 @@ void SavingPet::onTriggerEnter(eng::Collider& other) {
         currArea = tile;
         tile->petScript = this;
         tile->isSpecial = true;
+        if (tPoint) std::swap(tile->Tpoint, tPoint);
         if (eng::MeshFilter* mf = tile->meshFilter.get()) transform().setParent(&mf->transform());
         return;
     }
@@ -250,6 +252,7 @@ void SavingPet::free() {
     gameObject().setActive(false);
     engaged_ = false;
     if (Node* tile = currArea.get()) {
+        if (tPoint) std::swap(tile->Tpoint, tPoint);
         tile->petScript.reset();
         tile->isSpecial = false;
     }

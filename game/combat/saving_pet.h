@@ -34,6 +34,9 @@ class SavingPet : public eng::Component {
     std::string cutPar;                   // template: effect of a cat blow
     WeaponName weapon = WeaponName::Axe;  // the tool the player works the site with
     eng::Ref<Node> currArea;
+    // Where the walker stands to work the site, outside the cage or the tree;
+    // exchanged with the tile's own spot while the site stands there.
+    eng::Ref<eng::GameObject> tPoint;
     eng::Ref<eng::GameObject> canvaObj;  // the blow counter's canvas
     eng::Ref<eng::Text> countTxt;        // blows left
     eng::Ref<eng::Animation> anim;       // the tree shakes at a cat blow

@@ -91,8 +91,6 @@ TEST(IslandClearance, EveryStandSpotIsOnItsTileAndClearOfWhatStandsThere) {
             const game::Node& n =
                 *gm->Row_Col[static_cast<size_t>(row)].rows[static_cast<size_t>(col)];
             ASSERT_TRUE(n.Tpoint);
-            // A pet's cage is worked from inside until its pieces fly off.
-            if (n.petScript) continue;
             const eng::vec3 spot = n.Tpoint->transform().position();
             const eng::vec3 centre = data.tileCentre({row, col});
             const eng::vec2 at(spot.x, spot.z);

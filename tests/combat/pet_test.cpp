@@ -25,6 +25,9 @@
 #include "engine/ui/text.h"
 #include "engine/view/camera.h"
 #include "engine/view/layers.h"
+#include "engine/view/mesh.h"
+#include "engine/view/mesh_filter.h"
+#include "engine/view/mesh_renderer.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
@@ -36,6 +39,7 @@
 #include "game/dice/dice_manager.h"
 #include "game/dice/dice_shop.h"
 #include "game/dice/dice_unlock.h"
+#include "game/economy/hit.h"
 #include "game/shell/ui_manager.h"
 #include "tests/board/board_checks.h"
 #include "tests/dice/dice_fixture.h"
@@ -961,6 +965,61 @@ eng::Button* buttonNamed(eng::GameObject& root, const std::string& name) {
         if (b->gameObject().name() == name) return b;
     }
     return nullptr;
+}
+
+// How near the player comes to what still stands of a site (the cage's
+// roof, rails and bars; the tree's trunk and branches) at body height.
+float nearestSitePart(const game::SavingPet& site, eng::vec3 player) {
+    float nearest = 1e9f;
+    for (const eng::MeshRenderer* r :
+         site.gameObject().getComponentsInChildren<eng::MeshRenderer>()) {
+        if (!r->gameObject().activeInHierarchy() || r->gameObject().layer() != eng::Layer::Props)
+            continue;
+        const eng::MeshFilter* mf = r->filter();
+        if (!mf || !mf->mesh) continue;
+        const eng::mat4& m = r->transform().localToWorldMatrix();
+        eng::vec2 lo(1e9f), hi(-1e9f);
+        for (const eng::Vertex& v : mf->mesh->vertices) {
+            const eng::vec3 p(m * eng::vec4(v.position, 1.0f));
+            if (p.y < player.y + 0.6f || p.y > player.y + 3.2f) continue;
+            lo = glm::min(lo, eng::vec2(p.x, p.z));
+            hi = glm::max(hi, eng::vec2(p.x, p.z));
+        }
+        if (lo.x > hi.x) continue;
+        const eng::vec2 at(player.x, player.z);
+        nearest =
+            std::min(nearest, glm::length(glm::max(glm::max(lo - at, at - hi), eng::vec2(0.0f))));
+    }
+    return nearest;
+}
+
+// The player strikes each site from beside it, never from inside the cage or
+// the trunk, and his blows still free the pet from there.
+TEST_F(IslandRound, ThePlayerStrikesEachSiteFromOutsideIt) {
+    for (const content::Placement& p : data.pets) {
+        SCOPED_TRACE(p.name);
+        game::SavingPet* site = siteNamed(h.scene, p.name);
+        ASSERT_NE(site, nullptr);
+        walkOnto(*site->currArea, site->hitCount);
+        float nearest = 1e9f;
+        int blowFrames = 0;
+        ASSERT_TRUE(h.runUntil(
+            [&] {
+                game::Hit* hit = w->animScript.get();
+                if (hit && hit->pet.get() == site && site->gameObject().activeInHierarchy()) {
+                    ++blowFrames;
+                    nearest = std::min(nearest, nearestSitePart(*site, w->transform().position()));
+                }
+                return !site->gameObject().activeSelf();
+            },
+            60 * 12))
+            << site->hitCount << " blows left";
+        EXPECT_GT(blowFrames, 0) << "the site was worked";
+        EXPECT_GE(nearest, 0.45f) << "half a body clear of the site";
+        ASSERT_TRUE(
+            h.runUntil([&] { return !w->StartMoving && dm->diceCanvaObj->activeSelf(); }, 900));
+        dm->UiDiceUnlock->gameObject().setActive(false);
+    }
 }
 
 TEST_F(IslandRound, FreedPetsRollWithTheDiceBoughtAtTheShop) {
