@@ -86,8 +86,10 @@ int main(int argc, char** argv) {
             cam.follow = &w->gameObject();
             cam.lookAt = &w->gameObject();
             w->RemainMoves = site->hitCount + 1;
-            const eng::vec3 at = tile->transform().position();
-            w->transform().setPosition({at.x, w->transform().position().y, at.z - 2.0f});
+            // Where a walk onto the tile would bring him: the site's work spot.
+            const eng::vec3 at = tile->Tpoint ? tile->Tpoint->transform().position()
+                                              : tile->transform().position();
+            w->transform().setPosition({at.x, w->transform().position().y, at.z});
             p.run(1.6);
             p.shot("rescue-" + kind + "-blows");
             p.run(4.0);
