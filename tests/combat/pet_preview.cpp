@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
             cam.lookAt = &w->gameObject();
             w->RemainMoves = site->hitCount + 1;
             // Where a walk onto the tile would bring him: the site's work spot.
-            const eng::vec3 at = tile->Tpoint ? tile->Tpoint->transform().position()
-                                              : tile->transform().position();
+            const eng::vec3 at =
+                tile->Tpoint ? tile->Tpoint->transform().position() : tile->transform().position();
             w->transform().setPosition({at.x, w->transform().position().y, at.z});
             p.run(1.6);
             p.shot("rescue-" + kind + "-blows");
