@@ -22,26 +22,5 @@ harness=build/tests/services/store_kill_harness
 status=0
 "$harness" --kills "$kills" --seed "$seed" --max-delay-ms 1500 || status=1
 
-dir="$(mktemp -d "${TMPDIR:-/tmp}/stepstone-game-kill-XXXXXX")"
-trap 'rm -rf "$dir"' EXIT
-save="$dir/progress.db"
-RANDOM=$((seed % 32768))
-survived=0
-last=0
-for ((k = 1; k <= game_kills; ++k)); do
-    build/app/stepstone --headless --autoplay 400 --seed "$k" --save "$save" >/dev/null 2>&1 &
-    pid=$!
-    sleep "$((RANDOM % 3)).$((RANDOM % 1000))"
-    kill -9 "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    if presses="$("$harness" --check "$save" DicePress)" && [ "$presses" -ge "$last" ]; then
-        survived=$((survived + 1))
-        last="$presses"
-    else
-        echo "game kill $k: the save did not hold (dice presses ${presses:-?}, before $last)" >&2
-        status=1
-        break
-    fi
-done
-echo "game kill test: survived $survived of $game_kills kills of the playing game ($last dice presses saved)"
+scripts/game-kill-check.sh build "$game_kills" "$seed" || status=1
 exit "$status"
