@@ -80,7 +80,7 @@ void describeIsland(const content::IslandData& d, std::ostream& out) {
         put(b.at, markOf(buildingMarks(), b.kind, {'b', "other building"}));
         ++buildingCount[b.kind];
     }
-    for (const content::AreaSpec& a : d.areas) {
+    for (const content::AreaData& a : d.areas) {
         put(a.site, {'$', "area site (pay here to open an area)"});
         put(a.spawn, {'+', "where the player lands in an opened area"});
     }

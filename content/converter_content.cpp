@@ -68,7 +68,7 @@ void buildConverter(IslandContext& ctx) {
     if (!at) return;
     GameObject* building = s.find(at->name, true);
     if (!building) return;
-    const ConverterSpec& deal = ctx.data.converter;
+    const ConverterData& deal = ctx.data.converter;
     const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
 
     // As at the market, the trigger stays inside its tile and covers the stand spot.

@@ -185,7 +185,7 @@ eng::MeshPtr dieFaceMark(int level, float size) {
 
 namespace {
 
-void registerDieTemplate(IslandContext& ctx, const DiceSpec& kind, const eng::MaterialPtr& mat,
+void registerDieTemplate(IslandContext& ctx, const DiceData& kind, const eng::MaterialPtr& mat,
                          const std::vector<eng::MeshPtr>& marks) {
     const game::DiceType type = kind.type;
     const eng::MeshPtr body = dieBody(kDieSize, colourOf(type));
@@ -394,7 +394,7 @@ void buildDice(IslandContext& ctx) {
     dm.numberMesh = marks;
 
     auto diceMat = eng::makeMaterial("dice", vec4(1.0f));
-    for (const DiceSpec& die : d.dice) {
+    for (const DiceData& die : d.dice) {
         registerDieTemplate(ctx, die, diceMat, marks);
         dm.AllDice.push_back(dieTemplateName(die.type));
         game::DiceUps kind;

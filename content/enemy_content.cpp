@@ -23,7 +23,7 @@
 #include "game/combat/enemy_behaviour.h"
 #include "game/combat/enemy_tutorial.h"
 #include "game/combat/fight_feedback.h"
-#include "game/economy/hit.h"
+#include "game/combat/hit.h"
 #include "game/objectives/tutorial_manager.h"
 
 namespace content {

@@ -269,7 +269,7 @@ constexpr const char* kWorkshopKinds[] = {"sawmill", "kiln", "forge", "bakery"};
 void readWorkshops(const Cursor& list, IslandData& d) {
     for (size_t i = 0; i < list.size(); ++i) {
         const Cursor w = list[i];
-        WorkshopSpec s;
+        WorkshopData s;
         s.building = w.at("building").asString();
         const Placement* home = nullptr;
         for (const Placement& p : d.buildings) {
@@ -282,7 +282,7 @@ void readWorkshops(const Cursor& list, IslandData& d) {
             w.at("building").fail("'" + s.building + "' is a " + home->kind +
                                   "; workshops are sawmill, kiln, forge or bakery buildings");
         }
-        for (const WorkshopSpec& seen : d.workshops) {
+        for (const WorkshopData& seen : d.workshops) {
             if (seen.building == s.building) w.at("building").fail("'" + s.building + "' has a workshop already");
         }
         s.item = readItem(w.at("item"));
@@ -308,7 +308,7 @@ void readWorkshops(const Cursor& list, IslandData& d) {
 }
 
 void readTownHall(const Cursor& hall, IslandData& d) {
-    TownHallSpec& t = d.townHall;
+    TownHallData& t = d.townHall;
     t.helpers = hall.at("helpers").asInt(0, 100);
     const Cursor row = hall.at("helperUpgrade");
     t.helperCost = row.at("cost").asInt(0, 1000000);
@@ -466,7 +466,7 @@ IslandData parseIsland(const json& doc, const std::string& source) {
         const Cursor list = top.at("areas");
         for (size_t i = 0; i < list.size(); ++i) {
             const Cursor a = list[i];
-            AreaSpec s;
+            AreaData s;
             s.name = uniqueName(a.at("name"));
             s.landName = a.at("landName").asString();
             s.area = a.at("area").asInt(1, 3);
@@ -507,7 +507,7 @@ IslandData parseIsland(const json& doc, const std::string& source) {
     if (kinds.size() < 1 || kinds.size() > 4) kinds.fail("one to four dice kinds, in the order they are bought");
     for (size_t i = 0; i < kinds.size(); ++i) {
         const Cursor k = kinds[i];
-        DiceSpec s;
+        DiceData s;
         const std::string t = k.at("type").asString();
         const auto type = game::parseDiceType(t);
         if (!type) k.at("type").fail("unknown die '" + t + "' (Red, Blue, Violet, Orange)");
@@ -526,7 +526,7 @@ IslandData parseIsland(const json& doc, const std::string& source) {
     if (top.has("weapons")) {
         const Cursor list = top.at("weapons");
         for (size_t i = 0; i < list.size(); ++i) {
-            WeaponSpec w;
+            WeaponData w;
             w.type = readWeapon(list[i].at("type"));
             w.damage = list[i].at("damage").asInt(0, 1000);
             w.cost = list[i].at("cost").asInt(0, 1000000);

@@ -57,7 +57,7 @@ struct Placement {
     std::vector<StockRow> price;  // buildings: goods paid at its site before it opens; none: open
 };
 
-struct AreaSpec {
+struct AreaData {
     std::string name;      // saved-progress name of the area site
     std::string landName;  // objective step reached when the area opens
     int area = 1;
@@ -66,7 +66,7 @@ struct AreaSpec {
     GridPos spawn;         // where the player returns to once it is open
 };
 
-struct DiceSpec {
+struct DiceData {
     game::DiceType type = game::DiceType::Red;
     std::vector<int> faceLevels;  // six entries, level L shows and counts L + 1
     std::vector<int> faceCosts;   // six entries
@@ -79,7 +79,7 @@ struct MarketRate {
     int take = 1;
 };
 
-struct WeaponSpec {
+struct WeaponData {
     game::WeaponName type = game::WeaponName::Axe;
     int damage = 1;
     int cost = 0;
@@ -91,7 +91,7 @@ struct WeaponSpec {
 
 // One objective of the guided chain. A bar objective counts `total` units of
 // `item`: arriving in the stock, or sold at the market when `sell` is set.
-struct ObjectiveSpec {
+struct ObjectiveData {
     std::string step;   // the name the game reaches it by; also its saved key
     std::string quote;
     bool bar = false;
@@ -109,7 +109,7 @@ struct ObjectiveSpec {
 
 // The warehouse's helpers: how long before one is sent, how much the store
 // holds, the load a worker brings back and the trees workers are sent to.
-struct WarehouseSpec {
+struct WarehouseData {
     float spawnTime = 5.0f;
     int capacity = 50;
     int load = 5;
@@ -118,7 +118,7 @@ struct WarehouseSpec {
 
 // The in-world converter on a "converter" building: `giveAmount` of `give`
 // buy `takeAmount` of `take`, chosen with a slider dragged on the building.
-struct ConverterSpec {
+struct ConverterData {
     game::Item give = game::Item::Stone;
     game::Item take = game::Item::Iron;
     int giveAmount = 1;
@@ -128,7 +128,7 @@ struct ConverterSpec {
 
 // A workshop on its building: what it makes, how fast, how much it holds, and
 // its upgrade row at the town hall (price, price rise, capacity gained).
-struct WorkshopSpec {
+struct WorkshopData {
     std::string building;  // the name of a sawmill, kiln, forge or bakery building
     game::Item item = game::Item::Plank;
     int perRoll = 1;  // at most 5
@@ -142,7 +142,7 @@ struct WorkshopSpec {
 
 // The town hall's helper row: helpers at the start, price, price rise, and
 // helpers gained per purchase.
-struct TownHallSpec {
+struct TownHallData {
     int helpers = 0;
     int helperCost = 0;
     int helperCostStep = 0;
@@ -162,19 +162,19 @@ struct IslandData {
     float playerSpeed = 14.0f;
     std::vector<Placement> harvestables;
     std::vector<Placement> buildings;
-    std::vector<AreaSpec> areas;
+    std::vector<AreaData> areas;
     std::optional<GridPos> enemySpawner;
     std::vector<Placement> pets;
-    std::vector<DiceSpec> dice;   // in the order they are bought
+    std::vector<DiceData> dice;   // in the order they are bought
     int addDiceCoin = 100;
     int faceLevels = 9;           // number pictures: the highest face value
-    std::vector<WeaponSpec> weapons;
+    std::vector<WeaponData> weapons;
     std::vector<MarketRate> marketRates;    // the market's menu rows, in order
-    std::vector<ObjectiveSpec> objectives;  // the chain, in order
-    std::vector<WorkshopSpec> workshops;    // in the order of the town hall's rows
-    TownHallSpec townHall;
-    WarehouseSpec warehouse;
-    ConverterSpec converter;
+    std::vector<ObjectiveData> objectives;  // the chain, in order
+    std::vector<WorkshopData> workshops;    // in the order of the town hall's rows
+    TownHallData townHall;
+    WarehouseData warehouse;
+    ConverterData converter;
     // The first palette is the one in use at start; without a "highlights"
     // section the island gets this one.
     std::vector<game::HighlightPalette> palettes{game::HighlightPalette{"standard",

@@ -415,7 +415,7 @@ void buildBuildings(IslandContext& ctx) {
         b.transform().setPosition(ctx.top(p.at));
         b.transform().setEulerAngles({0.0f, 180.0f, 0.0f});
     }
-    for (const AreaSpec& a : ctx.data.areas) {
+    for (const AreaData& a : ctx.data.areas) {
         GameObject& site = meshObject(s, a.name, nullptr, siteMarker(), white, Layer::Props);
         site.transform().setPosition(ctx.top(a.site));
     }
@@ -454,7 +454,7 @@ eng::Scene::Builder islandScene(IslandData data) {
         grid.height = data.cols;
         ctx.managers->addComponent<game::GameAnalyticsManager>();
         game::WeaponSmith& smith = ctx.managers->addComponent<game::WeaponSmith>();
-        for (const WeaponSpec& w : data.weapons) {
+        for (const WeaponData& w : data.weapons) {
             game::WeaponStats st;
             st.type = w.type;
             st.damage = w.damage;

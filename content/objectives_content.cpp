@@ -220,7 +220,7 @@ void buildObjectives(IslandContext& ctx) {
 
     const eng::MeshPtr arrow = arrowMesh();
     const eng::MaterialPtr arrowMat = eng::makeMaterial("objective-arrow", vec4(1.0f));
-    for (const ObjectiveSpec& o : ctx.data.objectives) {
+    for (const ObjectiveData& o : ctx.data.objectives) {
         game::Tutorial t;
         t.stepName = o.step;
         t.quote = o.quote;

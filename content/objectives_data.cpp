@@ -72,8 +72,8 @@ struct Reader {
 std::set<std::string> reachableSteps(const IslandData& d) {
     std::set<std::string> names(kSaleSteps.begin(), kSaleSteps.end());
     names.insert(kPlaySteps.begin(), kPlaySteps.end());
-    for (const AreaSpec& a : d.areas) names.insert(a.landName);
-    for (const WeaponSpec& w : d.weapons) {
+    for (const AreaData& a : d.areas) names.insert(a.landName);
+    for (const WeaponData& w : d.weapons) {
         if (!w.stepName.empty()) names.insert(w.stepName);
     }
     for (const Placement& b : d.buildings) {
@@ -94,13 +94,13 @@ bool isFixedObjective(const std::string& step) {
            std::find(kPlaySteps.begin(), kPlaySteps.end(), step) != kPlaySteps.end();
 }
 
-std::vector<ObjectiveSpec> parseObjectives(const json& list, const IslandData& island,
+std::vector<ObjectiveData> parseObjectives(const json& list, const IslandData& island,
                                            const std::string& path) {
     const Reader r{island};
     if (!list.is_array()) r.fail(path, "expected a list");
     const std::set<std::string> reachable = reachableSteps(island);
     std::set<std::string> seen;
-    std::vector<ObjectiveSpec> out;
+    std::vector<ObjectiveData> out;
     for (size_t i = 0; i < list.size(); ++i) {
         const json& o = list[i];
         const std::string here = path + "[" + std::to_string(i) + "]";
@@ -112,7 +112,7 @@ std::vector<ObjectiveSpec> parseObjectives(const json& list, const IslandData& i
                 r.fail(here + "." + key, "is not a field of an objective");
             }
         }
-        ObjectiveSpec s;
+        ObjectiveData s;
         s.step = r.text(r.at(o, here, "step"), here + ".step");
         if (s.step.empty()) r.fail(here + ".step", "an objective needs a name");
         if (!seen.insert(s.step).second) {
@@ -178,7 +178,7 @@ std::vector<ObjectiveSpec> parseObjectives(const json& list, const IslandData& i
                                               "' is open from the start: only a building paid for "
                                               "at its site can wait to be revealed");
             }
-            for (const ObjectiveSpec& earlier : out) {
+            for (const ObjectiveData& earlier : out) {
                 if (earlier.reveals == what) {
                     r.fail(here + ".reveals",
                            "'" + what + "' is revealed by '" + earlier.step + "' already");

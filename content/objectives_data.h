@@ -13,7 +13,7 @@ namespace content {
 // and weapons are read already: every objective must be one that something on
 // this island reaches, or the chain would stop there for good. Throws
 // ContentError with the JSON path (`path` is the list's own).
-std::vector<ObjectiveSpec> parseObjectives(const nlohmann::json& list, const IslandData& island,
+std::vector<ObjectiveData> parseObjectives(const nlohmann::json& list, const IslandData& island,
                                            const std::string& path);
 
 // The objectives that the game's own rules reach by name, whatever the island.

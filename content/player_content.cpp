@@ -25,7 +25,7 @@
 #include "game/board/canva_look.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
-#include "game/economy/hit.h"
+#include "game/combat/hit.h"
 #include "game/economy/weapon_smith.h"
 
 namespace content {

@@ -74,7 +74,7 @@ void buildAreaSites(IslandContext& ctx) {
     // Dusk over land still to be bought: clearly apart from the open grass.
     const eng::MaterialPtr lockedLook =
         eng::makeMaterial("locked-area", vec4(0.46f, 0.5f, 0.6f, 1.0f));
-    for (const AreaSpec& a : d.areas) {
+    for (const AreaData& a : d.areas) {
         GameObject* found = s.find(a.name, true);
         GameObject& site = found ? *found : s.createObject(a.name);
         site.transform().setPosition(ctx.top(a.site));

@@ -17,7 +17,7 @@
 #include "engine/view/mesh_filter.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
-#include "game/economy/hit.h"
+#include "game/combat/hit.h"
 #include "game/economy/town_hall.h"
 #include "game/economy/tree.h"
 #include "game/economy/unlock_area.h"
@@ -190,7 +190,7 @@ eng::TextMesh& countSign(eng::Scene& s, GameObject& building, vec3 top,
 void buildWarehouse(IslandContext& ctx) {
     eng::Scene& s = ctx.scene;
     const IslandData& d = ctx.data;
-    const WarehouseSpec& plan = d.warehouse;
+    const WarehouseData& plan = d.warehouse;
 
     const eng::ControllerPtr controller = workerController();
     const FigureParts figure = workerFigure();
@@ -254,7 +254,7 @@ void buildWarehouse(IslandContext& ctx) {
     // On locked land no tile leads anywhere yet: the store starts, and sends
     // its worker, once its island opens with the area's other props.
     const int area = d.square(place->at).area;
-    for (const AreaSpec& a : d.areas) {
+    for (const AreaData& a : d.areas) {
         if (a.area != area) continue;
         GameObject* site = s.find(a.name, true);
         if (game::UnlockArea* opener = site ? site->getComponent<game::UnlockArea>() : nullptr) {

@@ -133,7 +133,7 @@ void buildWeaponSmith(IslandContext& ctx) {
         first->setEnabled(false);
     }
     for (game::WeaponStats& w : smith.weaponsStat) {
-        for (const WeaponSpec& plan : ctx.data.weapons) {
+        for (const WeaponData& plan : ctx.data.weapons) {
             if (plan.type != w.type) continue;
             w.incVal = plan.incVal;
             w.costInc = plan.costInc;

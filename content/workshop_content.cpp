@@ -284,7 +284,7 @@ void buildWorkshops(IslandContext& ctx) {
 
     std::vector<game::PshopUpgrades> rows;
     std::vector<std::string> rowNames;
-    for (const WorkshopSpec& w : d.workshops) {
+    for (const WorkshopData& w : d.workshops) {
         const Placement* place = nullptr;
         for (const Placement& p : d.buildings) {
             if (p.name == w.building) place = &p;

@@ -38,7 +38,7 @@ struct IslandDice {
         ui->setStateOfGame(game::GameState::Play);
         scene.tick(kFrame);
         land = testing_support::landSquares(data);
-        for (const content::DiceSpec& k : data.dice)
+        for (const content::DiceData& k : data.dice)
             dm->totalDice.push_back(content::dieTemplateName(k.type));
     }
 

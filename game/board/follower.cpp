@@ -21,7 +21,7 @@
 #include "game/combat/saving_pet.h"
 #include "game/dice/dice_manager.h"
 #include "game/economy/chest.h"
-#include "game/economy/hit.h"
+#include "game/combat/hit.h"
 #include "game/economy/tree.h"
 #include "game/economy/weapon_smith.h"
 #include "game/objectives/tutorial_manager.h"

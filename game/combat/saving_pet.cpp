@@ -21,7 +21,7 @@
 #include "game/combat/pet_behaviour.h"
 #include "game/dice/dice_manager.h"
 #include "game/dice/dice_unlock.h"
-#include "game/economy/hit.h"
+#include "game/combat/hit.h"
 #include "game/util/show.h"
 
 namespace game {

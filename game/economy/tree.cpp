@@ -12,7 +12,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/grid.h"
 #include "game/board/node.h"
-#include "game/economy/hit.h"
+#include "game/combat/hit.h"
 #include "game/economy/tree_fall.h"
 #include "game/shell/ui_manager.h"
 #include "game/util/show.h"

@@ -5,7 +5,7 @@
 #include "engine/services/audio_source.h"
 #include "engine/ui/text.h"
 #include "game/feedback/audio_manager.h"
-#include "game/util/animation_states_holder.h"
+#include "game/util/presentation/animation_states_holder.h"
 
 namespace game {
 

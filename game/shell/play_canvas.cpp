@@ -10,7 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/shell/persistent_canvas.h"
 #include "game/shell/ui_manager.h"
-#include "game/util/drag_controller.h"
+#include "game/util/input/drag_controller.h"
 
 namespace game {
 

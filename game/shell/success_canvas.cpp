@@ -15,7 +15,7 @@
 #include "game/shell/persistent_canvas.h"
 #include "game/shell/play_canvas.h"
 #include "game/shell/ui_manager.h"
-#include "game/util/animation_states_holder.h"
+#include "game/util/presentation/animation_states_holder.h"
 #include "game/util/extensions.h"
 
 namespace game {

@@ -20,7 +20,7 @@
 #include "game/shell/play_canvas.h"
 #include "game/shell/success_canvas.h"
 #include "game/util/extensions.h"
-#include "game/util/input_controller.h"
+#include "game/util/input/input_controller.h"
 
 namespace game {
 

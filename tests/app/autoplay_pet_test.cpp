@@ -49,7 +49,7 @@ TEST(AutoplayPet, AWalkStoppedByADogsCageIsNoFailedTurn) {
         content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
     Headless h;
     eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
-    for (const content::AreaSpec& a : data.areas) kv.setInt(a.name, 1);  // all land open
+    for (const content::AreaData& a : data.areas) kv.setInt(a.name, 1);  // all land open
     // Every face of the first die shows two: the walk is the tap two tiles on.
     for (int face = 0; face < 6; ++face)
         kv.setInt(game::DiceManager::faceKey(game::DiceType::Red, face, "Num"), 1);

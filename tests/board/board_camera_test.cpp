@@ -18,7 +18,7 @@ class BoardCamera : public ::testing::Test {
   protected:
     explicit BoardCamera(float frameTime = 1.0f / 60.0f) : h(1, frameTime) {}
     void build() {
-        h.load([&](eng::Scene& s) { b.build(s, BoardSpec{}); });
+        h.load([&](eng::Scene& s) { b.build(s, BoardPlan{}); });
         b.settle(h);
     }
     eng::vec3 focusAt() const { return b.focus->transform().position(); }

@@ -71,7 +71,7 @@ TEST(IslandClearance, EveryStandSpotIsOnItsTileAndClearOfWhatStandsThere) {
     // Every area and building open and every objective current once: the
     // whole island stands.
     eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
-    for (const content::AreaSpec& a : data.areas) kv.setInt(a.name, 1);
+    for (const content::AreaData& a : data.areas) kv.setInt(a.name, 1);
     for (const content::Placement& b : data.buildings) kv.setInt(b.name + " Unlock", 1);
     h.load(content::islandScene(data));
     h.advance(2.0);

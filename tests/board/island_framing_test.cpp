@@ -194,7 +194,7 @@ TEST_F(IslandFraming, MenuCameraSeesEachBuildingWholeFromOutside) {
 
 TEST_F(IslandFraming, MagnifierShowsEachPlaceWithTheLandAroundIt) {
     load();
-    for (const content::ObjectiveSpec& o : data.objectives) {
+    for (const content::ObjectiveData& o : data.objectives) {
         if (!o.view) continue;
         SCOPED_TRACE(o.step);
         load();

@@ -30,7 +30,7 @@ TEST_P(ThrowReach, LightsTheDiamondAroundThePlayerButNotObstacles) {
     const ReachCase& p = GetParam();
     Headless h;
     BoardScene b;
-    BoardSpec plan;
+    BoardPlan plan;
     plan.rows = p.rows;
     plan.cols = p.cols;
     plan.player = p.player;
@@ -83,7 +83,7 @@ TEST(LitTiles, TreesInReachShowWhetherTheirWeaponIsOwned) {
     BoardScene b;
     TreeParts axeTree, rock;
     h.load([&](eng::Scene& s) {
-        b.build(s, BoardSpec{});
+        b.build(s, BoardPlan{});
         axeTree = b.addTree(s, {0, 2}, 6, game::WeaponName::Axe);   // owned
         rock = b.addTree(s, {1, 1}, 6, game::WeaponName::PickAxe);  // not owned
         b.addTree(s, {3, 5}, 6, game::WeaponName::Axe);             // out of reach
@@ -107,7 +107,7 @@ TEST(LitTiles, TreesInReachShowWhetherTheirWeaponIsOwned) {
 TEST(LitTiles, APlayerOnASpecialTileKeepsItYellowAndCanTapItToStay) {
     Headless h;
     BoardScene b;
-    BoardSpec plan;
+    BoardPlan plan;
     plan.player = {1, 1};
     h.load([&](eng::Scene& s) {
         b.build(s, plan);
@@ -150,7 +150,7 @@ TEST(LitTiles, TapOnALitTileDimsTheRestButKeepsTargetAndOwnTileAndLockedLooks) {
     Headless h;
     BoardScene b;
     const eng::MaterialPtr locked = eng::makeMaterial("locked", eng::vec4(0.5f));
-    BoardSpec plan;
+    BoardPlan plan;
     plan.obstacles = {{0, 2}};  // a locked area's tile
     h.load([&](eng::Scene& s) {
         b.build(s, plan);
@@ -186,7 +186,7 @@ TEST_P(TapFeedback, ARippleAtThePlayersHeightOnTheTileAndTheNormalViewBack) {
     Headless h;
     BoardScene b;
     h.load([&](eng::Scene& s) {
-        b.build(s, BoardSpec{});
+        b.build(s, BoardPlan{});
         b.addTree(s, {0, 2}, 6, game::WeaponName::Axe);
         s.addTemplate("ripple",
                       [](eng::Scene& sc) -> eng::GameObject& { return sc.createObject("Ripple"); });
@@ -230,7 +230,7 @@ TEST_P(TapObjectives, ATapCompletesRollAndATreeTapBringsTheCutWoodBar) {
     Objectives o;
     h.load([&](eng::Scene& s) {
         if (p.rollDoneBefore) s.system<eng::KeyValueStore>().setString("Roll", "isDone");
-        b.build(s, BoardSpec{});
+        b.build(s, BoardPlan{});
         b.addTree(s, {0, 2}, 6, game::WeaponName::Axe);
         o = addObjectives(s, b, {"Roll", "Cut Wood", "Sell wood"});
         o.tm->tutorial[1].TotalCount = 5;
@@ -263,7 +263,7 @@ TEST(LitTiles, AThrowReadAtATreeDuringCutWoodAsksForATapOnTheSameTile) {
     Headless h;
     BoardScene b;
     Objectives o;
-    BoardSpec plan;
+    BoardPlan plan;
     plan.player = {1, 2};
     h.load([&](eng::Scene& s) {
         s.system<eng::KeyValueStore>().setString("Roll", "isDone");

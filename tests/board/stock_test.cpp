@@ -18,7 +18,7 @@ namespace {
 
 class Stock : public ::testing::Test {
   protected:
-    void build(BoardSpec plan) {
+    void build(BoardPlan plan) {
         h.load([&](eng::Scene& s) { b.build(s, plan); });
         b.settle(h);
     }
@@ -39,7 +39,7 @@ class HudIcons : public Stock, public ::testing::WithParamInterface<GainCase> {}
 
 TEST_P(HudIcons, AGainSendsAtMostFiveIconsFromThePlayerToItsCounter) {
     const GainCase& p = GetParam();
-    build(BoardSpec{});
+    build(BoardPlan{});
     game::Supplies& wood = b.stock(Item::Wood);
     b.gm->ShowUiElement(p.gain, Item::Wood);
     h.frame();
@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Gains, HudIcons,
                                     "Units";
                          });
 
-BoardSpec defeatBoard(int coins, int wood) {
-    BoardSpec plan;
+BoardPlan defeatBoard(int coins, int wood) {
+    BoardPlan plan;
     plan.player = {1, 1};
     plan.stock = {{Item::Coin, coins}, {Item::Wood, wood}, {Item::Stone, 0}};
     return plan;
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChestRestore,
 // as it was, so the next launch shows the count from before the button.
 TEST_F(Stock, TheSceneButtonAddsAHundredThatIsNotSaved) {
     store().setInt("Wood", 3);
-    build(BoardSpec{});
+    build(BoardPlan{});
     game::Supplies& wood = b.stock(Item::Wood);
     ASSERT_EQ(wood.TotalItems, 3);
     b.gm->AddResBt(1);
@@ -234,7 +234,7 @@ TEST_F(Stock, TheSceneButtonAddsAHundredThatIsNotSaved) {
 }
 
 TEST_F(Stock, AKindListedTwiceIsTheLaterRecordAndAMissingKindIsNone) {
-    BoardSpec plan;
+    BoardPlan plan;
     plan.stock = {{Item::Coin, 1}, {Item::Wood, 2}, {Item::Wood, 5}};
     build(plan);
     EXPECT_EQ(b.gm->AssginResource(Item::Wood), &b.gm->MainResource[2]);

@@ -20,7 +20,7 @@ TEST(BoardStartUp, TilesAreNumberedByTheirPlaceInTheRowsNotByWhereTheyStand) {
     Headless h;
     BoardScene b;
     h.load([&](eng::Scene& s) {
-        b.build(s, BoardSpec{});
+        b.build(s, BoardPlan{});
         // The scene lists the rows far side first: row 0 of the list stands
         // where the fixture put row 3.
         std::reverse(b.gm->Row_Col.begin(), b.gm->Row_Col.end());
@@ -57,7 +57,7 @@ TEST_P(BoardLaunch, StockShowsTheSavedCountsOrTheSceneValues) {
     for (const auto& [key, value] : p.saved)
         h.scene.system<eng::KeyValueStore>().setInt(key, value);
     BoardScene b;
-    BoardSpec plan;
+    BoardPlan plan;
     plan.stock = {{game::Item::Coin, 0}, {game::Item::Wood, 4}, {game::Item::Stone, 0}};
     h.load([&](eng::Scene& s) { b.build(s, plan); });
     h.frame();
@@ -102,7 +102,7 @@ TEST(BoardStartUp, FinishedObjectivesAreRestoredOnlyFromTheExactMark) {
     BoardScene b;
     Objectives o;
     h.load([&](eng::Scene& s) {
-        b.build(s, BoardSpec{});
+        b.build(s, BoardPlan{});
         o = addObjectives(s, b, names);
     });
     h.frame();
@@ -128,7 +128,7 @@ TEST(BoardStartUp, ThePlayerStartsAtTheSavedSpotOrTheScenesOne) {
         BoardScene b;
         float height = 0.0f;
         h.load([&](eng::Scene& s) {
-            b.build(s, BoardSpec{});
+            b.build(s, BoardPlan{});
             height = b.player->transform().position().y;
             if (c.saved) {
                 s.system<eng::KeyValueStore>().setFloat("PlayerX", b.top(2, 3).x);
@@ -154,7 +154,7 @@ TEST(BoardTiles, EdgeAndCornerTilesTakeTheirMeshesAndRestingLook) {
     const eng::MaterialPtr locked = eng::makeMaterial("locked", eng::vec4(0.5f));
     eng::MaterialPtr sideMat;
     h.load([&](eng::Scene& s) {
-        b.build(s, BoardSpec{});
+        b.build(s, BoardPlan{});
         sideMat = eng::makeMaterial("edge", eng::vec4(0.8f));
         auto edge = [&](game::Node& n, size_t count) {
             n.isEnode = true;
@@ -228,7 +228,7 @@ void expectDiscovered(const BoardScene& b) {
 TEST(BoardTiles, DiscoveryLinksEnterableNeighboursAndSkipsObstacles) {
     Headless h;
     BoardScene b;
-    BoardSpec plan;
+    BoardPlan plan;
     plan.obstacles = {{1, 2}, {2, 2}};
     h.load([&](eng::Scene& s) { b.build(s, plan); });
     h.advance(0.5);
@@ -246,7 +246,7 @@ TEST(BoardTiles, DiscoveryLinksEnterableNeighboursAndSkipsObstacles) {
 TEST(BoardTiles, RediscoveryAfterAnUnlockRebuildsEveryListFromEmpty) {
     Headless h;
     BoardScene b;
-    BoardSpec plan;
+    BoardPlan plan;
     plan.obstacles = {{1, 2}};
     h.load([&](eng::Scene& s) { b.build(s, plan); });
     b.settle(h);
@@ -274,7 +274,7 @@ TEST_P(TreeRegrowth, CountsDiceThrowsOnTheBarAndGrowsBack) {
     TreeParts t;
     const Square at{1, 2};
     h.load([&](eng::Scene& s) {
-        b.build(s, BoardSpec{});
+        b.build(s, BoardPlan{});
         t = b.addTree(s, at, 4, game::WeaponName::Axe);
         b.tile(at).regenTime = p.regenTime;
     });

@@ -22,7 +22,7 @@ namespace {
 
 class BoardPaths : public ::testing::Test {
   protected:
-    void build(BoardSpec plan = {}) {
+    void build(BoardPlan plan = {}) {
         h.load([&](eng::Scene& s) { b.build(s, plan); });
         b.settle(h);
     }
@@ -70,7 +70,7 @@ class OneTilePath : public BoardPaths, public ::testing::WithParamInterface<OneT
 // unless the throw was a single step.
 TEST_P(OneTilePath, StandsTwiceInTheWaypointsUnlessTheThrowWasOne) {
     const OneTileCase& p = GetParam();
-    BoardSpec plan;
+    BoardPlan plan;
     plan.obstacles = {{0, 4}, {1, 5}};  // (0,5) is walled in
     build(plan);
     b.gm->stepsTomove = p.steps;
@@ -145,7 +145,7 @@ class WalkSteps : public BoardWalk, public ::testing::WithParamInterface<WalkCas
 
 TEST_P(WalkSteps, EachTileEnteredCostsAStepAndArrivalEndsTheTurn) {
     const WalkCase& p = GetParam();
-    BoardSpec plan;
+    BoardPlan plan;
     plan.obstacles = p.obstacles;
     build(plan);
     b.throwDice(p.steps);
@@ -243,7 +243,7 @@ class ArrivalAtATree : public BoardWalk, public ::testing::WithParamInterface<Wo
 // wrong record's model or damage gives itself away.
 TEST_P(ArrivalAtATree, WorksWithTheOwnedWeaponOrGivesTheRestOfTheThrowUp) {
     const WorkCase& p = GetParam();
-    BoardSpec plan;
+    BoardPlan plan;
     plan.weapons.clear();
     for (const game::WeaponName w : {game::WeaponName::Axe, game::WeaponName::PickAxe,
                                      game::WeaponName::Sword, game::WeaponName::Vacuum})

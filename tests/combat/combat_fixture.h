@@ -23,7 +23,7 @@ class CombatBoard : public ::testing::Test {
     // The enemy's fight clip lands a strike this often.
     static constexpr float kStrikeEvery = 0.5f;
 
-    void build(BoardSpec plan = {}, const std::function<void(eng::Scene&)>& extra = {}) {
+    void build(BoardPlan plan = {}, const std::function<void(eng::Scene&)>& extra = {}) {
         h.load([&, plan, extra](eng::Scene& s) {
             b.build(s, plan);
             registerTemplates(s);

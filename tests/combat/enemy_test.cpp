@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathCut,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemyTurn, AShortRollWalksItsTilesAndDoesNotStrikeFromAfar) {
-    BoardSpec plan;
+    BoardPlan plan;
     plan.cols = 8;
     build(plan);
     game::EnemyBehaviour& e = addEnemy({0, 7});  // six tiles past its own to the player
@@ -109,7 +109,7 @@ TEST_F(EnemyTurn, AShortRollWalksItsTilesAndDoesNotStrikeFromAfar) {
 // A walk that ends on a tree's tile stands where the player would work it,
 // not inside the trunk.
 TEST_F(EnemyTurn, AWalkEndingOnATreesTileStandsAtItsWorkSpot) {
-    BoardSpec plan;
+    BoardPlan plan;
     plan.cols = 8;
     TreeParts tree;
     build(plan, [&](eng::Scene& s) { tree = b.addTree(s, {0, 4}, 6, game::WeaponName::Axe); });

@@ -39,7 +39,7 @@
 #include "game/dice/dice_manager.h"
 #include "game/dice/dice_shop.h"
 #include "game/dice/dice_unlock.h"
-#include "game/economy/hit.h"
+#include "game/combat/hit.h"
 #include "game/shell/ui_manager.h"
 #include "tests/board/board_checks.h"
 #include "tests/dice/dice_fixture.h"
@@ -102,7 +102,7 @@ void registerFollower(eng::Scene& s, const std::string& name, const std::string&
 // new-die panel; sites are put on tiles by the tests.
 class PetBoard : public ::testing::Test {
   protected:
-    void build(BoardSpec plan = {}, const std::function<void(eng::Scene&)>& extra = {}) {
+    void build(BoardPlan plan = {}, const std::function<void(eng::Scene&)>& extra = {}) {
         h.load([this, plan, extra](eng::Scene& s) {
             b.build(s, plan);
             addPetKit(s);
@@ -619,7 +619,7 @@ TEST_F(PetBoard, AFollowerRunsAfterThePlayerOverTheGroundAndRestsBesideHim) {
 }
 
 TEST_F(PetBoard, TheGroundGrowsWhenLockedLandOpens) {
-    BoardSpec plan;
+    BoardPlan plan;
     plan.cols = 6;
     build(plan, [&](eng::Scene&) {
         // The last two columns are a locked area.
@@ -915,7 +915,7 @@ class IslandRound : public ::testing::Test {
   protected:
     void SetUp() override {
         eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
-        for (const content::AreaSpec& a : data.areas) kv.setInt(a.name, 1);  // all land open
+        for (const content::AreaData& a : data.areas) kv.setInt(a.name, 1);  // all land open
         h.scene.input().setScreenSize({540.0f, 960.0f});
         h.load(content::islandScene(data));
         ASSERT_TRUE(h.runUntil([] { return game::UiManager::IsPlaying(); }, 600));

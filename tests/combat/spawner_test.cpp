@@ -18,7 +18,7 @@ class Spawner : public CombatBoard {
 
     // A spawner on `at`; with `objective` a chain whose current step is the
     // enemy objective comes first.
-    void buildSpawner(Square at, bool objective, BoardSpec plan = {},
+    void buildSpawner(Square at, bool objective, BoardPlan plan = {},
                       std::function<void(eng::Scene&)> board = {}) {
         build(plan, [this, at, objective, board](eng::Scene& s) {
             if (board) board(s);
@@ -69,7 +69,7 @@ TEST_F(Spawner, PublishesItselfAndSpawnsAtRandomOutsideTheObjective) {
 }
 
 TEST_F(Spawner, RandomEnemiesAvoidTakenTilesStopAtSevenAndWaitTheGap) {
-    BoardSpec plan;
+    BoardPlan plan;
     plan.obstacles = {{1, 1}, {1, 2}, {2, 4}};
     buildSpawner({3, 5}, false, plan, [this](eng::Scene& s) {
         b.tile(0, 3).isSpecial = true;  // a tree or a building stands there

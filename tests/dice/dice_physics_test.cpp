@@ -207,7 +207,7 @@ struct IslandDice {
     // Every kind of die, thrown by a player standing on `tile`.
     void throwFrom(content::GridPos tile) {
         dm->totalDice.clear();
-        for (const content::DiceSpec& k : data.dice)
+        for (const content::DiceData& k : data.dice)
             dm->totalDice.push_back(content::dieTemplateName(k.type));
         player->transform().setPosition(data.tileCentre(tile));
         h.frames(2);

@@ -263,7 +263,7 @@ TEST(NewDiePanel, ShowsAStillCopyOfTheDieOnTheInterfaceLayerWhileItIsShown) {
 namespace {
 
 using testing_support::BoardScene;
-using testing_support::BoardSpec;
+using testing_support::BoardPlan;
 using testing_support::Headless;
 using testing_support::Square;
 
@@ -272,7 +272,7 @@ constexpr Square kShopAt{0, 2};
 class ShopBuilding : public ::testing::Test {
   protected:
     void build(int shopHand = 0) {
-        BoardSpec plan;
+        BoardPlan plan;
         plan.stock = {{game::Item::Coin, 150}, {game::Item::Wood, 0}};
         h.scene.system<eng::KeyValueStore>().setInt(game::DiceManager::kDiceShopHandKey, shopHand);
         h.load([&](eng::Scene& s) {

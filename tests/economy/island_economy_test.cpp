@@ -24,7 +24,7 @@
 #include "game/combat/enemy_tutorial.h"
 #include "game/dice/dice_manager.h"
 #include "game/economy/chest.h"
-#include "game/economy/hit.h"
+#include "game/combat/hit.h"
 #include "game/economy/market.h"
 #include "game/economy/produce_shop.h"
 #include "game/economy/shop.h"
@@ -98,7 +98,7 @@ struct Island {
 Saved doneBefore(const std::string& step) {
     return [step](eng::KeyValueStore& kv) {
         const content::IslandData d = content::loadIslandFile(kIsland);
-        for (const content::ObjectiveSpec& o : d.objectives) {
+        for (const content::ObjectiveData& o : d.objectives) {
             if (o.step == step) break;
             kv.setString(o.step, "isDone");
         }

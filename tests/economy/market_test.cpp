@@ -97,7 +97,7 @@ class MarketTest : public ::testing::Test {
     // Wood sells 10 for 5 coins; every other row 1 for 1.
     void build(std::vector<std::pair<Item, int>> stock, int sellTarget = 1000,
                const std::function<void(eng::Scene&)>& more = {}) {
-        BoardSpec plan;
+        BoardPlan plan;
         plan.stock = std::move(stock);
         h.load([&, sellTarget](eng::Scene& s) {
             b.build(s, plan);

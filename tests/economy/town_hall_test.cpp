@@ -48,7 +48,7 @@ struct HallPlan {
 // the helper row, the pop-up, the menu camera and an objective panel.
 struct HallRig {
     void build(const HallPlan& p, const std::function<void(eng::Scene&)>& before = {}) {
-        BoardSpec plan;
+        BoardPlan plan;
         plan.stock = {{Item::Coin, p.coins}, {Item::Plank, 0}, {Item::Brick, 0}};
         h.load([&](eng::Scene& s) {
             if (before) before(s);
@@ -367,7 +367,7 @@ TEST(IslandHall, TheMenuHasARowPerWorkshopAndTheHelpersAndItsButtonsBuy) {
     eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
     kv.setInt("Sawmill Unlock", 1);
     // Upgraded twice in an earlier run.
-    const content::WorkshopSpec& mill = data.workshops[0];
+    const content::WorkshopData& mill = data.workshops[0];
     ASSERT_EQ(mill.building, "Sawmill");
     const int savedRoom = mill.capacity + 2 * mill.capacityStep;
     const int savedPrice = mill.upgradeCost + 2 * mill.costStep;
@@ -383,7 +383,7 @@ TEST(IslandHall, TheMenuHasARowPerWorkshopAndTheHelpersAndItsButtonsBuy) {
     ASSERT_EQ(hall->Pshops.size(), data.workshops.size() + 1);
     for (size_t i = 0; i < data.workshops.size(); ++i) {
         const game::PshopUpgrades& row = hall->Pshops[i];
-        const content::WorkshopSpec& w = data.workshops[i];
+        const content::WorkshopData& w = data.workshops[i];
         SCOPED_TRACE(w.building);
         ASSERT_TRUE(row.shop);
         EXPECT_EQ(row.shop->gameObject().name(), w.building);

@@ -23,7 +23,7 @@ class Harvest : public ::testing::Test {
     // A board with one tree of `hits` blows on kTreeAt and the player beside it
     // with `steps` left. `shape` adds pieces to the tree before the scene starts.
     void build(int hits, int steps, const std::function<void(eng::Scene&, game::Tree&)>& shape = {},
-               BoardSpec plan = {}) {
+               BoardPlan plan = {}) {
         h.load([&](eng::Scene& s) {
             b.build(s, plan);
             t = b.addTree(s, kTreeAt, hits, game::WeaponName::Axe);
@@ -363,7 +363,7 @@ TEST(TreeLanding, BeforePlayOnlyMarksTheTileAndTheSearchCollectsIt) {
     BoardScene b;
     TreeParts t;
     h.load([&](eng::Scene& s) {
-        b.build(s, BoardSpec{});
+        b.build(s, BoardPlan{});
         t = b.addTree(s, kTreeAt, 6, game::WeaponName::Axe);
     });
     h.frames(3);

@@ -35,7 +35,7 @@ struct AreaBoard {
     Square site{1, 1};
 
     void build(eng::Scene& s, int price, int coins) {
-        BoardSpec plan;
+        BoardPlan plan;
         plan.stock = {{game::Item::Coin, coins}, {game::Item::Wood, 0}, {game::Item::Stone, 0}};
         b.build(s, plan);
         for (int c = 0; c < plan.cols; ++c) {
@@ -225,7 +225,7 @@ TEST(UnlockNewArea, ShowsTheNextSiteUntilNoneIsLeft) {
     BoardScene b;
     std::vector<eng::GameObject*> sites;
     h.load([&](eng::Scene& s) {
-        b.build(s, BoardSpec{});
+        b.build(s, BoardPlan{});
         for (int i = 0; i < 2; ++i) {
             eng::GameObject& o = s.createObject("Area" + std::to_string(i));
             b.gm->Areas.push_back(&o.addComponent<game::UnlockArea>());
@@ -257,7 +257,7 @@ struct ShopBoard {
 
     void build(eng::Scene& s, std::vector<std::pair<game::Item, int>> stock,
                std::vector<std::pair<game::Item, int>> owed, bool withCam = true) {
-        BoardSpec plan;
+        BoardPlan plan;
         plan.stock = std::move(stock);
         b.build(s, plan);
         eng::GameObject& root = s.createObject("Mill");
@@ -494,7 +494,7 @@ TEST(IslandUnlocks, AreasAndPricedBuildingsHaveTheirSites) {
     ASSERT_NE(gm, nullptr);
     ASSERT_EQ(gm->Areas.size(), data.areas.size());
     for (size_t i = 0; i < data.areas.size(); ++i) {
-        const content::AreaSpec& plan = data.areas[i];
+        const content::AreaData& plan = data.areas[i];
         game::UnlockArea& area = *gm->Areas[i];
         EXPECT_EQ(area.gameObject().name(), plan.name);
         EXPECT_EQ(area.maxAmount, plan.price);
@@ -517,7 +517,7 @@ TEST(IslandUnlocks, AreasAndPricedBuildingsHaveTheirSites) {
               static_cast<size_t>(std::count_if(data.buildings.begin(), data.buildings.end(),
                                                 [](const auto& p) { return !p.price.empty(); })));
     // A site an objective reveals waits, hidden, for the chain to come to it.
-    for (const content::ObjectiveSpec& o : data.objectives) {
+    for (const content::ObjectiveData& o : data.objectives) {
         if (o.reveals.empty()) continue;
         eng::GameObject* site = h.scene.find(o.reveals + " Site", true);
         ASSERT_NE(site, nullptr) << o.reveals;
@@ -528,7 +528,7 @@ TEST(IslandUnlocks, AreasAndPricedBuildingsHaveTheirSites) {
 TEST(IslandUnlocks, AnAreaOpenedInAnEarlierRunIsOpenAgainWithItsObjectiveDone) {
     const content::IslandData data =
         content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
-    const content::AreaSpec& north = data.areas.at(0);
+    const content::AreaData& north = data.areas.at(0);
     Headless h;
     eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
     kv.setInt(north.name, 1);
@@ -561,7 +561,7 @@ TEST(IslandUnlocks, AnAreaOpenedInAnEarlierRunIsOpenAgainWithItsObjectiveDone) {
 TEST(IslandUnlocks, StandingOnAnAreaSitePaysItAndOpensTheArea) {
     const content::IslandData data =
         content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
-    const content::AreaSpec& north = data.areas.at(0);
+    const content::AreaData& north = data.areas.at(0);
     Headless h;
     eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
     kv.setInt("Coin", north.price + 7);
@@ -600,11 +600,11 @@ TEST(IslandUnlocks, WalkingOntoAPricedBuildingPaysForItAndOpensIt) {
     ASSERT_NE(mill, nullptr);
     Headless h;
     eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
-    for (const content::AreaSpec& a : data.areas) kv.setInt(a.name, 1);
+    for (const content::AreaData& a : data.areas) kv.setInt(a.name, 1);
     for (const content::StockRow& owed : mill->price)
         kv.setInt(std::string(game::itemName(owed.item)), owed.count + 3);
     // The chain up to the building's own objective, which brings its site up.
-    for (const content::ObjectiveSpec& o : data.objectives) {
+    for (const content::ObjectiveData& o : data.objectives) {
         if (o.step == mill->stepName) break;
         kv.setString(o.step, "isDone");
     }

@@ -43,7 +43,7 @@ struct WarehouseSetup {
 class Helpers : public ::testing::Test {
   protected:
     void build(const WarehouseSetup& setup = {}) {
-        BoardSpec plan;
+        BoardPlan plan;
         plan.player = {3, 5};
         h.load([&](eng::Scene& s) {
             b.build(s, plan);
@@ -391,7 +391,7 @@ TEST(IslandWarehouse, AWorkerFellsItsTreeBlowByBlowAndBringsTheLoadHome) {
     const content::IslandData data = content::loadIslandFile(kIsland);
     testing_support::Headless h;
     eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
-    for (const content::AreaSpec& a : data.areas) kv.setInt(a.name, 1);
+    for (const content::AreaData& a : data.areas) kv.setInt(a.name, 1);
     for (const auto& o : data.objectives) kv.setString(o.step, "isDone");
     h.load(content::islandScene(data));
     ASSERT_TRUE(h.runUntil([&] { return h.scene.findObjectOfType<game::Worker>() != nullptr; },

@@ -50,7 +50,7 @@ TEST(IslandSmith, StandsOnItsTileWithTheRecordsOfTheIslandData) {
     ASSERT_EQ(smith->weaponsStat.size(), data.weapons.size());
     for (size_t i = 0; i < data.weapons.size(); ++i) {
         const game::WeaponStats& w = smith->weaponsStat[i];
-        const content::WeaponSpec& plan = data.weapons[i];
+        const content::WeaponData& plan = data.weapons[i];
         SCOPED_TRACE(std::string(game::weaponNameOf(plan.type)));
         EXPECT_EQ(w.type, plan.type);
         EXPECT_EQ(w.cost, plan.cost);

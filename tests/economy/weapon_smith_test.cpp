@@ -36,7 +36,7 @@ class Smith : public ::testing::Test {
   protected:
     void build(int coinCount, std::vector<Row> rows,
                const std::function<void(eng::Scene&)>& before = {}) {
-        BoardSpec plan;
+        BoardPlan plan;
         plan.stock = {{game::Item::Coin, coinCount}, {game::Item::Wood, 0}};
         h.load([&](eng::Scene& s) {
             if (before) before(s);

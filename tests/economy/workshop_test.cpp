@@ -53,7 +53,7 @@ struct ShopPlan {
 // knows the opening step.
 struct SawmillRig {
     void build(const ShopPlan& p, const std::function<void(eng::Scene&)>& before = {}) {
-        BoardSpec plan;
+        BoardPlan plan;
         plan.stock = {{Item::Coin, 0}, {Item::Wood, 0}, {Item::Plank, 0}};
         h.load([&](eng::Scene& s) {
             if (before) before(s);
@@ -353,8 +353,8 @@ TEST(WorkshopVisit, NothingIsGivenWhenTheStoreIsEmptyTheSiteShowsOrThePlayerPass
 TEST(IslandWorkshop, TheSawmillFillsOverRollsAndPaysOutWhenWalkedOnto) {
     const content::IslandData data =
         content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
-    const content::WorkshopSpec* mill = nullptr;
-    for (const content::WorkshopSpec& w : data.workshops) {
+    const content::WorkshopData* mill = nullptr;
+    for (const content::WorkshopData& w : data.workshops) {
         if (w.building == "Sawmill") mill = &w;
     }
     ASSERT_NE(mill, nullptr);
@@ -410,17 +410,17 @@ TEST(IslandWorkshop, PayingForTheSawmillOpensItsWorkshopAndItsRowAtTheHall) {
     const content::IslandData data =
         content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
     const content::Placement* place = nullptr;
-    const content::WorkshopSpec* mill = nullptr;
+    const content::WorkshopData* mill = nullptr;
     for (const content::Placement& p : data.buildings) {
         if (p.name == "Sawmill") place = &p;
     }
-    for (const content::WorkshopSpec& w : data.workshops) {
+    for (const content::WorkshopData& w : data.workshops) {
         if (w.building == "Sawmill") mill = &w;
     }
     ASSERT_TRUE(place && mill);
     Headless h;
     eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
-    for (const content::AreaSpec& a : data.areas) kv.setInt(a.name, 1);
+    for (const content::AreaData& a : data.areas) kv.setInt(a.name, 1);
     for (const auto& o : data.objectives) {
         if (o.step != place->stepName) kv.setString(o.step, "isDone");
     }

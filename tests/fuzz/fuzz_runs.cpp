@@ -240,17 +240,17 @@ std::vector<std::string> savedKeys(const content::IslandData& d) {
         keys.push_back(std::string(game::Warehouse::kKindKeyPrefix) +
                        std::string(game::itemName(s.item)));
     }
-    for (const content::DiceSpec& die : d.dice) {
+    for (const content::DiceData& die : d.dice) {
         for (int f = 0; f < 6; ++f) {
             keys.push_back(game::DiceManager::faceKey(die.type, f, "Num"));
             keys.push_back(game::DiceManager::faceKey(die.type, f, "Cost"));
         }
     }
-    for (const content::WeaponSpec& w : d.weapons) {
+    for (const content::WeaponData& w : d.weapons) {
         for (const char* suffix : {"_damage", "_cost", "_bought"})
             keys.push_back(std::string(game::weaponNameOf(w.type)) + suffix);
     }
-    for (const content::AreaSpec& a : d.areas) {
+    for (const content::AreaData& a : d.areas) {
         keys.push_back(a.name);
         keys.push_back(a.name + game::UnlockArea::kAmountSuffix);
     }
@@ -265,7 +265,7 @@ std::vector<std::string> savedKeys(const content::IslandData& d) {
         keys.push_back(b.name + game::TownHall::kUpgradeCostSuffix);
     }
     for (const content::Placement& p : d.pets) keys.push_back(p.name);
-    for (const content::ObjectiveSpec& o : d.objectives) {
+    for (const content::ObjectiveData& o : d.objectives) {
         keys.push_back(o.step);
         keys.push_back(game::TutorialManager::progressKey(o.step));
     }

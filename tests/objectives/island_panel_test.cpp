@@ -52,7 +52,7 @@ TEST_F(IslandChain, RecordsFollowTheIslandData) {
     game::TutorialManager& tm = load();
     ASSERT_EQ(tm.tutorial.size(), data.objectives.size());
     for (size_t i = 0; i < data.objectives.size(); ++i) {
-        const content::ObjectiveSpec& plan = data.objectives[i];
+        const content::ObjectiveData& plan = data.objectives[i];
         const game::Tutorial& t = tm.tutorial[i];
         SCOPED_TRACE(plan.step);
         EXPECT_EQ(t.stepName, plan.step);
@@ -131,7 +131,7 @@ TEST_F(IslandChain, AMenuClosedInThePauseAfterAnObjectiveShowsTheCurrentState) {
 TEST_F(IslandChain, AnObjectiveRevealsTheSiteItLeadsTo) {
     const auto reveal =
         std::find_if(data.objectives.begin(), data.objectives.end(),
-                     [](const content::ObjectiveSpec& o) { return o.reveals == "Sawmill"; });
+                     [](const content::ObjectiveData& o) { return o.reveals == "Sawmill"; });
     ASSERT_NE(reveal, data.objectives.end()) << "the island reveals the sawmill with an objective";
     ASSERT_NE(reveal, data.objectives.begin());
     eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
@@ -152,11 +152,11 @@ TEST_F(IslandChain, AnObjectiveRevealsTheSiteItLeadsTo) {
     // Built in an earlier run: the building stands at the next start.
     Headless again;
     eng::KeyValueStore& saved = again.scene.system<eng::KeyValueStore>();
-    for (const content::ObjectiveSpec& o : data.objectives) {
+    for (const content::ObjectiveData& o : data.objectives) {
         saved.setString(o.step, "isDone");
         if (&o == &*reveal) break;
     }
-    for (const content::AreaSpec& a : data.areas) saved.setInt(a.name, 1);
+    for (const content::AreaData& a : data.areas) saved.setInt(a.name, 1);
     saved.setInt("Sawmill Unlock", 1);
     again.load(content::islandScene(data));
     again.advance(0.5);
@@ -171,7 +171,7 @@ TEST_F(IslandChain, TheEnemyObjectiveBringsItsPreparedEnemy) {
     ASSERT_TRUE(data.enemySpawner.has_value());
     eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
     bool found = false;
-    for (const content::ObjectiveSpec& o : data.objectives) {
+    for (const content::ObjectiveData& o : data.objectives) {
         if (o.step == "Enemy") {
             found = true;
             break;

@@ -44,7 +44,7 @@ json island() {
 TEST(ObjectivesData, ReadsTheChainInOrder) {
     const content::IslandData d = content::parseIsland(island(), "island.json");
     ASSERT_EQ(d.objectives.size(), 7u);
-    const content::ObjectiveSpec& cut = d.objectives[1];
+    const content::ObjectiveData& cut = d.objectives[1];
     EXPECT_EQ(cut.step, "Cut Wood");
     EXPECT_TRUE(cut.bar);
     EXPECT_FALSE(cut.sell);

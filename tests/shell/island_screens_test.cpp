@@ -33,8 +33,8 @@
 #include "game/shell/play_canvas.h"
 #include "game/shell/success_canvas.h"
 #include "game/shell/ui_manager.h"
-#include "game/util/animation_states_holder.h"
-#include "game/util/drag_controller.h"
+#include "game/util/presentation/animation_states_holder.h"
+#include "game/util/input/drag_controller.h"
 #include "tests/testing/headless.h"
 
 using game::GameState;

@@ -17,7 +17,7 @@
 #include "game/shell/home_canvas.h"
 #include "game/shell/setting_screen.h"
 #include "game/shell/upgrade_btn_properties.h"
-#include "game/util/animation_states_holder.h"
+#include "game/util/presentation/animation_states_holder.h"
 #include "shell_fixture.h"
 
 using game::GameState;

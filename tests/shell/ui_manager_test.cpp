@@ -9,7 +9,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "game/util/extensions.h"
-#include "game/util/simulate_touch_with_mouse.h"
+#include "game/util/input/simulate_touch_with_mouse.h"
 #include "shell_fixture.h"
 
 using game::GameState;

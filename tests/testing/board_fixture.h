@@ -45,7 +45,7 @@
 #include "game/dice/dice_manager.h"
 #include "game/economy/chest.h"
 #include "game/economy/ds_jump.h"
-#include "game/economy/hit.h"
+#include "game/combat/hit.h"
 #include "game/economy/tree.h"
 #include "game/economy/ui_items.h"
 #include "game/economy/weapon_smith.h"
@@ -59,7 +59,7 @@ struct Square {
     bool operator==(const Square&) const = default;
 };
 
-struct BoardSpec {
+struct BoardPlan {
     int rows = 4;
     int cols = 6;
     float pitch = 6.0f;
@@ -107,7 +107,7 @@ class BoardScene {
     eng::GameObject* hud = nullptr;
     std::vector<std::vector<game::Node*>> tiles;  // [row][col]
     eng::MaterialPtr land, side, green, yellow, red;
-    BoardSpec plan;
+    BoardPlan plan;
 
     game::Node& tile(int row, int col) const {
         return *tiles.at(static_cast<size_t>(row)).at(static_cast<size_t>(col));
@@ -129,8 +129,8 @@ class BoardScene {
         return "unit-" + std::string(game::itemName(item));
     }
 
-    void build(eng::Scene& s, const BoardSpec& boardSpec) {
-        plan = boardSpec;
+    void build(eng::Scene& s, const BoardPlan& boardPlan) {
+        plan = boardPlan;
         land = eng::makeMaterial("land", eng::vec4(1.0f));
         side = eng::makeMaterial("side", eng::vec4(0.9f));
         green = eng::makeMaterial("green", eng::vec4(0.5f, 1.0f, 0.5f, 1.0f));

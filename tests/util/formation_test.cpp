@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/util/giz_draw.h"
-#include "game/util/level_bounds.h"
-#include "game/util/spawn_related_utility.h"
+#include "game/util/formations/level_bounds.h"
+#include "game/util/formations/spawn_related_utility.h"
 #include "tests/testing/headless.h"
 
 using game::LevelBounds;

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "game/util/camera_state.h"
-#include "game/util/mt_camera_sys.h"
+#include "game/util/presentation/camera_state.h"
+#include "game/util/presentation/mt_camera_sys.h"
 #include "tests/testing/preview.h"
 #include "tests/util/presentation_scene.h"
 

@@ -21,12 +21,12 @@
 #include "engine/view/mesh_filter.h"
 #include "engine/view/mesh_renderer.h"
 #include "game/shell/ui_manager.h"
-#include "game/util/animation_states_holder.h"
-#include "game/util/character_mesh_properties.h"
-#include "game/util/emoji_selector.h"
-#include "game/util/look_to_camera.h"
-#include "game/util/mt_camera_sys.h"
-#include "game/util/ragdoll_container.h"
+#include "game/util/presentation/animation_states_holder.h"
+#include "game/util/presentation/character_mesh_properties.h"
+#include "game/util/presentation/emoji_selector.h"
+#include "game/util/presentation/look_to_camera.h"
+#include "game/util/presentation/mt_camera_sys.h"
+#include "game/util/presentation/ragdoll_container.h"
 
 namespace util_test {
 

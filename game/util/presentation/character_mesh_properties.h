@@ -6,7 +6,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/view/material.h"
-#include "game/util/animator_state_index.h"
+#include "game/util/presentation/animator_state_index.h"
 
 namespace eng {
 class Animator;

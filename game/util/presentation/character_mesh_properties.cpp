@@ -1,4 +1,4 @@
-#include "game/util/character_mesh_properties.h"
+#include "game/util/presentation/character_mesh_properties.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/util/level_bounds.h"
+#include "game/util/formations/level_bounds.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/economy/hit.h"
+#include "game/combat/hit.h"
 
 #include "game/combat/fight_feedback.h"
 

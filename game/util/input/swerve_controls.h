@@ -3,7 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
-#include "game/util/input_touch.h"
+#include "game/util/input/input_touch.h"
 
 namespace eng {
 class GameObject;

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/util/input_touch.h"
+#include "game/util/input/input_touch.h"
 
 namespace eng {
 class Scene;

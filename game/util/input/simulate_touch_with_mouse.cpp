@@ -1,4 +1,4 @@
-#include "game/util/simulate_touch_with_mouse.h"
+#include "game/util/input/simulate_touch_with_mouse.h"
 
 namespace game {
 

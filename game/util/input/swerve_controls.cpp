@@ -1,4 +1,4 @@
-#include "game/util/swerve_controls.h"
+#include "game/util/input/swerve_controls.h"
 
 #include <algorithm>
 #include <cstdio>

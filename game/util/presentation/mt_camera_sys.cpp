@@ -1,4 +1,4 @@
-#include "game/util/mt_camera_sys.h"
+#include "game/util/presentation/mt_camera_sys.h"
 
 #include <stdexcept>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
-#include "game/util/input_touch.h"
+#include "game/util/input/input_touch.h"
 
 namespace game {
 

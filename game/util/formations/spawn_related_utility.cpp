@@ -1,4 +1,4 @@
-#include "game/util/spawn_related_utility.h"
+#include "game/util/formations/spawn_related_utility.h"
 
 #include <algorithm>
 #include <cmath>

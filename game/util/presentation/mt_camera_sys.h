@@ -5,8 +5,8 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
-#include "game/util/camera_properties_state_wise.h"
-#include "game/util/camera_state.h"
+#include "game/util/presentation/camera_properties_state_wise.h"
+#include "game/util/presentation/camera_state.h"
 
 namespace eng {
 class GameObject;

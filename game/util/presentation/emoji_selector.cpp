@@ -1,4 +1,4 @@
-#include "game/util/emoji_selector.h"
+#include "game/util/presentation/emoji_selector.h"
 
 #include <stdexcept>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "game/util/animator_state_index.h"
+#include "game/util/presentation/animator_state_index.h"
 
 namespace eng {
 class Animator;

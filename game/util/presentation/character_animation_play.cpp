@@ -1,4 +1,4 @@
-#include "game/util/character_animation_play.h"
+#include "game/util/presentation/character_animation_play.h"
 
 #include "engine/core/random.h"
 #include "engine/motion/animator.h"

@@ -4,7 +4,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/ui/callback_chain.h"
-#include "game/util/type_of_controls.h"
+#include "game/util/input/type_of_controls.h"
 
 namespace eng {
 class EventSystem;

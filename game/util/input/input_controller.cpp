@@ -1,10 +1,10 @@
-#include "game/util/input_controller.h"
+#include "game/util/input/input_controller.h"
 
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/scene.h"
-#include "game/util/simulate_touch_with_mouse.h"
+#include "game/util/input/simulate_touch_with_mouse.h"
 
 namespace game {
 

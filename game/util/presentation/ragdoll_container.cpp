@@ -1,4 +1,4 @@
-#include "game/util/ragdoll_container.h"
+#include "game/util/presentation/ragdoll_container.h"
 
 #include <cmath>
 #include <stdexcept>

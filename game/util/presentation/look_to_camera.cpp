@@ -1,10 +1,10 @@
-#include "game/util/look_to_camera.h"
+#include "game/util/presentation/look_to_camera.h"
 
 #include "engine/core/game_object.h"
 #include "engine/view/camera.h"
 #include "game/shell/level_manager.h"
 #include "game/shell/level_properties.h"
-#include "game/util/mt_camera_sys.h"
+#include "game/util/presentation/mt_camera_sys.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/util/drag_controller.h"
+#include "game/util/input/drag_controller.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/util/animation_states_holder.h"
+#include "game/util/presentation/animation_states_holder.h"
 
 #include "engine/motion/animator.h"
 
