@@ -27,10 +27,10 @@ namespace game {
 
 // The game's small helpers. They read only what they are given, with one
 // exception: the last location placed while the pointer was held
-// (`SpawnAtFixedDistances`), a single process-wide point that the shell's drag
-// placement reads back. Timed actions: everything that happens "a little later"
-// on the board goes through Wait, which never runs its action in the frame that
-// asked for it.
+// (`SpawnAtFixedDistances`), a single process-wide point for scenes that
+// place along a drag (none on the island). Timed actions: everything that
+// happens "a little later" on the board goes through Wait, which never runs
+// its action in the frame that asked for it.
 class Extensions {
   public:
     // Runs `action` after the next physics step and `delay` more seconds of game
