@@ -25,6 +25,7 @@
 #include "game/combat/fight_feedback.h"
 #include "game/combat/hit.h"
 #include "game/objectives/tutorial_manager.h"
+#include "game/util/presentation/character_pose.h"
 
 namespace content {
 
@@ -121,17 +122,17 @@ eng::ControllerPtr enemyController() {
                     .rotationEuler(armR, {{0.0f, vec3(0)}, {0.3f, vec3(-150, 0, -20)}})
                     .build();
     return eng::ControllerBuilder("enemy")
-        .parameter("Player")
+        .parameter(game::kPoseParameter)
         .state("Idle", idle)
-        .when("Player", 0)
+        .when(game::kPoseParameter, game::poseValue(game::CharacterPose::Idle))
         .state("Walk", walk)
-        .when("Player", 1)
+        .when(game::kPoseParameter, game::poseValue(game::CharacterPose::Walk))
         .state("Fight", fight)
-        .when("Player", 2)
+        .when(game::kPoseParameter, game::poseValue(game::CharacterPose::Strike))
         .state("Defeated", defeated)
-        .when("Player", 6)
+        .when(game::kPoseParameter, game::poseValue(game::CharacterPose::Defeated))
         .state("Duck", duck)
-        .when("Player", 8)
+        .when(game::kPoseParameter, game::poseValue(game::CharacterPose::JumpedOver))
         .build();
 }
 

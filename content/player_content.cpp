@@ -27,6 +27,7 @@
 #include "game/board/game_manager.h"
 #include "game/combat/hit.h"
 #include "game/economy/weapon_smith.h"
+#include "game/util/presentation/character_pose.h"
 
 namespace content {
 
@@ -42,30 +43,47 @@ namespace {
 // The character's clips: parts are found by name under "Model".
 eng::ControllerPtr playerController() {
     using eng::ClipBuilder;
-    const std::string armL = "Model/ArmL", armR = "Model/ArmR", legL = "Model/LegL", legR = "Model/LegR";
-    auto idle = ClipBuilder("idle", 1.6f)
-                    .loop()
-                    .position("Model", {{0.0f, vec3(0, 0, 0)}, {0.8f, vec3(0, 0.06f, 0)}, {1.6f, vec3(0, 0, 0)}})
-                    .rotationEuler(armL, {{0.0f, vec3(0, 0, 4)}, {0.8f, vec3(0, 0, 8)}, {1.6f, vec3(0, 0, 4)}})
-                    .rotationEuler(armR, {{0.0f, vec3(0, 0, -4)}, {0.8f, vec3(0, 0, -8)}, {1.6f, vec3(0, 0, -4)}})
-                    .rotationEuler(legL, {{0.0f, vec3(0)}})
-                    .rotationEuler(legR, {{0.0f, vec3(0)}})
-                    .build();
-    auto walk = ClipBuilder("walk", 0.5f)
-                    .loop()
-                    .position("Model", {{0.0f, vec3(0)}, {0.125f, vec3(0, 0.12f, 0)}, {0.25f, vec3(0)}, {0.375f, vec3(0, 0.12f, 0)}, {0.5f, vec3(0)}})
-                    .rotationEuler(legL, {{0.0f, vec3(30, 0, 0)}, {0.25f, vec3(-30, 0, 0)}, {0.5f, vec3(30, 0, 0)}})
-                    .rotationEuler(legR, {{0.0f, vec3(-30, 0, 0)}, {0.25f, vec3(30, 0, 0)}, {0.5f, vec3(-30, 0, 0)}})
-                    .rotationEuler(armL, {{0.0f, vec3(-35, 0, 0)}, {0.25f, vec3(35, 0, 0)}, {0.5f, vec3(-35, 0, 0)}})
-                    .rotationEuler(armR, {{0.0f, vec3(35, 0, 0)}, {0.25f, vec3(-35, 0, 0)}, {0.5f, vec3(35, 0, 0)}})
-                    .build();
+    const std::string armL = "Model/ArmL", armR = "Model/ArmR", legL = "Model/LegL",
+                      legR = "Model/LegR";
+    auto idle =
+        ClipBuilder("idle", 1.6f)
+            .loop()
+            .position("Model",
+                      {{0.0f, vec3(0, 0, 0)}, {0.8f, vec3(0, 0.06f, 0)}, {1.6f, vec3(0, 0, 0)}})
+            .rotationEuler(armL,
+                           {{0.0f, vec3(0, 0, 4)}, {0.8f, vec3(0, 0, 8)}, {1.6f, vec3(0, 0, 4)}})
+            .rotationEuler(armR,
+                           {{0.0f, vec3(0, 0, -4)}, {0.8f, vec3(0, 0, -8)}, {1.6f, vec3(0, 0, -4)}})
+            .rotationEuler(legL, {{0.0f, vec3(0)}})
+            .rotationEuler(legR, {{0.0f, vec3(0)}})
+            .build();
+    auto walk =
+        ClipBuilder("walk", 0.5f)
+            .loop()
+            .position("Model", {{0.0f, vec3(0)},
+                                {0.125f, vec3(0, 0.12f, 0)},
+                                {0.25f, vec3(0)},
+                                {0.375f, vec3(0, 0.12f, 0)},
+                                {0.5f, vec3(0)}})
+            .rotationEuler(
+                legL, {{0.0f, vec3(30, 0, 0)}, {0.25f, vec3(-30, 0, 0)}, {0.5f, vec3(30, 0, 0)}})
+            .rotationEuler(
+                legR, {{0.0f, vec3(-30, 0, 0)}, {0.25f, vec3(30, 0, 0)}, {0.5f, vec3(-30, 0, 0)}})
+            .rotationEuler(
+                armL, {{0.0f, vec3(-35, 0, 0)}, {0.25f, vec3(35, 0, 0)}, {0.5f, vec3(-35, 0, 0)}})
+            .rotationEuler(
+                armR, {{0.0f, vec3(35, 0, 0)}, {0.25f, vec3(-35, 0, 0)}, {0.5f, vec3(35, 0, 0)}})
+            .build();
     // One blow a cycle: the arm swings down and the blow lands on the event,
     // "hit" for work and fights, "SavePet" on a pet's site.
     auto swing = [&](const char* name, const char* blow) {
         return ClipBuilder(name, 0.7f)
             .loop()
             .position("Model", {{0.0f, vec3(0)}})
-            .rotationEuler(armR, {{0.0f, vec3(-150, 0, 0)}, {0.35f, vec3(-160, 0, 0)}, {0.5f, vec3(10, 0, 0)}, {0.7f, vec3(-150, 0, 0)}})
+            .rotationEuler(armR, {{0.0f, vec3(-150, 0, 0)},
+                                  {0.35f, vec3(-160, 0, 0)},
+                                  {0.5f, vec3(10, 0, 0)},
+                                  {0.7f, vec3(-150, 0, 0)}})
             .rotationEuler(armL, {{0.0f, vec3(-20, 0, 10)}})
             .rotationEuler(legL, {{0.0f, vec3(10, 0, 0)}})
             .rotationEuler(legR, {{0.0f, vec3(-10, 0, 0)}})
@@ -76,31 +94,57 @@ eng::ControllerPtr playerController() {
     auto freePet = swing("free-pet", "SavePet");
     auto shake = ClipBuilder("shake", 0.8f)
                      .loop()
-                     .position("Model", {{0.0f, vec3(0)}, {0.2f, vec3(0, 0.15f, 0)}, {0.4f, vec3(0)}, {0.6f, vec3(0, 0.15f, 0)}, {0.8f, vec3(0)}})
-                     .rotationEuler(armR, {{0.0f, vec3(-160, 0, 0)}, {0.2f, vec3(-140, 0, 15)}, {0.4f, vec3(-160, 0, 0)}, {0.8f, vec3(-160, 0, 0)}})
-                     .rotationEuler(armL, {{0.0f, vec3(-160, 0, 0)}, {0.2f, vec3(-140, 0, -15)}, {0.4f, vec3(-160, 0, 0)}, {0.8f, vec3(-160, 0, 0)}})
+                     .position("Model", {{0.0f, vec3(0)},
+                                         {0.2f, vec3(0, 0.15f, 0)},
+                                         {0.4f, vec3(0)},
+                                         {0.6f, vec3(0, 0.15f, 0)},
+                                         {0.8f, vec3(0)}})
+                     .rotationEuler(armR, {{0.0f, vec3(-160, 0, 0)},
+                                           {0.2f, vec3(-140, 0, 15)},
+                                           {0.4f, vec3(-160, 0, 0)},
+                                           {0.8f, vec3(-160, 0, 0)}})
+                     .rotationEuler(armL, {{0.0f, vec3(-160, 0, 0)},
+                                           {0.2f, vec3(-140, 0, -15)},
+                                           {0.4f, vec3(-160, 0, 0)},
+                                           {0.8f, vec3(-160, 0, 0)}})
                      .event(0.4f, "ShakeTree")
                      .build();
     auto defeated = ClipBuilder("defeated", 0.5f)
                         .position("Model", {{0.0f, vec3(0)}, {0.5f, vec3(0, 0.3f, 0)}})
                         .rotationEuler("Model", {{0.0f, vec3(0)}, {0.5f, vec3(-85, 0, 0)}})
                         .build();
-    auto jump = ClipBuilder("jump", 0.8f)
-                    .rotationEuler(legL, {{0.0f, vec3(0)}, {0.2f, vec3(-60, 0, 0)}, {0.7f, vec3(-60, 0, 0)}, {0.8f, vec3(0)}})
-                    .rotationEuler(legR, {{0.0f, vec3(0)}, {0.2f, vec3(-60, 0, 0)}, {0.7f, vec3(-60, 0, 0)}, {0.8f, vec3(0)}})
-                    .rotationEuler(armL, {{0.0f, vec3(0)}, {0.2f, vec3(-170, 0, 0)}, {0.8f, vec3(0)}})
-                    .rotationEuler(armR, {{0.0f, vec3(0)}, {0.2f, vec3(-170, 0, 0)}, {0.8f, vec3(0)}})
-                    .build();
-    auto rest = [](std::string n) { return ClipBuilder(std::move(n), 0.1f).rotationEuler("Model", {{0.0f, vec3(0)}}).build(); };
+    auto jump =
+        ClipBuilder("jump", 0.8f)
+            .rotationEuler(legL, {{0.0f, vec3(0)},
+                                  {0.2f, vec3(-60, 0, 0)},
+                                  {0.7f, vec3(-60, 0, 0)},
+                                  {0.8f, vec3(0)}})
+            .rotationEuler(legR, {{0.0f, vec3(0)},
+                                  {0.2f, vec3(-60, 0, 0)},
+                                  {0.7f, vec3(-60, 0, 0)},
+                                  {0.8f, vec3(0)}})
+            .rotationEuler(armL, {{0.0f, vec3(0)}, {0.2f, vec3(-170, 0, 0)}, {0.8f, vec3(0)}})
+            .rotationEuler(armR, {{0.0f, vec3(0)}, {0.2f, vec3(-170, 0, 0)}, {0.8f, vec3(0)}})
+            .build();
+    auto rest = [](std::string n) {
+        return ClipBuilder(std::move(n), 0.1f).rotationEuler("Model", {{0.0f, vec3(0)}}).build();
+    };
     return eng::ControllerBuilder("player")
-        .parameter("Player")
-        .state("Idle", idle).when("Player", 0)
-        .state("Walk", walk).when("Player", 1)
-        .state("Strike", strike).when("Player", 2)
-        .state("FreePet", freePet).when("Player", 4)
-        .state("Shake", shake).when("Player", 5)
-        .state("Defeated", defeated).when("Player", 6)
-        .state("Jump", jump).when("Player", 7)
+        .parameter(game::kPoseParameter)
+        .state("Idle", idle)
+        .when(game::kPoseParameter, game::poseValue(game::CharacterPose::Idle))
+        .state("Walk", walk)
+        .when(game::kPoseParameter, game::poseValue(game::CharacterPose::Walk))
+        .state("Strike", strike)
+        .when(game::kPoseParameter, game::poseValue(game::CharacterPose::Strike))
+        .state("FreePet", freePet)
+        .when(game::kPoseParameter, game::poseValue(game::CharacterPose::FreePet))
+        .state("Shake", shake)
+        .when(game::kPoseParameter, game::poseValue(game::CharacterPose::Shake))
+        .state("Defeated", defeated)
+        .when(game::kPoseParameter, game::poseValue(game::CharacterPose::Defeated))
+        .state("Jump", jump)
+        .when(game::kPoseParameter, game::poseValue(game::CharacterPose::JumpOver))
         .state("Rest", rest("rest"))
         .build();
 }
@@ -137,8 +181,9 @@ void buildPlayer(IslandContext& ctx) {
     // Weapons in the right hand; the walker shows the one in use.
     if (game::WeaponSmith* smith = ctx.gm->weaponSmith.get()) {
         for (game::WeaponStats& w : smith->weaponsStat) {
-            GameObject& model3d = figurePart(s, std::string("Weapon") + std::string(game::weaponNameOf(w.type)), armR,
-                                       weaponModel(static_cast<int>(w.type)), white, {0.0f, -1.0f, 0.15f});
+            GameObject& model3d =
+                figurePart(s, std::string("Weapon") + std::string(game::weaponNameOf(w.type)), armR,
+                           weaponModel(static_cast<int>(w.type)), white, {0.0f, -1.0f, 0.15f});
             model3d.transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});
             model3d.setActive(false);
             w.weaponObj = &model3d;
@@ -153,7 +198,8 @@ void buildPlayer(IslandContext& ctx) {
     p.rate = 30.0f;
     p.speed = {1.0f, 2.5f};
     p.size = {0.2f, 0.35f};
-    p.colorOverLife = {{0.0f, vec4(0.5f, 0.85f, 0.35f, 1.0f)}, {1.0f, vec4(0.5f, 0.85f, 0.35f, 0.0f)}};
+    p.colorOverLife = {{0.0f, vec4(0.5f, 0.85f, 0.35f, 1.0f)},
+                       {1.0f, vec4(0.5f, 0.85f, 0.35f, 0.0f)}};
     dust.addComponent<eng::ParticleEffect>(p);
     dust.setActive(false);
     walker.vacuumVfx = &dust;
@@ -167,8 +213,11 @@ void buildPlayer(IslandContext& ctx) {
     barCanvas.renderMode = eng::CanvasRenderMode::WorldSpace;
     bar.addComponent<eng::RectTransform>().sizeDelta = {200.0f, 34.0f};
     bar.addComponent<game::CanvaLook>();
-    uiElement(s, "Back", bar, {0.5f, 0.5f}, {0, 0}, {200.0f, 34.0f}).addComponent<eng::Image>(sprites.bar()).setColor({0.1f, 0.1f, 0.1f, 0.7f});
-    eng::Image& fill = uiElement(s, "Fill", bar, {0.5f, 0.5f}, {0, 0}, {192.0f, 26.0f}).addComponent<eng::Image>(sprites.bar());
+    uiElement(s, "Back", bar, {0.5f, 0.5f}, {0, 0}, {200.0f, 34.0f})
+        .addComponent<eng::Image>(sprites.bar())
+        .setColor({0.1f, 0.1f, 0.1f, 0.7f});
+    eng::Image& fill = uiElement(s, "Fill", bar, {0.5f, 0.5f}, {0, 0}, {192.0f, 26.0f})
+                           .addComponent<eng::Image>(sprites.bar());
     fill.setColor({0.95f, 0.25f, 0.25f, 1.0f});
     fill.type = eng::Image::Type::Filled;
     walker.healthBarGO = &bar;
@@ -177,7 +226,8 @@ void buildPlayer(IslandContext& ctx) {
 
     // The weapon-needed panel on the screen.
     if (ctx.hud) {
-        GameObject& panel = uiElement(s, "WeaponNeeded", *ctx.hud, {0.5f, 0.5f}, {0.0f, 260.0f}, {760.0f, 200.0f});
+        GameObject& panel =
+            uiElement(s, "WeaponNeeded", *ctx.hud, {0.5f, 0.5f}, {0.0f, 260.0f}, {760.0f, 200.0f});
         eng::Image& bg = panel.addComponent<eng::Image>(sprites.roundedRect());
         bg.type = eng::Image::Type::Sliced;
         bg.setColor({0.15f, 0.12f, 0.2f, 0.85f});
@@ -254,8 +304,8 @@ void buildPlayer(IslandContext& ctx) {
     ctx.gm->camMoveScript = &cm;
     if (ctx.hud) {
         // Above the play screen's corner buttons (auto play, x2), never on them.
-        GameObject& recentre = uiElement(s, "Recentre", *ctx.hud, {1.0f, 0.0f}, {-110.0f, 410.0f},
-                                         {150.0f, 150.0f});
+        GameObject& recentre =
+            uiElement(s, "Recentre", *ctx.hud, {1.0f, 0.0f}, {-110.0f, 410.0f}, {150.0f, 150.0f});
         eng::Image& img = recentre.addComponent<eng::Image>(sprites.circle());
         img.setColor({1.0f, 1.0f, 1.0f, 0.9f});
         GameObject& mark = uiElement(s, "Mark", recentre, {0.5f, 0.5f}, {0, 0}, {90.0f, 90.0f});

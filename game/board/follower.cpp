@@ -64,13 +64,13 @@ eng::vec3 standSpot(Node& n) {
 }
 }  // namespace
 
-int Follower::playerState() const {
+CharacterPose Follower::playerState() const {
     eng::Animator* a = anim.get();
-    return a ? a->getInteger("Player") : 0;
+    return a ? static_cast<CharacterPose>(a->getInteger(kPoseParameter)) : CharacterPose::Idle;
 }
 
-void Follower::setPlayerState(int value) {
-    if (eng::Animator* a = anim.get()) a->setInteger("Player", value);
+void Follower::setPlayerState(CharacterPose pose) {
+    if (eng::Animator* a = anim.get()) a->setInteger(kPoseParameter, poseValue(pose));
 }
 
 void Follower::start() {
@@ -158,7 +158,7 @@ void Follower::update() {
     GameManager* gm = GameManager::Instance;
     if (gm && gm->isCutClicked && RemainMoves <= 0) {
         resetDice();
-        setPlayerState(0);
+        setPlayerState(CharacterPose::Idle);
         gm->isCutClicked = false;
     }
     if (letSee) {
@@ -166,14 +166,13 @@ void Follower::update() {
         letSee = false;
     }
     if (StartMoving && !(animScript && animScript->tree)) MoveToTarget();
-    const int state = playerState();
-    if ((state == 2 || state == 4 || state == 5) && RemainMoves <= 0 && !isFighting) {
+    if (isWorkPose(playerState()) && RemainMoves <= 0 && !isFighting) {
         show(vacuumVfx, false);
-        setPlayerState(0);
+        setPlayerState(CharacterPose::Idle);
         resetDice();
     }
     if (isFighting) {
-        setPlayerState(2);
+        setPlayerState(CharacterPose::Strike);
         diceButton(false);
     }
     Defeated();
@@ -201,7 +200,7 @@ void Follower::checkAvability() {
         if (Grid* g = Grid::Instance) g->HighlightPossibleMoves(gm->stepsTomove);
         gm->changeCameraFov();
     } else if (foe->currNode && foe->currNode == targetNode) {
-        setPlayerState(2);
+        setPlayerState(CharacterPose::Strike);
         switchWeapon(WeaponName::Sword);
         transform().setRotation(eng::lookRotationHorizontal(transform().position(), foe->transform().position()));
         isFighting = true;
@@ -253,7 +252,7 @@ void Follower::MoveToTarget() {
                 index += 1;
                 if (Node* landing = waypoints[static_cast<size_t>(index)].get()) flipTarget = landing->Tpoint;
                 e->isFlipped = true;
-                e->setPlayerState(8);
+                e->setPlayerState(CharacterPose::JumpedOver);
                 break;
             }
         }
@@ -275,7 +274,7 @@ void Follower::MoveToTarget() {
             makeFlip = true;
             const eng::vec3 to = flip->transform().position();
             flipTarget.reset();
-            setPlayerState(7);
+            setPlayerState(CharacterPose::JumpOver);
             eng::Ref<Follower> self(this);
             scene().system<eng::TweenSystem>().jump(transform(), to, 4.0f, 1, 0.8f).onComplete([self] {
                 Follower* f = self.get();
@@ -285,7 +284,7 @@ void Follower::MoveToTarget() {
             });
         } else if (!makeFlip) {
             transform().setRotation(eng::slerpClamped(transform().rotation(), facing, 20.0f * time().deltaTime));
-            setPlayerState(1);
+            setPlayerState(CharacterPose::Walk);
             const eng::vec3 at = eng::moveTowards(here, aim, playerSpeed * time().deltaTime);
             transform().setPosition(at);
             if (eng::approxEqual(at, P)) {
@@ -301,7 +300,7 @@ void Follower::MoveToTarget() {
     }
 
     // Arrival.
-    setPlayerState(0);
+    setPlayerState(CharacterPose::Idle);
     if (Node* t = targetNode.get()) gm->changeColor(t->orgMat, t->meshR.get());
     if (Node* l = lastNode.get()) gm->changeColor(l->orgMat, l->meshR.get());
     waypoints.clear();
@@ -352,7 +351,7 @@ void Follower::switchWeapon(WeaponName weaponName) {
                 Node* own = gm->PSnode.get();
                 const Tree* t = own ? own->tree.get() : nullptr;
                 // Without a tree (freeing a pet) the work is a strike.
-                setPlayerState(t && t->isAppleTree ? 5 : 2);
+                setPlayerState(t && t->isAppleTree ? CharacterPose::Shake : CharacterPose::Strike);
             }
             continue;
         }
@@ -397,7 +396,7 @@ void Follower::Defeated() {
         Extensions::Wait(*this, 2.0f, [this] { revive(); });
     }
     if (health < 1.0f) {
-        setPlayerState(6);
+        setPlayerState(CharacterPose::Defeated);
         enemy.reset();
         isFighting = false;
     }
@@ -431,7 +430,7 @@ void Follower::revive() {
     gm->resetNode();
     gm->restHighlights();
     diceButton(true);
-    setPlayerState(0);
+    setPlayerState(CharacterPose::Idle);
     const eng::vec3 at = transform().position();
     transform().setPosition({xPos, at.y, zPos});
     // He is on the tile he was sent to, whether or not its trigger hears him

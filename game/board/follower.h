@@ -6,6 +6,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
 #include "game/economy/weapon_name.h"
+#include "game/util/presentation/character_pose.h"
 
 namespace eng {
 class Animator;
@@ -65,8 +66,8 @@ public:
     void Defeated();
 
     // The "Player" parameter of the character's state machine.
-    int playerState() const;
-    void setPlayerState(int value);
+    CharacterPose playerState() const;
+    void setPlayerState(CharacterPose pose);
 
     static constexpr const char* kPlayerXKey = "PlayerX";
     static constexpr const char* kPlayerZKey = "PlayerZ";

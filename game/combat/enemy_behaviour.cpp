@@ -46,8 +46,7 @@ void EnemyBehaviour::bringBackDiceIfIdle() {
     Follower* w = gm ? gm->playerScript.get() : nullptr;
     if (!gm || !dm || !w || anyEnemyBusy(*gm)) return;
     if (w->health < 1.0f || w->isFighting || w->StartMoving || !w->waypoints.empty()) return;
-    const int state = w->playerState();
-    if ((state == 2 || state == 4 || state == 5) && w->RemainMoves > 0) return;
+    if (isWorkPose(w->playerState()) && w->RemainMoves > 0) return;
     eng::GameObject* panel = dm->diceCanvaObj.get();
     if (!panel || panel->activeSelf()) return;
     // The strikes threw away the dice in play and darkened the tiles: whatever
@@ -106,13 +105,13 @@ void EnemyBehaviour::moveToPlayer() {
     startMoving = true;
 }
 
-void EnemyBehaviour::setPlayerState(int value) {
-    if (eng::Animator* a = anim.get()) a->setInteger("Player", value);
+void EnemyBehaviour::setPlayerState(CharacterPose pose) {
+    if (eng::Animator* a = anim.get()) a->setInteger(kPoseParameter, poseValue(pose));
 }
 
-int EnemyBehaviour::playerState() const {
+CharacterPose EnemyBehaviour::playerState() const {
     const eng::Animator* a = anim.get();
-    return a ? a->getInteger("Player") : 0;
+    return a ? static_cast<CharacterPose>(a->getInteger(kPoseParameter)) : CharacterPose::Idle;
 }
 
 bool EnemyBehaviour::busy() const {
@@ -165,17 +164,17 @@ void EnemyBehaviour::update() {
                 }
                 dm->dropDiceList.clear();
                 if (GameManager* gm = GameManager::Instance) gm->resetNode();
-                setPlayerState(2);
+                setPlayerState(CharacterPose::Strike);
                 if (eng::GameObject* panel = dm->diceCanvaObj.get()) panel->setActive(false);
             } else {
-                setPlayerState(2);
+                setPlayerState(CharacterPose::Strike);
             }
             owesDice = true;
         } else if (!isFlipped) {
-            setPlayerState(0);
+            setPlayerState(CharacterPose::Idle);
         }
     } else if (!startMoving && !isFlipped) {
-        setPlayerState(0);
+        setPlayerState(CharacterPose::Idle);
     }
 
     if (health < 1.0f) {
@@ -184,7 +183,7 @@ void EnemyBehaviour::update() {
     }
 
     if (player && player->health < 1.0f) {
-        setPlayerState(0);
+        setPlayerState(CharacterPose::Idle);
         // The defeat ends the fight; the revival brings the dice back itself.
         turn = false;
         owesDice = false;
@@ -206,7 +205,7 @@ void EnemyBehaviour::walkStep() {
         endWalk();
         return;
     }
-    setPlayerState(1);
+    setPlayerState(CharacterPose::Walk);
     Node* next = waypoints[static_cast<size_t>(moveIndex)].get();
     if (!next || (next->enemy && next->enemy.get() != this)) {
         endWalk();
@@ -239,7 +238,7 @@ void EnemyBehaviour::walkStep() {
 }
 
 void EnemyBehaviour::endWalk() {
-    setPlayerState(0);
+    setPlayerState(CharacterPose::Idle);
     startMoving = false;
     moveIndex = 0;
     waypoints.clear();
@@ -263,7 +262,7 @@ void EnemyBehaviour::die() {
         w->StartMoving = true;
     }
     if (eng::GameObject* bar = healthBarGo.get()) bar->setActive(false);
-    setPlayerState(6);
+    setPlayerState(CharacterPose::Defeated);
     startMoving = false;
     turn = false;
     const bool owed = owesDice;

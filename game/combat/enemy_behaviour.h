@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/util/presentation/character_pose.h"
 
 namespace eng {
 class Animator;
@@ -52,8 +53,8 @@ class EnemyBehaviour : public eng::Component {
     // The whole turn offer: the range check, then a roll and a walk when in range.
     void offerTurn();
 
-    void setPlayerState(int value);
-    int playerState() const;
+    void setPlayerState(CharacterPose pose);
+    CharacterPose playerState() const;
 
     // True while the enemy walks or still has strikes to deal in its turn.
     bool busy() const;

@@ -118,7 +118,7 @@ void Hit::fight() {
         }
         if (e->moves >= 0) return;
         e->turn = false;
-        e->setPlayerState(0);
+        e->setPlayerState(CharacterPose::Idle);
         if (w->RemainMoves <= 0) {
             if (DiceManager* dm = DiceManager::Instance) {
                 if (eng::Text* t = dm->ShowMovesText.get()) t->gameObject().setActive(false);
@@ -151,7 +151,7 @@ void Hit::fight() {
     if (DiceManager* dm = DiceManager::Instance) {
         if (eng::Text* t = dm->ShowMovesText.get()) t->gameObject().setActive(false);
     }
-    w->setPlayerState(0);
+    w->setPlayerState(CharacterPose::Idle);
     w->isFighting = false;
     if (!gm) return;
     if (gm->Enemies.empty()) {

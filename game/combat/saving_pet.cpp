@@ -114,10 +114,10 @@ void SavingPet::engage(Follower& w) {
     w.StartMoving = false;
     w.transform().setRotation(
         eng::lookRotationHorizontal(w.transform().position(), transform().position()));
-    w.setPlayerState(4);
+    w.setPlayerState(CharacterPose::FreePet);
     w.switchWeapon(weapon);
     // Taking up a tool picks the tree-work pose; freeing a pet has its own.
-    w.setPlayerState(4);
+    w.setPlayerState(CharacterPose::FreePet);
     engaged_ = true;
     if (gm) {
         gm->resetNode();
@@ -231,7 +231,7 @@ void SavingPet::dropBrokenOffWalk(Follower& w) {
         engaged_ = false;
         return;
     }
-    if (w.StartMoving || w.RemainMoves > 0 || w.playerState() == 4) return;
+    if (w.StartMoving || w.RemainMoves > 0 || w.playerState() == CharacterPose::FreePet) return;
     // The blows ran out of steps before the pet was free.
     engaged_ = false;
     giveUpWalk(w);
@@ -262,7 +262,7 @@ void SavingPet::free() {
         if (Hit* h = w->animScript.get(); h && h->pet.get() == this) h->pet.reset();
         if (isCat) {
             // The player stays with the cat: the walk that stopped here is over.
-            w->setPlayerState(0);
+            w->setPlayerState(CharacterPose::Idle);
             giveUpWalk(*w);
         }
     }

@@ -17,6 +17,7 @@
 #include "tests/board/board_checks.h"
 
 using namespace testing_support;
+using game::CharacterPose;
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_P(WalkSteps, EachTileEnteredCostsAStepAndArrivalEndsTheTurn) {
     const eng::vec3 at = b.player->transform().position();
     EXPECT_NEAR(at.x, b.top(p.target.row, p.target.col).x, 1e-4f);
     EXPECT_NEAR(at.z, b.top(p.target.row, p.target.col).z, 1e-4f);
-    EXPECT_EQ(b.walker->playerState(), 0);
+    EXPECT_EQ(b.walker->playerState(), CharacterPose::Idle);
     EXPECT_EQ(materialOf(b, p.target), b.land) << "the target rests again";
     EXPECT_EQ(materialOf(b, {0, 0}), b.land) << "so does the tile he left";
     EXPECT_TRUE(b.diceButton->activeSelf()) << "the dice button is back";
@@ -229,7 +230,7 @@ struct WorkCase {
     game::WeaponName weapon;  // what the tree needs
     bool owned;
     bool fruitTree;
-    int state;  // "Player" once he stands at the tree
+    CharacterPose state;  // once he stands at the tree
     bool panel, pickaxePart, shakerPart;
 };
 
@@ -307,13 +308,13 @@ TEST_P(ArrivalAtATree, WorksWithTheOwnedWeaponOrGivesTheRestOfTheThrowUp) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArrivalAtATree,
     ::testing::Values(
-        WorkCase{"AxeOwned", game::WeaponName::Axe, true, false, 2, false, false, false},
-        WorkCase{"ShakerOwnedAtAFruitTree", game::WeaponName::Vacuum, true, true, 5, false, false,
+        WorkCase{"AxeOwned", game::WeaponName::Axe, true, false, CharacterPose::Strike, false, false, false},
+        WorkCase{"ShakerOwnedAtAFruitTree", game::WeaponName::Vacuum, true, true, CharacterPose::Shake, false, false,
                  false},
-        WorkCase{"PickaxeMissing", game::WeaponName::PickAxe, false, false, 0, true, true, false},
-        WorkCase{"ShakerMissing", game::WeaponName::Vacuum, false, true, 0, true, false, true},
+        WorkCase{"PickaxeMissing", game::WeaponName::PickAxe, false, false, CharacterPose::Idle, true, true, false},
+        WorkCase{"ShakerMissing", game::WeaponName::Vacuum, false, true, CharacterPose::Idle, true, false, true},
         // The axe has no part of its own on the panel: the panel stays away.
-        WorkCase{"AxeMissing", game::WeaponName::Axe, false, false, 0, false, false, false}),
+        WorkCase{"AxeMissing", game::WeaponName::Axe, false, false, CharacterPose::Idle, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

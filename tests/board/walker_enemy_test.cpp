@@ -9,6 +9,7 @@
 #include "tests/combat/combat_fixture.h"
 
 using namespace testing_support;
+using game::CharacterPose;
 
 namespace {
 
@@ -28,18 +29,19 @@ TEST_F(WalkerAndEnemy, APassedEnemyIsJumpedOnceAndTheJumpCostsTheTilesItPasses) 
 
     const eng::vec3 passed = b.top(0, 2);
     std::vector<int> remaining{b.walker->RemainMoves};
-    int jumps = 0, jumpFrames = 0, prevState = -1;
+    int jumps = 0, jumpFrames = 0;
+    CharacterPose prevState = CharacterPose::Idle;
     bool enemyMarked = false;
     float closestOnFoot = 1e9f;
     eng::vec3 landedAt{0.0f};
     for (int i = 0; i < 900 && (b.walker->StartMoving || !b.walker->waypoints.empty()); ++i) {
         h.frame();
-        const int state = b.walker->playerState();
-        if (state == 7) {
+        const CharacterPose state = b.walker->playerState();
+        if (state == CharacterPose::JumpOver) {
             ++jumpFrames;
-            if (prevState != 7) ++jumps;
-            if (e.playerState() == 8 && e.isFlipped) enemyMarked = true;
-        } else if (prevState == 7) {
+            if (prevState != CharacterPose::JumpOver) ++jumps;
+            if (e.playerState() == CharacterPose::JumpedOver && e.isFlipped) enemyMarked = true;
+        } else if (prevState == CharacterPose::JumpOver) {
             landedAt = b.player->transform().position();
         }
         prevState = state;
@@ -81,7 +83,7 @@ TEST_P(ThrowWithAnOpponent, FightsItOnTheTargetOrLetsItGoAndLightsTheTiles) {
     if (p.onTarget) {
         EXPECT_TRUE(b.walker->isFighting);
         EXPECT_EQ(b.walker->enemy.get(), &e);
-        EXPECT_EQ(b.walker->playerState(), 2);
+        EXPECT_EQ(b.walker->playerState(), CharacterPose::Strike);
         const eng::vec3 toEnemy = e.transform().position() - b.player->transform().position();
         EXPECT_GT(glm::dot(b.player->transform().forward(),
                            glm::normalize(eng::vec3(toEnemy.x, 0.0f, toEnemy.z))),

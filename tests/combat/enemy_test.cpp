@@ -8,6 +8,7 @@
 #include "tests/combat/combat_fixture.h"
 
 using namespace testing_support;
+using game::CharacterPose;
 
 namespace {
 
@@ -86,10 +87,10 @@ TEST_F(EnemyTurn, AShortRollWalksItsTilesAndDoesNotStrikeFromAfar) {
     e.turn = true;
     e.moves = 3;
     e.moveToPlayer();
-    EXPECT_EQ(e.playerState(), 0);
+    EXPECT_EQ(e.playerState(), CharacterPose::Idle);
     const double setOff = h.scene.time().time;
     h.frame();
-    EXPECT_EQ(e.playerState(), 1) << "walking";
+    EXPECT_EQ(e.playerState(), CharacterPose::Walk) << "walking";
     runTurn(e);
     // Three tiles of 6 units at 10 units a second, give or take a frame for
     // each point reached and one for the walk's end.
@@ -102,7 +103,7 @@ TEST_F(EnemyTurn, AShortRollWalksItsTilesAndDoesNotStrikeFromAfar) {
     EXPECT_TRUE(e.waypoints.empty());
     h.advance(2.0);
     EXPECT_FALSE(e.canFight);
-    EXPECT_EQ(e.playerState(), 0);
+    EXPECT_EQ(e.playerState(), CharacterPose::Idle);
     EXPECT_FLOAT_EQ(b.walker->health, 100.0f);
 }
 
@@ -140,7 +141,7 @@ TEST_F(EnemyTurn, AWalkEndsBeforeATileAnotherEnemyHolds) {
     EXPECT_EQ(squareOfEnemy(e), (Square{0, 3}));
     EXPECT_NEAR(e.transform().position().x, b.top(0, 3).x, 1e-4f) << "it stops on the tile before";
     EXPECT_EQ(e.moves, 3);
-    EXPECT_EQ(e.playerState(), 0);
+    EXPECT_EQ(e.playerState(), CharacterPose::Idle);
 }
 
 // From (0,2) to the player on (0,0): the own tile's point and (0,1) cost two
@@ -168,7 +169,7 @@ TEST_F(EnemyTurn, StoppedNearThePlayerItStrikesOncePerPointLeftPlusOne) {
     EXPECT_TRUE(panelHidden) << "the dice go away while it strikes";
     h.frame();
     EXPECT_TRUE(b.diceButton->activeSelf()) << "and come back when its turn is over";
-    EXPECT_EQ(e.playerState(), 0);
+    EXPECT_EQ(e.playerState(), CharacterPose::Idle);
 
     // The stop left its walk unfinished; the next walk starts afresh from its tile.
     e.moves = 2;
@@ -207,14 +208,14 @@ TEST_F(EnemyTurn, AJumpedOverEnemyKeepsItsPoseUntilItsNextTurnCheck) {
     build();
     game::EnemyBehaviour& e = addEnemy({3, 5});
     e.isFlipped = true;
-    e.setPlayerState(8);
+    e.setPlayerState(CharacterPose::JumpedOver);
     h.frames(10);
-    EXPECT_EQ(e.playerState(), 8);
+    EXPECT_EQ(e.playerState(), CharacterPose::JumpedOver);
     e.radius = 0.0f;  // out of range: the check alone, no walk
     e.CheckForPlayer();
     EXPECT_FALSE(e.isFlipped);
     h.frame();
-    EXPECT_EQ(e.playerState(), 0);
+    EXPECT_EQ(e.playerState(), CharacterPose::Idle);
 }
 
 struct StrikeCase {
@@ -246,7 +247,7 @@ TEST_P(EnemyStrikes, EachCostsAPointAndTheLastEndsTheTurn) {
     }
     EXPECT_FALSE(e.turn);
     EXPECT_EQ(e.moves, -1);
-    EXPECT_EQ(e.playerState(), 0);
+    EXPECT_EQ(e.playerState(), CharacterPose::Idle);
     EXPECT_FLOAT_EQ(b.walker->health, 100.0f - 7.0f * static_cast<float>(p.strikes));
     EXPECT_EQ(b.movesText->gameObject().activeSelf(), p.movesTextShown);
 }
@@ -291,7 +292,7 @@ TEST_F(EnemyTurn, BelowOneHealthItDiesDropsItsCoinsAndVanishes) {
     EXPECT_FALSE(e.enabled());
     EXPECT_TRUE(b.gm->Enemies.empty());
     EXPECT_FALSE(e.healthBarGo->activeSelf());
-    EXPECT_EQ(e.playerState(), 6);
+    EXPECT_EQ(e.playerState(), CharacterPose::Defeated);
     EXPECT_EQ(coinsMade, 0);
     h.advance(1.4);
     EXPECT_TRUE(e.gameObject().activeSelf()) << "it lies there a moment";

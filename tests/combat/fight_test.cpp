@@ -9,6 +9,7 @@
 #include "tests/combat/combat_fixture.h"
 
 using namespace testing_support;
+using game::CharacterPose;
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_P(PlayerFight, IsARaceOfStrikesAndHealth) {
         EXPECT_TRUE(b.walker->waypoints.empty());
         EXPECT_EQ(b.walker->index, 0);
         EXPECT_EQ(materialOf(b, {0, 1}), b.land) << "the target tile rests again";
-        EXPECT_EQ(b.walker->playerState(), 0);
+        EXPECT_EQ(b.walker->playerState(), CharacterPose::Idle);
         EXPECT_FALSE(b.movesText->gameObject().activeSelf());
         // The enemies in range take their turns; this one strikes back.
         const bool inRange = p.enemyRadius > 5.0f;
@@ -131,8 +132,8 @@ TEST_F(EnemyStrike, OneThatLeavesThePlayerAtZeroDefeatsHim) {
     EXPECT_FLOAT_EQ(b.walker->health, 0.0f);
     h.frame();
     EXPECT_EQ(b.walker->p, 1) << "the defeat has begun";
-    EXPECT_EQ(b.walker->playerState(), 6);
-    EXPECT_EQ(e.playerState(), 0);
+    EXPECT_EQ(b.walker->playerState(), CharacterPose::Defeated);
+    EXPECT_EQ(e.playerState(), CharacterPose::Idle);
     h.advance(2.5);
     EXPECT_FLOAT_EQ(b.walker->health, 100.0f) << "revived";
     EXPECT_TRUE(b.gm->Enemies.empty());

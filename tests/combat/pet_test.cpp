@@ -45,6 +45,7 @@
 #include "tests/dice/dice_fixture.h"
 
 using namespace testing_support;
+using game::CharacterPose;
 
 namespace {
 
@@ -255,7 +256,7 @@ TEST_F(PetBoard, SteppingOntoTheCageStopsTheWalkForBlowsAndEachBlowKnocksFivePie
     walkTo({0, 3}, 5);
     EXPECT_EQ(squareOf(b, b.gm->PSnode.get()), (Square{0, 2}));
     EXPECT_FALSE(b.walker->StartMoving);
-    EXPECT_EQ(b.walker->playerState(), 4) << "the pet-blow pose, not the tree-work one";
+    EXPECT_EQ(b.walker->playerState(), CharacterPose::FreePet) << "the pet-blow pose, not the tree-work one";
     EXPECT_EQ(hit().pet.get(), dog);
     EXPECT_FALSE(dog->saveMeObj->activeSelf()) << "the marker goes when the player steps in";
     EXPECT_TRUE(b.smith->weaponsStat[0].weaponObj->activeSelf()) << "the axe is taken up";
@@ -331,7 +332,7 @@ TEST_P(CageEngage, TheBlowsSpendTheStepsLeftAndThenTheDiceComeBack) {
     }
     EXPECT_EQ(struck, p.blows) << "a blow with no steps left does nothing";
     EXPECT_EQ(dog->hitCount, 5 - p.blows) << "kept for the next visit";
-    EXPECT_EQ(b.walker->playerState(), 0);
+    EXPECT_EQ(b.walker->playerState(), CharacterPose::Idle);
     EXPECT_TRUE(b.diceButton->activeSelf());
     EXPECT_TRUE(dog->gameObject().activeSelf()) << "not free yet";
     EXPECT_TRUE(b.walker->waypoints.empty()) << "the broken-off walk is given up";
@@ -343,7 +344,7 @@ TEST_P(CageEngage, TheBlowsSpendTheStepsLeftAndThenTheDiceComeBack) {
     EXPECT_EQ(b.walker->RemainMoves, 0);
     walkTo({0, 1}, 2);
     EXPECT_EQ(hit().pet.get(), dog) << "a second visit takes up the blows again";
-    EXPECT_EQ(b.walker->playerState(), 4);
+    EXPECT_EQ(b.walker->playerState(), CharacterPose::FreePet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CageEngage,
@@ -363,7 +364,7 @@ TEST_P(LastBlow, TappingTheSiteThePlayerStandsOnStrikesOnUntilThePetIsFree) {
     game::SavingPet* site = nullptr;
     build({}, [&](eng::Scene& s) { site = cat ? &addCat(s, {0, 1}) : &addDog(s, {0, 1}, 5); });
     auto strikeWhilePosed = [&] {
-        for (int k = 0; k < 8 && b.walker->playerState() == 4; ++k) {
+        for (int k = 0; k < 8 && b.walker->playerState() == CharacterPose::FreePet; ++k) {
             blow();
             h.advance(1.05);
         }
@@ -378,9 +379,9 @@ TEST_P(LastBlow, TappingTheSiteThePlayerStandsOnStrikesOnUntilThePetIsFree) {
     b.throwDice(3);
     ASSERT_TRUE(b.tile(0, 1).isClickable) << "his own tile is offered";
     b.tapTile(h, {0, 1});
-    h.runUntil([&] { return b.walker->playerState() == 4; }, 240);
+    h.runUntil([&] { return b.walker->playerState() == CharacterPose::FreePet; }, 240);
     EXPECT_EQ(hit().pet.get(), site) << "the site takes the player in again";
-    EXPECT_EQ(b.walker->playerState(), 4);
+    EXPECT_EQ(b.walker->playerState(), CharacterPose::FreePet);
     EXPECT_FALSE(b.diceButton->activeSelf()) << "the throw is not over: steps are left";
     strikeWhilePosed();
     h.frame();
@@ -403,7 +404,7 @@ TEST_F(PetBoard, TheCatJumpsDownOnePointPerBlowHoldsOnAtTheThirdAndIsFreeWhenItL
     EXPECT_EQ(cat->animalT->transform().parent(), &cat->Tpoints[0]->transform());
     walkTo({0, 2}, 8);
     ASSERT_EQ(hit().pet.get(), cat) << "the cat's site takes the player in like the dog's";
-    EXPECT_EQ(b.walker->playerState(), 4);
+    EXPECT_EQ(b.walker->playerState(), CharacterPose::FreePet);
     const int left = b.walker->RemainMoves;
 
     // Blow k leaves the cat at this jump point (the third keeps it at the second).
@@ -442,7 +443,7 @@ TEST_F(PetBoard, TheCatJumpsDownOnePointPerBlowHoldsOnAtTheThirdAndIsFreeWhenItL
     EXPECT_FALSE(cat->gameObject().activeSelf());
     EXPECT_EQ(store().getInt("Cat", 0), 1);
     EXPECT_FALSE(b.tile(0, 2).isSpecial);
-    EXPECT_EQ(b.walker->playerState(), 0);
+    EXPECT_EQ(b.walker->playerState(), CharacterPose::Idle);
     EXPECT_FALSE(b.walker->StartMoving) << "the cat's rescue does not walk on";
     EXPECT_TRUE(b.diceButton->activeSelf());
     game::PetBehaviour* pet = cat->follower();
@@ -831,12 +832,12 @@ TEST(IslandPets, ThePlayersPetBlowPoseStrikesTheSiteOnceAStep) {
     game::Follower& w = *game::GameManager::Instance->playerScript;
     w.animScript->pet = dog;
     w.RemainMoves = 2;
-    w.setPlayerState(4);
+    w.setPlayerState(CharacterPose::FreePet);
     const int before = dog->hitCount;
     h.advance(2.0);
     EXPECT_EQ(dog->hitCount, before - 2) << "one blow a step";
     EXPECT_EQ(w.RemainMoves, 0);
-    EXPECT_EQ(w.playerState(), 0) << "the blows end with the steps";
+    EXPECT_EQ(w.playerState(), CharacterPose::Idle) << "the blows end with the steps";
     EXPECT_EQ(dog->index, 10);
 }
 
