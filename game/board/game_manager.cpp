@@ -46,6 +46,8 @@ namespace game {
 
 GameManager* GameManager::Instance = nullptr;
 
+Follower* GameManager::walker() { return Instance ? Instance->playerScript.get() : nullptr; }
+
 namespace {
 eng::KeyValueStore& store(eng::Scene& s) { return s.system<eng::KeyValueStore>(); }
 }  // namespace

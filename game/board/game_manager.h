@@ -45,6 +45,10 @@ class GameManager : public eng::Component {
 public:
     static GameManager* Instance;
 
+    // The board's walker, or none when there is no board (the shell's scenes,
+    // or a board whose player was not set up).
+    static Follower* walker();
+
     std::string UiResObj;                     // template: flying HUD icon
     eng::Ref<eng::RectTransform> persistCanva;
     std::vector<eng::Ref<Chest>> chests;

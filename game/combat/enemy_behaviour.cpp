@@ -43,7 +43,7 @@ bool anyEnemyBusy(const GameManager& gm) {
 void EnemyBehaviour::bringBackDiceIfIdle() {
     GameManager* gm = GameManager::Instance;
     DiceManager* dm = DiceManager::Instance;
-    Follower* w = gm ? gm->playerScript.get() : nullptr;
+    Follower* w = GameManager::walker();
     if (!gm || !dm || !w || anyEnemyBusy(*gm)) return;
     if (w->health < 1.0f || w->isFighting || w->StartMoving || !w->waypoints.empty()) return;
     if (isWorkPose(w->playerState()) && w->RemainMoves > 0) return;

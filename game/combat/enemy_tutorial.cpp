@@ -15,8 +15,8 @@ namespace game {
 EnemyTutorial* EnemyTutorial::Instance = nullptr;
 
 namespace {
-float playerHeight(const GameManager* gm, float fallback) {
-    const Follower* p = gm ? gm->playerScript.get() : nullptr;
+float playerHeight(float fallback) {
+    const Follower* p = GameManager::walker();
     return p ? p->transform().position().y : fallback;
 }
 }  // namespace
@@ -63,7 +63,7 @@ void EnemyTutorial::spawnObjectiveEnemy() {
     const eng::vec3 at = transform().position();
     eng::GameObject& foe = scene().instantiate(enemy);
     foe.transform().setPosition(at);
-    const float y = playerHeight(GameManager::Instance, at.y);
+    const float y = playerHeight(at.y);
     const eng::vec3 middle{0.0f, y, 0.0f};
     if (eng::distance(middle, at) > 1e-4f) foe.transform().lookAt(middle);
     if (!arrow.empty() && scene().hasTemplate(arrow)) {
@@ -111,7 +111,7 @@ void EnemyTutorial::spawnRandom() {
         return;
     const eng::vec3 tile = n->transform().position();
     eng::GameObject& foe = scene().instantiate(enemy);
-    foe.transform().setPosition({tile.x, playerHeight(gm, tile.y), tile.z});
+    foe.transform().setPosition({tile.x, playerHeight(tile.y), tile.z});
     tempTime = 0.0f;
 }
 

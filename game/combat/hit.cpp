@@ -23,10 +23,6 @@
 namespace game {
 
 namespace {
-Follower* walker() {
-    GameManager* gm = GameManager::Instance;
-    return gm ? gm->playerScript.get() : nullptr;
-}
 
 void showMoves(int moves) {
     if (DiceManager* dm = DiceManager::Instance) {
@@ -64,7 +60,7 @@ bool Hit::onMessage(std::string_view name) {
 }
 
 void Hit::hit() {
-    Follower* w = walker();
+    Follower* w = GameManager::walker();
     Tree* t = tree.get();
     if (isWorker || isEnemy || !w || !t || w->RemainMoves <= 0 || w->isFighting) return;
     vibrate();
@@ -80,7 +76,7 @@ void Hit::hit() {
 }
 
 void Hit::ShakeTree() {
-    Follower* w = walker();
+    Follower* w = GameManager::walker();
     Tree* t = tree.get();
     if (!t) return;
     if (w) {
@@ -105,7 +101,7 @@ void Hit::JustShake() {
 }
 
 void Hit::fight() {
-    Follower* w = walker();
+    Follower* w = GameManager::walker();
     if (isEnemy) {
         EnemyBehaviour* e = enemyScript.get();
         if (!e || !w) return;
@@ -176,7 +172,7 @@ void Hit::fight() {
 }
 
 void Hit::SavePet() {
-    Follower* w = walker();
+    Follower* w = GameManager::walker();
     SavingPet* site = pet.get();
     // A site with no blows left waits for its pet to come free: a blow then
     // would only switch the cat's site off with the cat still in mid-air.

@@ -28,10 +28,6 @@ namespace game {
 
 namespace {
 
-Follower* walker() {
-    GameManager* gm = GameManager::Instance;
-    return gm ? gm->playerScript.get() : nullptr;
-}
 
 void showMoves(int moves) {
     if (DiceManager* dm = DiceManager::Instance) {
@@ -58,7 +54,7 @@ void SavingPet::start() {
     unlockVal = loadSavedFlag(scene(), animalName, unlockVal);
     if (unlockVal == 1) {
         // Freed before: the pet starts beside the player, and the site is gone.
-        if (Follower* w = walker()) {
+        if (Follower* w = GameManager::walker()) {
             const eng::GameObject* spot = isCat   ? w->catPos.get()
                                           : isDog ? w->dogPos.get()
                                                   : nullptr;
@@ -101,7 +97,7 @@ void SavingPet::onTriggerEnter(eng::Collider& other) {
     }
     if (!o.compareTag("Player")) return;
     GameManager* gm = GameManager::Instance;
-    Follower* w = walker();
+    Follower* w = GameManager::walker();
     if (!gm || !w || !currArea || gm->PSnode != currArea) return;
     // Both kinds are engaged the same way: the player steps onto the tile.
     if (isCat || isDog) engage(*w);
@@ -133,7 +129,7 @@ bool SavingPet::takeUpBlows(Follower& w) {
 }
 
 void SavingPet::spendStep() {
-    if (Follower* w = walker()) {
+    if (Follower* w = GameManager::walker()) {
         w->RemainMoves -= 1;
         showMoves(w->RemainMoves);
     }
@@ -222,7 +218,7 @@ void SavingPet::update() {
         free();
         return;
     }
-    if (Follower* w = walker(); engaged_ && w) dropBrokenOffWalk(*w);
+    if (Follower* w = GameManager::walker(); engaged_ && w) dropBrokenOffWalk(*w);
 }
 
 void SavingPet::dropBrokenOffWalk(Follower& w) {
@@ -257,7 +253,7 @@ void SavingPet::free() {
         tile->isSpecial = false;
     }
     if (Grid* g = Grid::Instance) g->StoreSpecialObjects();
-    Follower* w = walker();
+    Follower* w = GameManager::walker();
     if (w) {
         if (Hit* h = w->animScript.get(); h && h->pet.get() == this) h->pet.reset();
         if (isCat) {
@@ -290,7 +286,7 @@ void SavingPet::free() {
 
 PetBehaviour* SavingPet::makeFollower(const eng::vec3& at) {
     GameManager* gm = GameManager::Instance;
-    Follower* w = walker();
+    Follower* w = GameManager::walker();
     if (!gm || !w || (!isCat && !isDog)) return nullptr;
     const size_t kind = isCat ? 0 : 1;
     if (kind >= gm->TotalPet.size() || !scene().hasTemplate(gm->TotalPet[kind])) return nullptr;

@@ -34,10 +34,6 @@ const DiceUps* kindRecord(const DiceManager& dm, DiceType type) {
     return nullptr;
 }
 
-Follower* walker() {
-    GameManager* gm = GameManager::Instance;
-    return gm ? gm->playerScript.get() : nullptr;
-}
 
 }  // namespace
 
@@ -122,7 +118,7 @@ void DiceDrop::checkSide() {
     const int value = convertToInt(name);
     if (GameManager* gm = GameManager::Instance) {
         gm->stepsTomove += value;
-        if (Follower* w = walker()) w->RemainMoves = gm->stepsTomove;
+        if (Follower* w = GameManager::walker()) w->RemainMoves = gm->stepsTomove;
     }
     if (eng::Text* txt = calTxt(type)) txt->setText(std::to_string(value));
     invoke(0.1f, [this] { disableIt(); });
@@ -157,7 +153,7 @@ eng::Text* DiceDrop::calTxt(DiceType type) {
 void DiceDrop::disableIt() {
     setEnabled(false);
     DiceManager* dm = DiceManager::Instance;
-    Follower* w = walker();
+    Follower* w = GameManager::walker();
     GameManager* gm = GameManager::Instance;
     if (dm && DiceNo == dm->checkDice && !(w && w->isFighting)) {
         if (!gm || gm->stepsTomove <= 0) {

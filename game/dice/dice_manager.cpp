@@ -53,10 +53,6 @@ void lightVibration() {
     if (AudioManager* a = AudioManager::Instance) a->MakeVibrate(VibrationType::Light, 45);
 }
 
-Follower* walker() {
-    GameManager* gm = GameManager::Instance;
-    return gm ? gm->playerScript.get() : nullptr;
-}
 
 TutorialManager* objectives() {
     GameManager* gm = GameManager::Instance;
@@ -124,7 +120,7 @@ void DiceManager::update() {
         show(diceCanvaObj, false);
         isTap = false;
     }
-    if (Follower* w = walker(); w && w->RemainMoves <= 0) showComponentObject(ShowMovesText, false);
+    if (Follower* w = GameManager::walker(); w && w->RemainMoves <= 0) showComponentObject(ShowMovesText, false);
 }
 
 void DiceManager::loadFace(DiceUps& kind, size_t index) {

@@ -73,8 +73,7 @@ void ShowCalculation::update() {
     if (dm) {
         if (eng::Animation* a = dm->countTextAnim.get()) a->play();
         if (eng::Text* moves = dm->ShowMovesText.get()) {
-            GameManager* gm = GameManager::Instance;
-            const Follower* w = gm ? gm->playerScript.get() : nullptr;
+            const Follower* w = GameManager::walker();
             moves->gameObject().setActive(true);
             moves->setText(std::to_string(w ? w->RemainMoves : 0));
         }

@@ -17,8 +17,7 @@ void settleOnTile(eng::Component& building, Node& tile, const eng::Ref<eng::Game
 }
 
 bool walkEndsOn(const Node* tile) {
-    const GameManager* gm = GameManager::Instance;
-    const Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    const Follower* walker = GameManager::walker();
     return walker && tile && walker->targetNode.get() == tile;
 }
 

@@ -36,7 +36,7 @@ void CoinObj::landed() {
 void CoinObj::update() {
     if (!move || credited_) return;
     GameManager* gm = GameManager::Instance;
-    Follower* player = gm ? gm->playerScript.get() : nullptr;
+    Follower* player = GameManager::walker();
     if (!player) return;
     const eng::vec3 to = player->transform().position();
     const eng::vec3 at = eng::moveTowards(transform().position(), to, kFlySpeed * time().deltaTime);

@@ -80,8 +80,7 @@ bool Market::siteLocked() const {
 }
 
 eng::vec3 Market::playerPos() const {
-    GameManager* gm = GameManager::Instance;
-    Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    Follower* walker = GameManager::walker();
     return walker ? walker->transform().position() : transform().position();
 }
 
@@ -113,7 +112,7 @@ void Market::onTriggerEnter(eng::Collider& other) {
     }
     if (o.compareTag("Player")) {
         GameManager* gm = GameManager::Instance;
-        Follower* walker = gm ? gm->playerScript.get() : nullptr;
+        Follower* walker = GameManager::walker();
         if (!walker || !gm->PSnode || gm->PSnode != walker->targetNode) return;
         openMenu();
     }

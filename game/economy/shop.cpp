@@ -59,8 +59,7 @@ void Shop::onTriggerEnter(eng::Collider& other) {
         return;
     }
     if (o.compareTag("Player")) {
-        GameManager* gm = GameManager::Instance;
-        Follower* walker = gm ? gm->playerScript.get() : nullptr;
+        Follower* walker = GameManager::walker();
         if (!walker || !currArea || currArea != walker->targetNode) return;
         setShown(converter, true);
         setShown(nameCanvas, false);

@@ -113,7 +113,7 @@ void Tree::AppleTree() {
 
 void Tree::update() {
     GameManager* gm = GameManager::Instance;
-    Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    Follower* walker = GameManager::walker();
     Node* tile = node.get();
     if (HitCount <= 0) {
         show(arrow, false);

@@ -68,8 +68,7 @@ void UnlockShops::onTriggerEnter(eng::Collider& other) {
         return;
     }
     if (!o.compareTag("Player")) return;
-    GameManager* gm = GameManager::Instance;
-    const Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    const Follower* walker = GameManager::walker();
     if (walker && currNode && walker->targetNode == currNode) startRoutine(GiveSupply());
 }
 
@@ -113,8 +112,7 @@ eng::Routine UnlockShops::GiveSupply() {
 }
 
 void UnlockShops::throwUnit(const Supplies& from) {
-    GameManager* gm = GameManager::Instance;
-    Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    Follower* walker = GameManager::walker();
     if (!walker || from.itemObj.empty() || !scene().hasTemplate(from.itemObj)) return;
     eng::GameObject& player = walker->gameObject();
     const eng::vec2 u = random().insideUnitCircle();

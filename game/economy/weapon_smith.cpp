@@ -107,8 +107,7 @@ void WeaponSmith::UpgradeButton(int indexVal) {
 }
 
 void WeaponSmith::lookToUser() {
-    GameManager* gm = GameManager::Instance;
-    if (Follower* walker = gm ? gm->playerScript.get() : nullptr) {
+    if (Follower* walker = GameManager::walker()) {
         walker->transform().setEulerAngles({0.0f, kLookYaw, 0.0f});
     }
 }

@@ -42,8 +42,7 @@ eng::GameObject* diceButton() {
 // Between turns: the dice button is up, nothing is rolling or walking.
 bool readyForTurn() {
     game::DiceManager* dm = game::DiceManager::Instance;
-    game::GameManager* gm = game::GameManager::Instance;
-    game::Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    game::Follower* walker = game::GameManager::walker();
     if (!dm || !walker || !game::UiManager::IsPlaying()) return false;
     // A pet's die stays where it landed; only the other dice hold up a turn.
     const bool diceInPlay =
@@ -58,8 +57,7 @@ eng::Button* openPanelClose();
 // Why the board is not ready for a throw, for a run that gives up waiting.
 std::string notReadyReason() {
     game::DiceManager* dm = game::DiceManager::Instance;
-    game::GameManager* gm = game::GameManager::Instance;
-    game::Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    game::Follower* walker = game::GameManager::walker();
     if (!dm || !walker) return "no board";
     std::string why;
     auto add = [&why](const char* what) { why += why.empty() ? what : std::string(", ") + what; };

@@ -22,8 +22,7 @@ void HomeCanvas::start() {
         if (UiManager* ui = UiManager::Instance) ui->Play();
     });
     // A saved spot on the board puts the player back there at once.
-    GameManager* gm = GameManager::Instance;
-    Follower* walker = gm ? gm->playerScript.get() : nullptr;
+    Follower* walker = GameManager::walker();
     if (walker && walker->zPos != 0.0f) {
         eng::Transform& t = walker->transform();
         t.setPosition({walker->xPos, t.position().y, walker->zPos});
