@@ -42,6 +42,22 @@ constexpr int kGroupKinematic = 2;
 constexpr int kGroupStatic = 4;
 constexpr int kGroupTrigger = 8;
 constexpr int kGroupAll = kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupTrigger;
+// Also set on a box collider without a body (a static solid or trigger box).
+// Two of them never pair in Bullet: such a pair can only change when one side
+// is caught up, so the world answers it itself then (collectFixedPairs), and
+// the pair cache keeps only pairs that Bullet has to look at. No mask has it.
+constexpr int kGroupFixedBox = 16;
+
+// Bullet's group and mask test, and no pair of two fixed boxes.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterGroup & kGroupFixedBox) != 0) {
+            return false;
+        }
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    }
+};
 
 // A trigger pair starts touching when its shapes meet (distance <= 0). A solid
 // pair starts when Bullet first makes a contact point for it, which it does
@@ -173,6 +189,7 @@ struct ColliderEntry {
     uint32_t id = 0;
     uint32_t slot = 0;
     bool placed = false;  // present in Bullet
+    bool fixedQueued = false;
 
     bool trigger = false;
     ColliderShape desc;
@@ -267,6 +284,7 @@ struct PhysicsWorld::Impl {
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         // Static objects are left asleep and their bounds kept by hand.
         world.setForceUpdateAllAabbs(false);
+        pairCache.setOverlapFilterCallback(&pairFilter);
     }
 
     ~Impl() {
@@ -298,6 +316,7 @@ struct PhysicsWorld::Impl {
     Scene& scene;
     btDefaultCollisionConfiguration config;
     StepDispatcher dispatcher{&config};
+    PairFilter pairFilter;
     BatchPairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
@@ -486,6 +505,9 @@ struct PhysicsWorld::Impl {
     }
 
     std::vector<const btCollisionObject*> candidates;  // query scratch
+    // Slots of box colliders without a body caught up since the last step:
+    // the step finds their pairs with each other (collectFixedPairs).
+    std::vector<uint32_t> fixedQueue;
     size_t seenThisScan = 0;
     std::vector<uint64_t> exitsScratch;
     std::vector<std::pair<uint64_t, Contact*>> entersScratch;
@@ -614,8 +636,9 @@ struct PhysicsWorld::Impl {
                                     : static_cast<int>(e.collider->gameObject().handleId().index));
             obj->setUserIndex3(stepStamp());
             obj->forceActivationState(ISLAND_SLEEPING);
-            const int group = e.trigger ? kGroupTrigger : kGroupStatic;
+            int group = e.trigger ? kGroupTrigger : kGroupStatic;
             const int mask = e.trigger ? kGroupAll : (kGroupDynamic | kGroupTrigger);
+            if (!body && e.desc.type == ColliderShape::Type::Box) group |= kGroupFixedBox;
             world.addCollisionObject(obj.get(), group, mask);
             e.object = std::move(obj);
         }
@@ -690,6 +713,10 @@ struct PhysicsWorld::Impl {
         Watch& w = watches[e.slot];
         w.seenVersion = version;
         w.dirty = false;
+        if (isFixedBox(e) && !e.fixedQueued) {
+            e.fixedQueued = true;
+            fixedQueue.push_back(e.slot);
+        }
     }
 
     void cleanPairs(btCollisionObject* o) {
@@ -1173,7 +1200,9 @@ struct PhysicsWorld::Impl {
         return b.stepVelocity + glm::cross(b.stepAngularVelocity, r);
     }
 
-    void notePair(ColliderEntry* a, ColliderEntry* b, const btManifoldPoint& pt) {
+    // `pt` is Bullet's deepest point of the pair; null for a pair the world
+    // answered itself (a trigger pair, which needs only the distance).
+    void notePair(ColliderEntry* a, ColliderEntry* b, float distance, const btManifoldPoint* pt) {
         if (!a || !b || a == b) return;
         const bool trigger = a->trigger || b->trigger;
         if (!trigger && !isDynamic(*a) && !isDynamic(*b)) return;
@@ -1182,7 +1211,6 @@ struct PhysicsWorld::Impl {
         ColliderEntry* hi = aLo ? b : a;
         const uint64_t key = (static_cast<uint64_t>(hi->id) << 32) |
                              (static_cast<uint64_t>(lo->id) << 1) | (trigger ? 1u : 0u);
-        const float distance = pt.getDistance();
         auto it = contacts.find(key);
         if (it == contacts.end()) {
             if (trigger && distance > kTriggerEnterDistance) return;
@@ -1209,11 +1237,11 @@ struct PhysicsWorld::Impl {
                 staysScratch.emplace_back(key, &c);
             }
         }
-        if (!c.fresh || c.trigger || (!firstThisScan && distance >= c.depth)) return;
+        if (!c.fresh || c.trigger || !pt || (!firstThisScan && distance >= c.depth)) return;
         // The normal on B points from B toward A; a is body 0 of the manifold.
         c.depth = distance;
-        c.point = 0.5f * (toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB()));
-        const vec3 towardA = toGlm(pt.m_normalWorldOnB);
+        c.point = 0.5f * (toGlm(pt->getPositionWorldOnA()) + toGlm(pt->getPositionWorldOnB()));
+        const vec3 towardA = toGlm(pt->m_normalWorldOnB);
         c.normalTowardLo = aLo ? towardA : -towardA;
         c.velocityLo = velocityAt(*lo, c.point);
         c.velocityHi = velocityAt(*hi, c.point);
@@ -1261,9 +1289,60 @@ struct PhysicsWorld::Impl {
             }
             for (int p = 0; p < pairs; ++p) {
                 const btManifoldPoint& pt = m->getContactPoint(deepest[p]);
-                notePair(resolve(o0, pt.m_index0), resolve(o1, pt.m_index1), pt);
+                notePair(resolve(o0, pt.m_index0), resolve(o1, pt.m_index1), pt.getDistance(), &pt);
             }
         }
+        collectFixedPairs();
+    }
+
+    // Pairs of two box colliders without a body never enter Bullet's pair
+    // cache (a board's tiles would keep thousands of them there, walked by
+    // every step, and the discovery's probes would make thousands of
+    // manifolds in one step). Such a pair can only change when one side was
+    // caught up, so each caught-up box looks for its partners in the
+    // broadphase tree here and a separating-axis test says whether they touch.
+    // Bullet's box-box test keeps no points from earlier steps either: the
+    // pair touches exactly while the boxes meet. Their contacts then rest like
+    // those of any two plain objects.
+    void collectFixedPairs() {
+        for (uint32_t slot : fixedQueue) {
+            ColliderEntry* e = slot < colliders.size() ? colliders[slot].get() : nullptr;
+            if (!e || !e->fixedQueued) continue;
+            e->fixedQueued = false;
+            if (!isFixedBox(*e)) continue;
+            const btBroadphaseProxy* proxy = e->object->getBroadphaseHandle();
+            candidates.clear();
+            AabbCollector cb;
+            cb.out = &candidates;
+            broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, cb);
+            const detail::OrientedBox mine = boxOf(*e);
+            for (const btCollisionObject* o : candidates) {
+                if (o == e->object.get() || o->getUserIndex() != kTagCollider) continue;
+                if (o->getUserIndex2() == e->object->getUserIndex2()) continue;  // one owner
+                auto* f = static_cast<ColliderEntry*>(o->getUserPointer());
+                if (!isFixedBox(*f) || (!e->trigger && !f->trigger)) continue;
+                const float gap = detail::boxGap(mine, boxOf(*f));
+                if (gap <= 0.0f) notePair(e, f, gap, nullptr);
+            }
+        }
+        fixedQueue.clear();
+    }
+
+    static bool isFixedBox(const ColliderEntry& e) {
+        return e.object && e.object->getBroadphaseHandle() &&
+               (e.object->getBroadphaseHandle()->m_collisionFilterGroup & kGroupFixedBox) != 0;
+    }
+
+    // A box collider as Bullet holds it: its object's pose, its shape's extents.
+    static detail::OrientedBox boxOf(const ColliderEntry& e) {
+        const btTransform& t = e.object->getWorldTransform();
+        const auto& shape = static_cast<const btBoxShape&>(*e.shape);
+        detail::OrientedBox box;
+        box.centre = toGlm(t.getOrigin());
+        const btMatrix3x3& m = t.getBasis();
+        for (int i = 0; i < 3; ++i) box.axes[i] = toGlm(m.getColumn(i));
+        box.half = toGlm(shape.getHalfExtentsWithMargin());
+        return box;
     }
 
     // Raises `fn` on the live components of the collider's object and, when the

@@ -1,6 +1,8 @@
 #include "engine/physics/shape_geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace eng::detail {
 
@@ -145,6 +147,52 @@ bool sphereOverlapsShape(const ShapeGeometry& g, const vec3& c, float radius) {
         }
     }
     return false;
+}
+
+float boxGap(const OrientedBox& a, const OrientedBox& b) {
+    // In a's frame: r[i][j] is a's axis i against b's axis j.
+    const vec3 d = b.centre - a.centre;
+    float t[3];
+    float r[3][3];
+    float q[3][3];
+    for (int i = 0; i < 3; ++i) {
+        t[i] = glm::dot(d, a.axes[i]);
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            // Bullet pads the projections the same way, against float noise
+            // on nearly parallel axes.
+            q[i][j] = std::abs(r[i][j]) + 1e-5f;
+        }
+    }
+    float gap = -std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        const float rb = b.half[0] * q[i][0] + b.half[1] * q[i][1] + b.half[2] * q[i][2];
+        gap = std::max(gap, std::abs(t[i]) - (a.half[i] + rb));
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a.half[0] * q[0][j] + a.half[1] * q[1][j] + a.half[2] * q[2][j];
+        const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        gap = std::max(gap, std::abs(tj) - (ra + b.half[j]));
+    }
+    // Edge crosses a_i x b_j; their length is the sine between the edges, and
+    // nearly parallel edges add nothing the face axes did not.
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const float len = std::sqrt(std::max(0.0f, 1.0f - r[i][j] * r[i][j]));
+            if (len <= 1e-6f) continue;
+            const float dist = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            const float ra = a.half[i1] * q[i2][j] + a.half[i2] * q[i1][j];
+            const float rb = b.half[j1] * q[i][j2] + b.half[j2] * q[i][j1];
+            const float s = std::abs(dist) - (ra + rb);
+            // Bullet lets an edge axis separate only beyond float noise.
+            if (s > std::numeric_limits<float>::epsilon()) gap = std::max(gap, s / len);
+        }
+    }
+    return gap;
 }
 
 vec3 localHalfBounds(const ShapeGeometry& g) {

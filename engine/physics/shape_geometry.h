@@ -41,4 +41,19 @@ bool sphereOverlapsShape(const ShapeGeometry& g, const vec3& centre, float radiu
 // Half extents of the shape's bounding box in its own frame.
 vec3 localHalfBounds(const ShapeGeometry& g);
 
+// A box in the world: centre, unit axes (the columns of its rotation), half
+// extents along them.
+struct OrientedBox {
+    vec3 centre{0.0f};
+    vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    vec3 half{0.5f};
+};
+
+// The widest gap between the two boxes along any separating axis (their faces'
+// normals and the crosses of their edges): positive when they are apart, at
+// most 0 when they touch or overlap. Apart, it is a lower bound of the true
+// distance, exact when a face faces the other box. Touching is decided with
+// the same tolerances as Bullet's box-box test, so both agree on grazing boxes.
+float boxGap(const OrientedBox& a, const OrientedBox& b);
+
 }  // namespace eng::detail

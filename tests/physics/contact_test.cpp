@@ -582,3 +582,62 @@ TEST(Contacts, StaticPairsAtRestKeepTheirStaysInOrderAndPartWhenOneMoves) {
     EXPECT_EQ(padLog.events.back(), "exit:slab");
     EXPECT_EQ(world(h.scene).contactCount(), 2u);  // the zone with the rock and the walker
 }
+
+namespace {
+
+struct EdgeCase {
+    const char* name;
+    quat turn;
+};
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FixedPairEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+}  // namespace
+
+// Two boxes without a body are answered by the world itself, a box on a body by
+// Bullet's narrow phase. Brought to the edge of a trigger step by step, a
+// static box must meet and part exactly where the same box on a kinematic body
+// does: it meets when it touches, and parts as soon as it is a hair apart.
+TEST_P(FixedPairEdges, MeetAndPartWhereBulletDoes) {
+    const auto run = [&](bool kinematic) {
+        Headless h;
+        GameObject* thing = nullptr;
+        GameObject* zone = nullptr;
+        h.load([&](Scene& s) {
+            zone = &box(s, "zone", {0, 0, 0}, {2, 2, 2}, true);
+            zone->addComponent<EnterExitLog>();
+            thing = &s.createObject("thing");
+            thing->transform().setPositionAndRotation({6, 0, 0}, GetParam().turn);
+            thing->addComponent<BoxCollider>(vec3(1.0f));
+            if (kinematic) thing->addComponent<Rigidbody>().setKinematic(true);
+        });
+        h.frames(3);
+        // How far the box reaches toward the zone from its centre: its nearest
+        // corner, well inside the zone's face.
+        const glm::mat3 axes = glm::mat3_cast(GetParam().turn);
+        const float reach =
+            0.5f * (std::abs(axes[0].x) + std::abs(axes[1].x) + std::abs(axes[2].x));
+        Strings seen;
+        for (const float gap : {-0.05f, 0.004f, -0.001f, 0.3f, 0.004f, -0.02f}) {
+            thing->transform().setPosition({1.0f + reach + gap, 0, 0});
+            h.frames(3);
+            seen.push_back(std::to_string(gap) + ":" +
+                           std::to_string(zone->getComponent<EnterExitLog>()->events.size()));
+        }
+        return std::make_pair(seen, zone->getComponent<EnterExitLog>()->events);
+    };
+    const auto fixed = run(false);
+    const auto moving = run(true);
+    EXPECT_EQ(fixed.first, moving.first);
+    EXPECT_EQ(fixed.second,
+              (Strings{"enter:thing", "exit:thing", "enter:thing", "exit:thing", "enter:thing"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, FixedPairEdges,
+                         ::testing::Values(EdgeCase{"Box", quat(1, 0, 0, 0)},
+                                           EdgeCase{"TurnedBox",
+                                                    glm::normalize(quat(0.9f, 0.2f, 0.3f, 0.1f))}),
+                         [](const auto& info) { return std::string(info.param.name); });

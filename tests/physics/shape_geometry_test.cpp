@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/physics/shape_geometry.h"
 
 using namespace eng;
@@ -132,4 +134,53 @@ TEST(ShapeGeometry, ScaleUsesAbsoluteAxesAndCapsuleHeightIncludesCaps) {
     EXPECT_FLOAT_EQ(g.halfSegment, 0.5f);  // 3 long, minus a 1-radius cap at each end
     capsule.height = 0.5f;                 // shorter than its caps: a sphere
     EXPECT_FLOAT_EQ(detail::scaledGeometry(capsule, {1, 1, 1}).halfSegment, 0.0f);
+}
+
+TEST(ShapeGeometry, BoxGapSeparatesOnFacesAndEdges) {
+    using detail::OrientedBox;
+    const auto at = [](vec3 centre, vec3 half, quat turn = quat(1, 0, 0, 0)) {
+        OrientedBox b;
+        b.centre = centre;
+        b.half = half;
+        const glm::mat3 m = glm::mat3_cast(turn);
+        for (int i = 0; i < 3; ++i) b.axes[i] = m[i];
+        return b;
+    };
+    const float deg = glm::pi<float>() / 180.0f;
+    // One turned 45 degrees about x, the other about z and above it: the
+    // first's ridge runs along x, the second's along z, and where they cross
+    // only the cross of the two edges (y) sees the gap; every face axis
+    // overlaps.
+    const quat aboutY = glm::angleAxis(45.0f * deg, vec3(0, 1, 0));
+    const quat aboutX = glm::angleAxis(45.0f * deg, vec3(1, 0, 0));
+    const quat aboutZ = glm::angleAxis(45.0f * deg, vec3(0, 0, 1));
+    const float ridge = std::sqrt(2.0f);  // half-diagonal of a unit-half box
+    struct Case {
+        const char* name;
+        OrientedBox a, b;
+        float gap;  // expected; NAN: touching, by at most 0
+    };
+    const vec3 unit(1.0f);
+    const Case cases[] = {
+        {"overlapping", at({0, 0, 0}, unit), at({1, 0, 0}, unit), -1.0f},
+        {"faces touching", at({0, 0, 0}, unit), at({2, 0, 0}, unit), 0.0f},
+        {"face gap", at({0, 0, 0}, unit), at({2.3f, 0, 0}, unit), 0.3f},
+        {"gap on the other box's face", at({0, 0, 0}, {1, 1, 1}, aboutY),
+         at({0, 0, ridge + 1.5f}, unit), 0.5f},
+        {"inside", at({0, 0, 0}, vec3(3.0f)), at({0.5f, 0, 0}, vec3(0.2f)), -2.7f},
+        {"edges crossing apart", at({0, 0, 0}, unit, aboutX),
+         at({0, 2 * ridge + 0.1f, 0}, unit, aboutZ), 0.1f},
+        {"edges crossing, touching", at({0, 0, 0}, unit, aboutX),
+         at({0, 2 * ridge - 0.01f, 0}, unit, aboutZ), NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::isnan(c.gap)) {
+            EXPECT_LE(detail::boxGap(c.a, c.b), 0.0f);
+            EXPECT_LE(detail::boxGap(c.b, c.a), 0.0f);
+            continue;
+        }
+        EXPECT_NEAR(detail::boxGap(c.a, c.b), c.gap, 1e-4f);
+        EXPECT_NEAR(detail::boxGap(c.b, c.a), c.gap, 1e-4f) << "the gap is symmetric";
+    }
 }
