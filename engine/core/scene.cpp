@@ -526,6 +526,15 @@ void Scene::componentFailed(Component& c, std::string_view hook, std::string_vie
     refresh(c);
 }
 
+void Scene::callbackFailed(std::string_view source, std::string_view object, std::string_view hook,
+                           std::string_view what) {
+    const ComponentFault fault{std::string(source), std::string(object), std::string(hook),
+                               std::string(what)};
+    log_.write(fault.component + " on '" + fault.object + "' failed in " + fault.hook + ": " +
+               fault.what + "; play goes on");
+    if (faultListener_) faultListener_(fault);
+}
+
 void Scene::quit() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {

@@ -128,6 +128,25 @@ public:
         }
     }
     void componentFailed(Component& c, std::string_view hook, std::string_view what);
+    // Runs a callback that belongs to no component (a tween's completion) under
+    // the same rule: outside strict mode a throw is reported as `source` on
+    // `object` and play goes on; there is nothing to switch off.
+    template <class F>
+    void runCallback(std::string_view source, std::string_view object, const char* hook, F&& f) {
+        if (strict_) {
+            f();
+            return;
+        }
+        try {
+            f();
+        } catch (const std::exception& e) {
+            callbackFailed(source, object, hook, e.what());
+        } catch (...) {
+            callbackFailed(source, object, hook, "an exception of an unknown type");
+        }
+    }
+    void callbackFailed(std::string_view source, std::string_view object, std::string_view hook,
+                        std::string_view what);
     RoutineScheduler& routines() { return routines_; }
     // Game time advanced in one frame at most, however long the frame took.
     float maximumDeltaTime = 1.0f / 3.0f;

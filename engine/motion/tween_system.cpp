@@ -409,6 +409,8 @@ void TweenSystem::end(uint32_t index, bool complete) {
     std::unique_ptr<TweenAction> action = std::move(r.action);
     std::function<void()> done = std::move(r.onComplete);
     const bool begun = r.begun;
+    const GameObject* owner = r.holder.get();
+    const std::string objectName = callBack && owner ? owner->name() : std::string();
     r.target.reset();
     r.holder.reset();
     r.link.reset();
@@ -421,7 +423,9 @@ void TweenSystem::end(uint32_t index, bool complete) {
     }
     if (!begun) action->begin();
     action->finish();
-    if (done) done();
+    // A faulty callback is the listener's fault, not the tween's: it must not
+    // take the frame (and every other tween of it) down with it.
+    if (done) scene_.runCallback("Tween", objectName, "onComplete", done);
     if (stepping_) retired_.push_back(std::move(action));
 }
 

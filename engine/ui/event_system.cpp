@@ -149,9 +149,14 @@ void EventSystem::update() {
     downOn_.reset();
     clicked_.reset();
     dragged_.reset();
-    if (Selectable* s = down.get(); s && s->acceptsPointer()) s->pointerDown(at);
-    if (Selectable* s = dragged.get(); s && s->acceptsPointer()) s->pointerDrag(at);
-    if (Selectable* s = clicked.get(); s && s->acceptsPointer()) s->pointerClick();
+    // A widget whose listener throws is switched off alone; the event system
+    // (and with it every other tap) keeps answering.
+    if (Selectable* s = down.get(); s && s->acceptsPointer())
+        scene().runHook(*s, "pointerDown", [&] { s->pointerDown(at); });
+    if (Selectable* s = dragged.get(); s && s->acceptsPointer())
+        scene().runHook(*s, "pointerDrag", [&] { s->pointerDrag(at); });
+    if (Selectable* s = clicked.get(); s && s->acceptsPointer())
+        scene().runHook(*s, "pointerClick", [&] { s->pointerClick(); });
     if (scene().input().pointerDown() && !(sceneTapsBlockedByUi && pressedOverUi_)) tapScene();
 }
 

@@ -456,3 +456,37 @@ TEST(Tween, PausedGameTimeHoldsTweens) {
     expectVecEq(o.transform().position(), vec3(0.0f));
     EXPECT_EQ(f.tweens.activeCount(), 1u);
 }
+
+// Outside strict mode a completion callback that throws is reported (as the
+// tween on its target's object) and the frame goes on: the other tweens of
+// that frame still end and call back.
+TEST(Tween, AThrowingCompletionIsReportedAndTheOtherTweensStillEnd) {
+    TweenFixture f;
+    f.h.scene.setStrict(false);
+    std::vector<Scene::ComponentFault> heard;
+    f.h.scene.setFaultListener([&](const Scene::ComponentFault& fault) { heard.push_back(fault); });
+    GameObject& a = f.object("Coin");
+    GameObject& b = f.object();
+    bool otherDone = false;
+    f.tweens.move(a.transform(), vec3(1, 0, 0), 0.1f).onComplete([] {
+        throw std::runtime_error("the stock is gone");
+    });
+    f.tweens.move(b.transform(), vec3(2, 0, 0), 0.1f).onComplete([&] { otherDone = true; });
+    ASSERT_NO_THROW(f.h.frames(12));
+    EXPECT_TRUE(otherDone);
+    expectVecEq(b.transform().position(), vec3(2, 0, 0));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].component, "Tween");
+    EXPECT_EQ(heard[0].object, "Coin");
+    EXPECT_EQ(heard[0].hook, "onComplete");
+    EXPECT_EQ(heard[0].what, "the stock is gone");
+    EXPECT_EQ(f.tweens.activeCount(), 0u);
+}
+
+TEST(Tween, InStrictModeAThrowingCompletionLeavesTheFrame) {
+    TweenFixture f;
+    f.tweens.move(f.object().transform(), vec3(1, 0, 0), 0.05f).onComplete([] {
+        throw std::runtime_error("the stock is gone");
+    });
+    EXPECT_THROW(f.h.frames(10), std::runtime_error);
+}

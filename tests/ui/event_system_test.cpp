@@ -286,3 +286,27 @@ TEST_F(SliderDrag, ANonInteractableSliderDoesNotMove) {
 }
 
 }  // namespace
+
+// A click listener that throws (outside strict mode) switches off its own
+// button only: the event system goes on, so every other button still answers.
+TEST_F(Events, AThrowingClickListenerSwitchesOffItsButtonAloneAndTapsGoOn) {
+    ui.scene.setStrict(false);
+    std::vector<Scene::ComponentFault> heard;
+    ui.scene.setFaultListener([&](const Scene::ComponentFault& f) { heard.push_back(f); });
+    Counted& faulty = button({100, 100}, {300, 200}, "Faulty");
+    Counted& fine = button({100, 600}, {300, 200}, "Fine");
+    faulty.button->onClick.add([] { throw std::runtime_error("no such shop"); });
+
+    ASSERT_NO_THROW(ui.tap(screen({200, 200})));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].object, "Faulty");
+    EXPECT_EQ(heard[0].hook, "pointerClick");
+    EXPECT_EQ(heard[0].what, "no such shop");
+    EXPECT_TRUE(events->isActiveAndEnabled());
+    ui.tap(screen({200, 700}));
+    ui.tap(screen({200, 700}));
+    EXPECT_EQ(fine.clicks, 2);
+    ui.tap(screen({200, 200}));
+    EXPECT_EQ(faulty.clicks, 1) << "the failed button stays off";
+    EXPECT_EQ(heard.size(), 1u);
+}
