@@ -202,6 +202,7 @@ struct ColliderEntry {
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
+    btCollisionWorld* home = nullptr;  // the world `object` is in
     BodyEntry* body = nullptr;  // the body it belongs to, for parts and attached triggers
     int part = -1;              // index in the body's compound
     vec3 localPosition{0.0f};   // pose relative to the body, for parts
@@ -298,7 +299,7 @@ struct PhysicsWorld::Impl {
         joints.clear();
         for (auto& e : colliders) {
             if (!e) continue;
-            if (e->object) world.removeCollisionObject(e->object.get());
+            if (e->object) e->home->removeCollisionObject(e->object.get());
             if (Collider* c = e->ref.get()) c->world_ = nullptr;
         }
         for (auto& b : bodies) {
@@ -321,6 +322,9 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Static solids and body-less triggers: the same broadphase and pairs, but
+    // not stepped, so idle steps cost what the bodies cost, not the board.
+    btCollisionWorld fixedWorld{&dispatcher, &broadphase, &config};
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // by slot; null when free
     // What the catch-up compares, by the same slot; a free slot has no transform.
@@ -385,6 +389,7 @@ struct PhysicsWorld::Impl {
     struct Gone {
         std::unique_ptr<btCollisionObject> object;
         std::unique_ptr<btCollisionShape> shape;
+        btCollisionWorld* home = nullptr;
     };
     std::vector<Gone> gone;
 
@@ -597,9 +602,9 @@ struct PhysicsWorld::Impl {
         if (e.object && leaving) {
             e.object->setUserIndex(kTagGone);
             e.object->setUserPointer(nullptr);
-            gone.push_back({std::move(e.object), std::move(e.shape)});
+            gone.push_back({std::move(e.object), std::move(e.shape), e.home});
         } else if (e.object) {
-            world.removeCollisionObject(e.object.get());
+            e.home->removeCollisionObject(e.object.get());
             e.object.reset();
         }
         if (e.body && e.part >= 0) {
@@ -639,7 +644,10 @@ struct PhysicsWorld::Impl {
             int group = e.trigger ? kGroupTrigger : kGroupStatic;
             const int mask = e.trigger ? kGroupAll : (kGroupDynamic | kGroupTrigger);
             if (!body && e.desc.type == ColliderShape::Type::Box) group |= kGroupFixedBox;
-            world.addCollisionObject(obj.get(), group, mask);
+            // Colliders without a body never move on their own: they stay out of
+            // the stepped world, whose per-step passes walk every object in it.
+            e.home = body ? static_cast<btCollisionWorld*>(&world) : &fixedWorld;
+            e.home->addCollisionObject(obj.get(), group, mask);
             e.object = std::move(obj);
         }
         e.placed = true;
@@ -689,7 +697,7 @@ struct PhysicsWorld::Impl {
                 e.object->setRestitution(e.material.bounciness);
             }
             e.object->setWorldTransform(toBt(e.position, e.rotation));
-            world.updateSingleAabb(e.object.get());
+            e.home->updateSingleAabb(e.object.get());
             e.object->setUserIndex3(stepStamp());
             if (wasSolidStatic && !e.trigger && oldPosition != e.position) {
                 // Something may be asleep on it.
@@ -733,7 +741,7 @@ struct PhysicsWorld::Impl {
         GonePairs cb;
         pairCache.processAllOverlappingPairs(&cb, &dispatcher);
         pairCache.pairsGone = true;
-        for (Gone& g : gone) world.removeCollisionObject(g.object.get());
+        for (Gone& g : gone) g.home->removeCollisionObject(g.object.get());
         pairCache.pairsGone = false;
         gone.clear();
     }
@@ -1695,7 +1703,8 @@ size_t PhysicsWorld::bodyCount() const {
 }
 size_t PhysicsWorld::bulletObjectCount() const {
     impl_->sync();
-    return static_cast<size_t>(impl_->world.getNumCollisionObjects());
+    return static_cast<size_t>(impl_->world.getNumCollisionObjects() +
+                               impl_->fixedWorld.getNumCollisionObjects());
 }
 size_t PhysicsWorld::contactCount() const {
     size_t n = 0;
@@ -1806,7 +1815,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
             e->placed = false;
         }
         if (e->object) {
-            w.world.removeCollisionObject(e->object.get());
+            e->home->removeCollisionObject(e->object.get());
             e->object.reset();
             e->placed = false;
         }
