@@ -203,9 +203,9 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     btCollisionWorld* home = nullptr;  // the world `object` is in
-    BodyEntry* body = nullptr;  // the body it belongs to, for parts and attached triggers
-    int part = -1;              // index in the body's compound
-    vec3 localPosition{0.0f};   // pose relative to the body, for parts
+    BodyEntry* body = nullptr;         // the body it belongs to, for parts and attached triggers
+    int part = -1;                     // index in the body's compound
+    vec3 localPosition{0.0f};          // pose relative to the body, for parts
     quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
