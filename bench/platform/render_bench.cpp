@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <epoxy/gl.h>
+
 #include "app/frame_gather.h"
 #include "app/test_scene.h"
 #include "content/island_data.h"
@@ -41,6 +43,15 @@ struct Island {
         app::gatherFrame(scene, frame);
     }
 };
+
+// CPU seconds of every thread of the process (llvmpipe draws on a pool of
+// threads), steadier than the wall clock on a shared machine.
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 double peakRssMb() {
     rusage u{};
@@ -80,10 +91,13 @@ void BM_OffscreenFrame(benchmark::State& state) {
     eng::GlRenderer& r = offscreen.renderer();
     r.draw(island.frame);  // uploads and shader warm-up stay out of the timing
     r.finish();
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         r.draw(island.frame);
         r.finish();
     }
+    state.counters["cpu_ms_all_threads"] =
+        (processCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
     setCounters(state, r, island);
 }
 BENCHMARK(BM_OffscreenFrame)
@@ -97,6 +111,50 @@ BENCHMARK(BM_OffscreenFrame)
     ->Args({0, 2048, 4, 0})
     ->Args({4, 2048, 1, 0})
     ->Args({0, 0, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A frame as the window gets it: drawn, then presented into a target of the
+// window's size (a plain colour renderbuffer standing in for the window).
+// Argument: edge smoothing (0 off, 1 on; on software GL the renderer's choice
+// is on), with multisampling left to the renderer.
+void BM_PresentedFrame(benchmark::State& state) {
+    if (const std::string why = eng::OffscreenContext::unavailableReason(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    Island island(true);
+    eng::RendererOptions options;
+    options.edgeSmoothing = static_cast<int>(state.range(0));
+    eng::OffscreenRenderer offscreen(options);
+    eng::GlRenderer& r = offscreen.renderer();
+    GLuint window = 0, color = 0;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glGenFramebuffers(1, &window);
+    glBindFramebuffer(GL_FRAMEBUFFER, window);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    r.draw(island.frame);
+    r.present(window, kWidth, kHeight);
+    r.finish();
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state) {
+        r.draw(island.frame);
+        r.present(window, kWidth, kHeight);
+        r.finish();
+    }
+    state.counters["cpu_ms_all_threads"] =
+        (processCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
+    setCounters(state, r, island);
+    state.counters["smoothing_used"] = r.edgeSmoothing() ? 1 : 0;
+    glDeleteFramebuffers(1, &window);
+    glDeleteRenderbuffers(1, &color);
+}
+BENCHMARK(BM_PresentedFrame)
+    ->ArgName("smoothing")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

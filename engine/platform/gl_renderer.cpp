@@ -59,6 +59,7 @@ uniform vec4 uTint;
 uniform int uUnlit;
 uniform int uFrontOnly;
 uniform sampler2D uTexture;
+uniform int uCoverage;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
 uniform mat4 uLightViewProjection;
@@ -77,17 +78,19 @@ float sunVisibility(vec3 n) {
     vec4 p = uLightViewProjection * vec4(vWorld + n * uNormalOffset, 1.0);
     vec3 c = p.xyz / p.w * 0.5 + 0.5;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    // Each tap is a bilinear depth comparison done by the texture unit.
-    if (uShadows == 1) return texture(uShadowMap, c);
-    if (uShadows == 4) {
-        // Four taps a texel apart: a soft edge of about three texels.
-        vec2 d = uShadowTexel * 0.75;
-        float lit = texture(uShadowMap, vec3(c.xy + vec2(-d.x, -d.y), c.z)) +
-                    texture(uShadowMap, vec3(c.xy + vec2(d.x, -d.y), c.z)) +
-                    texture(uShadowMap, vec3(c.xy + vec2(-d.x, d.y), c.z)) +
-                    texture(uShadowMap, vec3(c.xy + vec2(d.x, d.y), c.z));
-        return lit * 0.25;
-    }
+    // Each tap is a bilinear depth comparison done by the texture unit. The
+    // count is built in: a software rasteriser compiles only the one it runs.
+#if SHADOW_TAPS == 1
+    return texture(uShadowMap, c);
+#elif SHADOW_TAPS == 4
+    // Four taps a texel apart: a soft edge of about three texels.
+    vec2 d = uShadowTexel * 0.75;
+    float lit = texture(uShadowMap, vec3(c.xy + vec2(-d.x, -d.y), c.z)) +
+                texture(uShadowMap, vec3(c.xy + vec2(d.x, -d.y), c.z)) +
+                texture(uShadowMap, vec3(c.xy + vec2(-d.x, d.y), c.z)) +
+                texture(uShadowMap, vec3(c.xy + vec2(d.x, d.y), c.z));
+    return lit * 0.25;
+#else
     float lit = 0.0;
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
@@ -95,10 +98,13 @@ float sunVisibility(vec3 n) {
         }
     }
     return lit / 9.0;
+#endif
 }
 
 void main() {
-    vec4 base = vColor * uTint * texture(uTexture, vUv);
+    vec4 texel = texture(uTexture, vUv);
+    if (uCoverage == 1) texel = vec4(1.0, 1.0, 1.0, texel.r);
+    vec4 base = vColor * uTint * texel;
     vec3 color = base.rgb;
     vec3 n = normalize(vNormal);
     // Faces are drawn from both sides whatever their winding. Opaque surfaces
@@ -187,6 +193,7 @@ in vec4 vColor;
 in vec2 vLocal;
 in vec2 vFill;
 uniform sampler2D uTexture;
+uniform int uCoverage;
 layout(location = 0) out vec4 outColor;
 void main() {
     if (vFill.x < 0.9999) {
@@ -195,7 +202,9 @@ void main() {
         float turns = fract(atan(d.x, d.y) / 6.28318531 - vFill.y + 2.0);
         if (turns >= vFill.x) discard;
     }
-    outColor = vColor * texture(uTexture, vUv);
+    vec4 texel = texture(uTexture, vUv);
+    if (uCoverage == 1) texel = vec4(1.0, 1.0, 1.0, texel.r);
+    outColor = vColor * texel;
 }
 )";
 
@@ -233,6 +242,50 @@ void main() {
     float span = max(uFogRange.y - uFogRange.x, 0.0001);
     float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / span, 0.0, 1.0);
     outColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a * smoothstep(1.0, 0.75, r));
+}
+)";
+
+// Edge smoothing where there is no multisampling: a pixel whose neighbourhood
+// holds a luminance step is blended along the step's direction (the usual
+// fast approximate anti-aliasing). Flat neighbourhoods, most of the picture,
+// leave after five texel reads.
+constexpr const char* kSmoothVertex = R"(
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSmoothFragment = R"(
+uniform sampler2D uPicture;
+layout(location = 0) out vec4 outColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uPicture, 0) - 1;
+    vec4 m = texelFetch(uPicture, p, 0);
+    float lm = luma(m.rgb);
+    float lnw = luma(texelFetch(uPicture, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+    float lne = luma(texelFetch(uPicture, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb);
+    float lsw = luma(texelFetch(uPicture, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+    float lse = luma(texelFetch(uPicture, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb);
+    float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    if (hi - lo < max(0.05, hi * 0.125)) {
+        outColor = m;
+        return;
+    }
+    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+    float reduce = max((lnw + lne + lsw + lse) * (0.25 / 8.0), 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    vec2 texel = 1.0 / vec2(last + 1);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * texel;
+    vec2 uv = (vec2(p) + 0.5) * texel;
+    vec3 a = 0.5 * (texture(uPicture, uv - dir / 6.0).rgb + texture(uPicture, uv + dir / 6.0).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uPicture, uv - dir * 0.5).rgb +
+                               texture(uPicture, uv + dir * 0.5).rgb);
+    float lb = luma(b);
+    outColor = vec4((lb < lo || lb > hi) ? a : b, m.a);
 }
 )";
 
@@ -321,6 +374,7 @@ struct MeshEntry {
 
 struct TextureEntry {
     GLuint id = 0;
+    bool coverage = false;  // one channel, read as white with that alpha
     Fingerprint key;
     long lastUsed = 0;
 };
@@ -392,9 +446,10 @@ struct GlRenderer::Impl {
     GlProgram sky;
     GlProgram ui;
     GlProgram particle;
+    GlProgram smooth;  // made on first use
 
     struct WorldUniforms {
-        GLint viewProjection, tint, unlit, frontOnly, texture, shadowMap, shadows,
+        GLint viewProjection, tint, unlit, frontOnly, texture, coverage, shadowMap, shadows,
             lightViewProjection, normalOffset, shadowTexel, toSun, sunColor, ambient, eye, fogColor,
             fogRange;
     } wu{};
@@ -402,7 +457,8 @@ struct GlRenderer::Impl {
     struct SkyUniforms {
         GLint inverseViewProjection, top, horizon, below;
     } su{};
-    GLint uiTransform = -1, uiTexture = -1;
+    GLint uiTransform = -1, uiTexture = -1, uiCoverage = -1;
+    GLint smoothPicture = -1;
     struct ParticleUniforms {
         GLint viewProjection, cameraRight, cameraUp, eye, fogColor, fogRange;
     } pu{};
@@ -423,7 +479,9 @@ struct GlRenderer::Impl {
     int mapSize = 2048;
     bool software = false;
     bool canInvalidate = false;
-    bool resolved = false;  // the multisampled picture is in `fbo` too
+    bool resolved = false;   // the multisampled picture is in `fbo` too
+    bool smoothing = false;  // the picture is smoothed on its way out
+    bool smoothed = false;   // the smoothed picture of this frame is in `smoothFbo`
 
     // Tells the GL that these attachments of the bound framebuffer will not be
     // read again, so they need not be kept (or written out, on a tiled GPU).
@@ -431,6 +489,42 @@ struct GlRenderer::Impl {
         if (!canInvalidate) return;
         const std::vector<GLenum> list(attachments);
         glInvalidateFramebuffer(target, static_cast<GLsizei>(list.size()), list.data());
+    }
+
+    // Draws the smoothed picture into `target`, which has the picture's size.
+    void smoothInto(GLuint target) {
+        if (!smooth.id()) {
+            smooth = GlProgram("edge smoothing", kSmoothVertex, kSmoothFragment);
+            smoothPicture = smooth.uniform("uPicture");
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        smooth.use();
+        glUniform1i(smoothPicture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, colorTexture);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+
+    // The smoothed picture in `smoothFbo`, made once a frame.
+    void smoothForReading() {
+        if (smoothed) return;
+        if (!smoothFbo) {
+            glGenRenderbuffers(1, &smoothColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, smoothColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glGenFramebuffers(1, &smoothFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      smoothColor);
+        }
+        smoothInto(smoothFbo);
+        smoothed = true;
     }
 
     void resolve() {
@@ -442,7 +536,10 @@ struct GlRenderer::Impl {
         resolved = true;
     }
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
-    GLuint fbo = 0, color = 0, depth = 0;
+    // Drawn into when smoothing: the colour is a texture the smoothing pass reads.
+    GLuint fbo = 0, color = 0, depth = 0, colorTexture = 0;
+    // The smoothed picture, for read-back and scaled copies; made on first use.
+    GLuint smoothFbo = 0, smoothColor = 0;
 
     GLuint shadowFbo = 0, shadowTexture = 0;
     // The depths of the casters that stood still, kept while the light's view
@@ -458,7 +555,30 @@ struct GlRenderer::Impl {
     std::vector<ParticleVertex> particleVertices;
 
     explicit Impl(RendererOptions o) : options(o) {
-        world = GlProgram("world", kWorldVertex, kWorldFragment);
+        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string renderer = name ? name : "";
+        for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"}) {
+            if (renderer.find(soft) != std::string::npos) software = true;
+        }
+#ifdef __EMSCRIPTEN__
+        canInvalidate = true;  // WebGL 2
+#else
+        canInvalidate = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 43 ||
+                        epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
+#endif
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        const int wanted = options.msaaSamples < 0 ? (software ? 0 : 4) : options.msaaSamples;
+        samples = wanted > 1 ? std::min(wanted, maxSamples) : 0;
+        if (samples < 2) samples = 0;
+        smoothing =
+            samples == 0 && (options.edgeSmoothing < 0 ? software : options.edgeSmoothing > 0);
+        taps = options.shadowTaps == 0 ? (software ? 1 : 4) : options.shadowTaps;
+        mapSize = options.shadowMapSize < 0 ? (software ? 1024 : 2048) : options.shadowMapSize;
+        if (taps != 1 && taps != 4) taps = 9;
+
+        world = GlProgram("world", kWorldVertex,
+                          "#define SHADOW_TAPS " + std::to_string(taps) + "\n" + kWorldFragment);
         shadow = GlProgram("shadow", kShadowVertex, kShadowFragment);
         sky = GlProgram("sky", kSkyVertex, kSkyFragment);
         ui = GlProgram("interface", kUiVertex, kUiFragment);
@@ -470,6 +590,7 @@ struct GlRenderer::Impl {
               glGetUniformLocation(w, "uUnlit"),
               glGetUniformLocation(w, "uFrontOnly"),
               glGetUniformLocation(w, "uTexture"),
+              glGetUniformLocation(w, "uCoverage"),
               glGetUniformLocation(w, "uShadowMap"),
               glGetUniformLocation(w, "uShadows"),
               glGetUniformLocation(w, "uLightViewProjection"),
@@ -486,6 +607,7 @@ struct GlRenderer::Impl {
               sky.uniform("uBelow")};
         uiTransform = ui.uniform("uTransform");
         uiTexture = ui.uniform("uTexture");
+        uiCoverage = ui.uniform("uCoverage");
         pu = {particle.uniform("uViewProjection"), particle.uniform("uCameraRight"),
               particle.uniform("uCameraUp"),       particle.uniform("uEye"),
               particle.uniform("uFogColor"),       particle.uniform("uFogRange")};
@@ -535,26 +657,6 @@ struct GlRenderer::Impl {
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, ps, (void*)offsetof(ParticleVertex, color));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
         glBindVertexArray(0);
-
-        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        const std::string renderer = name ? name : "";
-        for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"}) {
-            if (renderer.find(soft) != std::string::npos) software = true;
-        }
-#ifdef __EMSCRIPTEN__
-        canInvalidate = true;  // WebGL 2
-#else
-        canInvalidate = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 43 ||
-                        epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
-#endif
-        GLint maxSamples = 0;
-        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        const int wanted = options.msaaSamples < 0 ? (software ? 0 : 4) : options.msaaSamples;
-        samples = wanted > 1 ? std::min(wanted, maxSamples) : 0;
-        if (samples < 2) samples = 0;
-        taps = options.shadowTaps == 0 ? (software ? 1 : 4) : options.shadowTaps;
-        mapSize = options.shadowMapSize < 0 ? (software ? 1024 : 2048) : options.shadowMapSize;
-        if (taps != 1 && taps != 4) taps = 9;
     }
 
     ~Impl() {
@@ -589,7 +691,11 @@ struct GlRenderer::Impl {
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (color) glDeleteRenderbuffers(1, &color);
         if (depth) glDeleteRenderbuffers(1, &depth);
-        msFbo = msColor = msDepth = fbo = color = depth = 0;
+        if (colorTexture) glDeleteTextures(1, &colorTexture);
+        if (smoothFbo) glDeleteFramebuffers(1, &smoothFbo);
+        if (smoothColor) glDeleteRenderbuffers(1, &smoothColor);
+        msFbo = msColor = msDepth = fbo = color = depth = colorTexture = 0;
+        smoothFbo = smoothColor = 0;
     }
 
     // ---- Resources ---------------------------------------------------------------
@@ -618,10 +724,22 @@ struct GlRenderer::Impl {
                                     std::to_string(status) + ")");
             }
         };
-        color = renderbuffer(GL_RGBA8, 0);
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        if (smoothing) {
+            glGenTextures(1, &colorTexture);
+            glBindTexture(GL_TEXTURE_2D, colorTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   colorTexture, 0);
+        } else {
+            color = renderbuffer(GL_RGBA8, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        }
         if (samples == 0) {
             depth = renderbuffer(GL_DEPTH_COMPONENT24, 0);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
@@ -654,8 +772,8 @@ struct GlRenderer::Impl {
         if (texture) glDeleteTextures(1, &texture);
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -748,14 +866,23 @@ struct GlRenderer::Impl {
         return e.count > 0 ? &e : nullptr;
     }
 
-    GLuint textureId(const Texture* texture) {
-        if (!texture) return whiteTexture;
+    // Binds the texture to the current unit and tells the bound program's
+    // `coverage` uniform how to read it.
+    void bindTexture(const Texture* texture, GLint coverage) {
+        const TextureEntry* e = textureEntry(texture);
+        glBindTexture(GL_TEXTURE_2D, e ? e->id : whiteTexture);
+        glUniform1i(coverage, e && e->coverage ? 1 : 0);
+    }
+
+    const TextureEntry* textureEntry(const Texture* texture) {
+        if (!texture) return nullptr;
         const Fingerprint key = fingerprintOf(*texture);
         TextureEntry& e = textures[texture];
         e.lastUsed = frameNumber;
-        if (e.id && e.key == key) return e.id;
+        if (e.id && e.key == key) return &e;
         const size_t expected = static_cast<size_t>(std::max(texture->width, 0)) *
-                                static_cast<size_t>(std::max(texture->height, 0)) * 4;
+                                static_cast<size_t>(std::max(texture->height, 0)) *
+                                static_cast<size_t>(texture->bytesPerPixel());
         if (texture->width <= 0 || texture->height <= 0 || texture->pixels.size() != expected) {
             const std::string name = texture->name.empty() ? "(unnamed)" : texture->name;
             textures.erase(texture);
@@ -766,10 +893,12 @@ struct GlRenderer::Impl {
         }
         if (!e.id) glGenTextures(1, &e.id);
         e.key = key;
+        e.coverage = texture->format == TextureFormat::Coverage8;
         glBindTexture(GL_TEXTURE_2D, e.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture->pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, e.coverage ? GL_R8 : GL_RGBA8, texture->width,
+                     texture->height, 0, e.coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                     texture->pixels.data());
         if (texture->smooth) {
             glGenerateMipmap(GL_TEXTURE_2D);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -781,7 +910,7 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         ++stats.textureUploads;
-        return e.id;
+        return &e;
     }
 
     void evictUnused() {
@@ -1112,7 +1241,7 @@ struct GlRenderer::Impl {
         setUniform(wu.fogRange, vec2(frame.fogStart, frame.fogEnd));
         glUniform1i(wu.texture, 0);
         glUniform1i(wu.shadowMap, 1);
-        glUniform1i(wu.shadows, shadows.enabled ? taps : 0);
+        glUniform1i(wu.shadows, shadows.enabled ? 1 : 0);
         setUniform(wu.lightViewProjection, shadows.viewProjection);
         glUniform1f(wu.normalOffset, shadows.normalOffset);
         setUniform(wu.shadowTexel, vec2(1.0f / static_cast<float>(std::max(shadowSize, 1))));
@@ -1150,7 +1279,7 @@ struct GlRenderer::Impl {
                 bound = b.material;
                 setUniform(wu.tint, bound->color);
                 glUniform1i(wu.unlit, bound->unlit ? 1 : 0);
-                glBindTexture(GL_TEXTURE_2D, textureId(bound->texture.get()));
+                bindTexture(bound->texture.get(), wu.coverage);
             }
             drawBatch(b, false);
         }
@@ -1191,7 +1320,7 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
         size_t first = 0;
         for (const auto& [texture, count] : runs) {
-            glBindTexture(GL_TEXTURE_2D, textureId(texture));
+            bindTexture(texture, uiCoverage);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
                            (void*)(first * 6 * sizeof(uint32_t)));
             ++stats.drawCalls;
@@ -1296,6 +1425,7 @@ struct GlRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, samples ? msFbo : fbo);
         invalidate(GL_FRAMEBUFFER, {GL_DEPTH_ATTACHMENT});
         resolved = false;
+        smoothed = false;
         if (shadows.enabled) {
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
             invalidate(GL_FRAMEBUFFER, {GL_DEPTH_ATTACHMENT});
@@ -1317,6 +1447,20 @@ void GlRenderer::present(unsigned framebuffer, int width, int height) const {
     Impl& r = *impl_;
     if (!r.fbo || width <= 0 || height <= 0) return;
     const bool same = width == r.width && height == r.height;
+    if (r.smoothing) {
+        // Same size: smoothed straight into the target, the pass is the copy.
+        if (same) {
+            r.smoothInto(framebuffer);
+            return;
+        }
+        r.smoothForReading();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.smoothFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glBlitFramebuffer(0, 0, r.width, r.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        return;
+    }
     // Same size: the multisampled picture resolves straight into the target,
     // one pass instead of a resolve and a copy. Scaled: resolve, then scale.
     if (!same) r.resolve();
@@ -1332,11 +1476,12 @@ PixelImage GlRenderer::readPixels() const {
     PixelImage image;
     if (!impl_->fbo) return image;
     impl_->resolve();
+    if (impl_->smoothing) impl_->smoothForReading();
     image.width = impl_->width;
     image.height = impl_->height;
     const size_t row = static_cast<size_t>(image.width) * 4;
     std::vector<uint8_t> bottomUp(row * static_cast<size_t>(image.height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->smoothing ? impl_->smoothFbo : impl_->fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -1357,6 +1502,9 @@ const RenderStats& GlRenderer::stats() const {
 }
 int GlRenderer::msaaSamples() const {
     return impl_->samples;
+}
+bool GlRenderer::edgeSmoothing() const {
+    return impl_->smoothing;
 }
 int GlRenderer::shadowTaps() const {
     return impl_->taps;

@@ -18,6 +18,10 @@ struct RendererOptions {
     // Hardware-filtered depth comparisons per shadowed pixel: 1, 4 or 9;
     // 0 picks 4, or 1 on a software rasteriser.
     int shadowTaps = 0;
+    // Smoothing of edges in one pass on the way to the window (or the read
+    // back) where nothing is multisampled: 0 off, 1 on; negative turns it on
+    // for software rasterisers, which get no multisampling.
+    int edgeSmoothing = -1;
     float shadowDistance = 90.0f;  // shadows fall within this distance of the main camera
 };
 
@@ -62,6 +66,7 @@ class GlRenderer {
     // What the options came to on this GL.
     int msaaSamples() const;
     int shadowTaps() const;
+    bool edgeSmoothing() const;
     int shadowMapSize() const;
     bool softwareRasteriser() const;
     size_t cachedMeshes() const;

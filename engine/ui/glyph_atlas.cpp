@@ -1,5 +1,6 @@
 #include "engine/ui/glyph_atlas.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -69,16 +70,25 @@ void GlyphAtlas::bake(int bakeSize) {
         }
     }
 
+    // The sheet keeps only the rows the packer used, with the padding below
+    // the lowest glyph (the packer fills from the top).
+    int used = 0;
+    for (int f = 0; f < 2; ++f) {
+        for (const stbtt_packedchar& p : packed[f]) used = std::max<int>(used, p.y1);
+    }
+    height = std::min(height, used + 2);
+
+    // One byte a texel: the coverage, drawn as white with that alpha.
     auto texture = std::make_shared<Texture>();
     texture->name = "glyph atlas";
     texture->width = width;
     texture->height = height;
-    texture->pixels.assign(static_cast<size_t>(width) * height * 4, 255);
+    texture->format = TextureFormat::Coverage8;
+    texture->pixels.resize(static_cast<size_t>(width) * height);
     // stb writes rows top to bottom; textures run bottom to top.
     for (int y = 0; y < height; ++y) {
-        const unsigned char* src = &coverage[static_cast<size_t>(y) * width];
-        uint8_t* dst = &texture->pixels[static_cast<size_t>(height - 1 - y) * width * 4];
-        for (int x = 0; x < width; ++x) dst[x * 4 + 3] = src[x];
+        std::copy_n(&coverage[static_cast<size_t>(y) * width], width,
+                    &texture->pixels[static_cast<size_t>(height - 1 - y) * width]);
     }
     texture_ = texture;
 

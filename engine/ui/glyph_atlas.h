@@ -22,8 +22,8 @@ struct Glyph {
 };
 
 // The regular and bold faces baked once into one texture: printable ASCII,
-// Latin-1 and a few symbols the game's texts use. White pixels with the
-// coverage in alpha, so a quad's colour tints them.
+// Latin-1 and a few symbols the game's texts use. A coverage texture (one byte
+// a texel, drawn as white with that alpha), so a quad's colour tints them.
 class GlyphAtlas {
   public:
     struct Settings {

@@ -164,8 +164,9 @@ class SheetBuilder {
             x += e.paint.width() + kGutter;
             shelf = std::max(shelf, e.paint.height());
         }
-        int height = 1;
-        while (height < y + shelf + kGutter) height *= 2;
+        // As tall as the shelves: no rounding up to a power of two, which
+        // would leave half the sheet empty.
+        const int height = y + shelf + kGutter;
 
         auto texture = std::make_shared<Texture>();
         texture->name = "interface sprites";

@@ -7,15 +7,22 @@
 
 namespace eng {
 
-// RGBA8 pixels, rows bottom to top (GL order). Generated at start: icons, dice
-// faces, glyph atlases. No image files are loaded.
+// How a texel is kept. Coverage is one byte a texel, drawn as white with that
+// alpha, so a quad's colour tints it: a quarter of the memory for glyphs.
+enum class TextureFormat : uint8_t { Rgba8, Coverage8 };
+
+// Pixels, rows bottom to top (GL order). Generated at start: icons, dice faces,
+// glyph atlases. No image files are loaded.
 class Texture {
 public:
     std::string name;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // width * height * 4
+    TextureFormat format = TextureFormat::Rgba8;
+    std::vector<uint8_t> pixels;  // width * height * bytesPerPixel()
     bool smooth = true;           // linear filtering
+
+    int bytesPerPixel() const { return format == TextureFormat::Coverage8 ? 1 : 4; }
 
     uint64_t version() const { return version_; }
     void touch() { ++version_; }

@@ -22,8 +22,10 @@ class Render : public ::testing::Test {
     static void SetUpTestSuite() {
         reason_ = OffscreenContext::unavailableReason();
         if (reason_.empty()) {
+            // Pixels are checked as the passes draw them: no smoothing after.
             RendererOptions options;
             options.shadowMapSize = 1024;
+            options.edgeSmoothing = 0;
             offscreen_ = std::make_unique<OffscreenRenderer>(options);
         }
     }
@@ -369,6 +371,35 @@ TEST_F(Render, ATexturedQuadShowsItsTextureUpright) {
     EXPECT_EQ(offscreen_->renderer().cachedTextures(), 1u);
 }
 
+TEST_F(Render, ACoverageTextureTintsTheQuadWithItsAlpha) {
+    // One byte a texel, rows bottom to top: full, none / half, full.
+    auto texture = std::make_shared<Texture>();
+    texture->name = "glyphs";
+    texture->width = texture->height = 2;
+    texture->smooth = false;
+    texture->format = TextureFormat::Coverage8;
+    texture->pixels = {255, 0, 128, 255};
+    RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+    f.skyTop = f.skyHorizon = f.fogColor = vec3(0, 0, 1);
+    UiQuad q;
+    q.max = vec2(kSize);
+    q.texture = texture.get();
+    q.color = vec4(1, 0, 0, 1);
+    f.ui.push_back(q);
+    const PixelImage image = render(f);
+    EXPECT_TRUE(isColour(image.atScreen(8, 8), vec4(1, 0, 0, 1)));
+    EXPECT_TRUE(isColour(image.atScreen(56, 8), vec4(0, 0, 1, 1)));
+    EXPECT_TRUE(isColour(image.atScreen(8, 56), vec4(0.5f, 0, 0.5f, 1)));
+    EXPECT_TRUE(isColour(image.atScreen(56, 56), vec4(1, 0, 0, 1)));
+    // The next quad's plain texture is read as colour again.
+    UiQuad plain;
+    plain.min = vec2(24);
+    plain.max = vec2(40);
+    plain.color = vec4(0, 1, 0, 1);
+    f.ui.push_back(plain);
+    EXPECT_TRUE(isColour(centre(render(f)), vec4(0, 1, 0, 1)));
+}
+
 TEST_F(Render, RadialFillDrawsAPieClockwiseFromItsStart) {
     struct Case {
         float fill, start;
@@ -418,6 +449,19 @@ TEST_F(Render, BadFramesAndDataAreRefusedWithTheirName) {
     } catch (const PlatformError& e) {
         EXPECT_NE(std::string(e.what()).find("broken atlas"), std::string::npos) << e.what();
     }
+    // Four bytes a texel where one is expected.
+    auto coverage = std::make_shared<Texture>();
+    coverage->name = "wide glyphs";
+    coverage->width = coverage->height = 2;
+    coverage->format = TextureFormat::Coverage8;
+    coverage->pixels.assign(16, 255);
+    f.ui[0].texture = coverage.get();
+    try {
+        render(f);
+        ADD_FAILURE() << "a coverage texture of colour size was drawn";
+    } catch (const PlatformError& e) {
+        EXPECT_NE(std::string(e.what()).find("wide glyphs"), std::string::npos) << e.what();
+    }
 
     Mesh mesh = makeBox(vec3(1.0f));
     mesh.name = "bad box";
@@ -463,6 +507,7 @@ TEST_F(Render, OpenGlEsDrawsTheSamePicture) {
     const PixelImage desktop = render(f);
     RendererOptions options;
     options.shadowMapSize = 1024;
+    options.edgeSmoothing = 0;
     OffscreenRenderer es(options, OffscreenContext::Api::Es3);
     const PixelImage mobile = es.render(f);
     ASSERT_EQ(mobile.rgba.size(), desktop.rgba.size());
@@ -473,4 +518,63 @@ TEST_F(Render, OpenGlEsDrawsTheSamePicture) {
     EXPECT_LE(differing, static_cast<int>(desktop.rgba.size() / 100));
     // And the picture is not blank on either.
     EXPECT_TRUE(isColour(mobile.atScreen(16, 22), vec4(1, 0.5f, 0, 1)));
+}
+
+TEST(RenderSmoothing, StepsAlongAnEdgeAreBlendedAndFlatAreasKept) {
+    if (const std::string why = OffscreenContext::unavailableReason(); !why.empty()) {
+        GTEST_SKIP() << "no offscreen OpenGL on this machine: " << why;
+    }
+    // A white unlit box turned 30 degrees on a black sky: a slanted edge with
+    // stair steps when nothing smooths it.
+    const Mesh box = makeBox(vec3(1.6f));
+    const MaterialPtr white = makeMaterial("white", vec4(1.0f));
+    white->unlit = true;
+    RenderFrame f;
+    f.width = f.height = kSize;
+    f.fogStart = 1000.0f;
+    f.fogEnd = 2000.0f;
+    f.skyTop = f.skyHorizon = f.fogColor = vec3(0.0f);
+    RenderView v;
+    v.view = glm::lookAt(vec3(0, 0, 5), vec3(0), vec3(0, 1, 0));
+    v.projection = glm::perspective(glm::radians(50.0f), 1.0f, 0.1f, 200.0f);
+    v.eye = vec3(0, 0, 5);
+    f.views.push_back(v);
+    DrawItem d;
+    d.mesh = &box;
+    d.material = white.get();
+    d.model = glm::rotate(mat4(1.0f), glm::radians(30.0f), vec3(0, 0, 1));
+    d.castsShadow = false;
+    f.items.push_back(d);
+
+    auto picture = [&](int smoothing, OffscreenContext::Api api) {
+        RendererOptions options;
+        options.edgeSmoothing = smoothing;
+        options.msaaSamples = 0;
+        OffscreenRenderer r(options, api);
+        EXPECT_EQ(r.renderer().edgeSmoothing(), smoothing == 1);
+        return r.render(f);
+    };
+    auto between = [](const PixelImage& image) {
+        int n = 0;
+        for (size_t i = 0; i < image.rgba.size(); i += 4) {
+            n += image.rgba[i] > 20 && image.rgba[i] < 235;
+        }
+        return n;
+    };
+    const PixelImage hard = picture(0, OffscreenContext::Api::DesktopCore);
+    const PixelImage soft = picture(1, OffscreenContext::Api::DesktopCore);
+    EXPECT_EQ(between(hard), 0) << "without smoothing every pixel is box or sky";
+    EXPECT_GT(between(soft), 40) << "the edge's steps get the shades between";
+    // Inside the box and out in the sky nothing changes.
+    for (const glm::ivec2 p : {glm::ivec2(32, 32), glm::ivec2(2, 2), glm::ivec2(61, 61)}) {
+        EXPECT_EQ(soft.atScreen(p.x, p.y), hard.atScreen(p.x, p.y)) << p.x << "," << p.y;
+    }
+    if (OffscreenContext::unavailableReason(OffscreenContext::Api::Es3).empty()) {
+        const PixelImage mobile = picture(1, OffscreenContext::Api::Es3);
+        int differing = 0;
+        for (size_t i = 0; i < soft.rgba.size(); ++i) {
+            differing += std::abs(int(soft.rgba[i]) - int(mobile.rgba[i])) > 8;
+        }
+        EXPECT_LE(differing, static_cast<int>(soft.rgba.size() / 100));
+    }
 }

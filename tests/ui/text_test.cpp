@@ -163,7 +163,8 @@ TEST(RichText, ReadsTheMarkupAndKeepsWhatIsNotMarkup) {
 TEST(GlyphAtlas, BakesBothFacesAndFallsBackToAQuestionMark) {
     const GlyphAtlas& a = atlas();
     const Texture& t = *a.texture();
-    ASSERT_EQ(t.pixels.size(), size_t(t.width) * t.height * 4);
+    ASSERT_EQ(t.format, TextureFormat::Coverage8);
+    ASSERT_EQ(t.pixels.size(), size_t(t.width) * t.height);
     for (int cp : {int('A'), int('g'), int('7'), 0xE9, 0x2026}) {
         for (bool bold : {false, true}) {
             const Glyph& g = a.glyph(cp, bold);
@@ -175,7 +176,7 @@ TEST(GlyphAtlas, BakesBothFacesAndFallsBackToAQuestionMark) {
                 for (float v = g.uvMin.y; v < g.uvMax.y; v += 1.0f / t.height) {
                     const int x = int(u * t.width);
                     const int y = int(v * t.height);
-                    if (t.pixels[(size_t(y) * t.width + x) * 4 + 3] > 128) ++inked;
+                    if (t.pixels[size_t(y) * t.width + x] > 128) ++inked;
                 }
             }
             EXPECT_GT(inked, 10) << cp << (bold ? " bold" : "");

@@ -56,7 +56,10 @@ struct Raster {
     static eng::vec4 sample(const eng::Texture& t, eng::vec2 uv) {
         const int x = std::clamp(int(uv.x * t.width), 0, t.width - 1);
         const int y = std::clamp(int(uv.y * t.height), 0, t.height - 1);
-        const uint8_t* p = &t.pixels[(size_t(y) * t.width + x) * 4];
+        const size_t at = size_t(y) * t.width + x;
+        if (t.format == eng::TextureFormat::Coverage8)
+            return eng::vec4(1, 1, 1, t.pixels[at] / 255.0f);
+        const uint8_t* p = &t.pixels[at * 4];
         return eng::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
     }
 
