@@ -72,7 +72,7 @@ class Recorder {
     void finish(long frames);
 
   private:
-    std::filesystem::path path_;
+    const std::filesystem::path path_;
     std::ofstream out_;
     eng::Scene* scene_ = nullptr;
     std::pair<int, int> lastSize_{-1, -1};

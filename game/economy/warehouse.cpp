@@ -45,11 +45,15 @@ void Warehouse::update() {
     startRoutine(SpawnWorker());
 }
 
-int Warehouse::workersOut() {
+int Warehouse::workersOut() const {
+    return static_cast<int>(
+        std::count_if(out_.begin(), out_.end(), [](const eng::Ref<Worker>& w) { return bool(w); }));
+}
+
+void Warehouse::forgetReturned() {
     out_.erase(
         std::remove_if(out_.begin(), out_.end(), [](const eng::Ref<Worker>& w) { return !w; }),
         out_.end());
-    return static_cast<int>(out_.size());
 }
 
 void Warehouse::SpawnHelper() {
@@ -85,12 +89,12 @@ eng::Routine Warehouse::SpawnWorker() {
         sending_ = false;
         co_return;
     }
-    workersOut();
+    forgetReturned();
     Tree* target = freeTarget();
     // Every tree is taken or regrowing: look again each second.
     while (!target) {
         co_await eng::seconds(1.0);
-        workersOut();
+        forgetReturned();
         target = freeTarget();
     }
     eng::GameObject& made = scene().instantiate(HelperGo);

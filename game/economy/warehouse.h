@@ -58,10 +58,12 @@ class Warehouse : public eng::Component {
     static std::string kindKey(Item kind);
 
     // Workers out on the board now.
-    int workersOut();
+    int workersOut() const;
 
   private:
     void showCount();
+    // Lets go of the workers that are home and gone.
+    void forgetReturned();
     // A tree of CutTarget that stands and that no other worker waits by.
     Tree* freeTarget();
 

@@ -92,10 +92,9 @@ void TutorialManager::showCurrent(Tutorial& t) {
         showOwner(txt, false);
         showOwner(txtBar, true);
         UpdateBarTxt(t.quote);
-        Supplies* counted = nullptr;
-        GameManager* gm = GameManager::Instance;
-        if (gm) {
-            for (Supplies& s : gm->MainResource) {
+        const Supplies* counted = nullptr;
+        if (const GameManager* gm = GameManager::Instance) {
+            for (const Supplies& s : gm->MainResource) {
                 if (s.itemName != t.itemName) continue;
                 if (!t.isSell) setText(currTxt, std::to_string(s.TotalItems));
                 if (eng::Image* img = sourceImg.get()) img->sprite = s.UiImg;
@@ -195,7 +194,7 @@ void TutorialManager::FillBar() {
     setText(totalTxt, std::to_string(t.TotalCount));
 }
 
-void TutorialManager::checkBarSteps(Supplies& supply, Item name, bool Dontadd) {
+void TutorialManager::checkBarSteps(const Supplies& supply, Item name, bool Dontadd) {
     Tutorial& t = currTutorial();
     if (!t.txtBar || isFinish || t.isDone) return;
     if (name != supply.itemName || t.stepName != "Cut Wood") return;

@@ -47,7 +47,7 @@ class TutorialManager : public eng::Component {
     void NextStep();
     void UpdateText(const std::string& quote);
     void UpdateBarTxt(const std::string& quote);
-    void checkBarSteps(Supplies& supply, Item name, bool Dontadd);
+    void checkBarSteps(const Supplies& supply, Item name, bool Dontadd);
     void CheckSellItems(Item name);
     void enemyExtraSteps();
     void showPlace();

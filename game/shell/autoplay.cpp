@@ -155,7 +155,9 @@ void AutoPlayer::joinThrow() {
     turnStart_ = -1.0;  // set by the first frame
 }
 
-size_t AutoPlayer::chooseTile(eng::Scene&, const std::vector<Reachable>&) { return 0; }
+size_t AutoPlayer::chooseTile(const eng::Scene&, const std::vector<Reachable>&) {
+    return 0;
+}
 
 bool AutoPlayer::holdTurn(eng::Scene&, bool) { return false; }
 

@@ -62,7 +62,7 @@ class AutoPlayer {
     // Every lit tile a tap can reach, shuffled, tiles that hold an enemy last.
     std::vector<Reachable> reachableTiles(eng::Scene& scene);
     // Which of `tiles` (never empty) to tap; this player takes the first.
-    virtual size_t chooseTile(eng::Scene& scene, const std::vector<Reachable>& tiles);
+    virtual size_t chooseTile(const eng::Scene& scene, const std::vector<Reachable>& tiles);
     // Asked every frame before a throw; `ready` is true once the board waits
     // for the dice button. While it returns true the throw waits (a derived
     // player uses those frames to press a menu's buttons).
@@ -71,7 +71,7 @@ class AutoPlayer {
     virtual std::string turnNote() const { return {}; }
     // Called at the start of every frame with the turn being played (the next
     // one between turns); for players that keep a record of the run.
-    virtual void watch(eng::Scene& /*scene*/, int /*turn*/, bool /*midTurn*/) {}
+    virtual void watch(const eng::Scene& /*scene*/, int /*turn*/, bool /*midTurn*/) {}
 
     std::ostream& out() const { return out_; }
     bool fromGame() const { return fromGame_; }
@@ -91,7 +91,7 @@ class AutoPlayer {
 
     bool pickTile(eng::Scene& scene);
 
-    int turns_;
+    const int turns_;
     int played_ = 0;
     std::mt19937_64 rng_;
     std::ostream& out_;

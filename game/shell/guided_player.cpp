@@ -195,7 +195,7 @@ std::vector<game::Node*> GuidedPlayer::coinTiles(int need) {
     return wood.empty() ? harvestTiles(0, true) : wood;
 }
 
-std::vector<game::Node*> GuidedPlayer::sideTrip(eng::Scene& scene, const std::string& step) {
+std::vector<game::Node*> GuidedPlayer::sideTrip(const eng::Scene& scene, const std::string& step) {
     game::GameManager* gm = game::GameManager::Instance;
     // A fight is what the objective asks for; nothing else comes first.
     if (!gm || step == "Enemy" || !objectiveDone("SideUp")) return {};
@@ -282,7 +282,7 @@ std::vector<game::Node*> GuidedPlayer::sideTrip(eng::Scene& scene, const std::st
     return {};
 }
 
-std::vector<game::Node*> GuidedPlayer::goalTiles(eng::Scene& scene) {
+std::vector<game::Node*> GuidedPlayer::goalTiles(const eng::Scene& scene) {
     plan_ = "any";
     const game::Tutorial* t = currentObjective();
     game::GameManager* gm = game::GameManager::Instance;
@@ -400,7 +400,7 @@ std::vector<game::Node*> GuidedPlayer::goalTiles(eng::Scene& scene) {
     return {};
 }
 
-size_t GuidedPlayer::chooseTile(eng::Scene& scene, const std::vector<Reachable>& tiles) {
+size_t GuidedPlayer::chooseTile(const eng::Scene& scene, const std::vector<Reachable>& tiles) {
     sold_ = upgraded_ = bought_ = false;
     held_ = 0;
     const game::Tutorial* t = currentObjective();
@@ -562,7 +562,7 @@ std::string GuidedPlayer::turnNote() const {
     return ", objective " + objective_ + " (" + plan_ + ")";
 }
 
-void GuidedPlayer::watch(eng::Scene& scene, int turn, bool midTurn) {
+void GuidedPlayer::watch(const eng::Scene& scene, int turn, bool midTurn) {
     if (pace_) pace_->observe(scene, turn, midTurn);
 }
 

@@ -48,17 +48,17 @@ class GuidedPlayer : public AutoPlayer {
     static constexpr int kPartPayment = 150;
 
   private:
-    size_t chooseTile(eng::Scene& scene, const std::vector<Reachable>& tiles) override;
+    size_t chooseTile(const eng::Scene& scene, const std::vector<Reachable>& tiles) override;
     bool holdTurn(eng::Scene& scene, bool ready) override;
     std::string turnNote() const override;
-    void watch(eng::Scene& scene, int turn, bool midTurn) override;
+    void watch(const eng::Scene& scene, int turn, bool midTurn) override;
 
     // The tiles that serve the current objective; empty when any tile will do.
-    std::vector<game::Node*> goalTiles(eng::Scene& scene);
+    std::vector<game::Node*> goalTiles(const eng::Scene& scene);
     std::vector<game::Node*> harvestTiles(int item, bool anyKind) const;
     // What is worth a detour whatever the objective: a die to buy, a pet to
     // free, a workshop to empty, a helper to hire; empty when nothing is.
-    std::vector<game::Node*> sideTrip(eng::Scene& scene, const std::string& step);
+    std::vector<game::Node*> sideTrip(const eng::Scene& scene, const std::string& step);
     // Tiles that bring `need` coins nearer: the market when the goods at hand
     // cover the rest, trees otherwise; empty once the coins are there.
     std::vector<game::Node*> coinTiles(int need);

@@ -54,14 +54,14 @@ int PaceReport::defeatsBy(int turn) const {
         std::count_if(defeatTurns_.begin(), defeatTurns_.end(), [&](int t) { return t <= turn; }));
 }
 
-void PaceReport::observe(eng::Scene& scene, int turn, bool midTurn) {
-    GameManager* gm = GameManager::Instance;
+void PaceReport::observe(const eng::Scene& scene, int turn, bool midTurn) {
+    const GameManager* gm = GameManager::Instance;
     if (!gm) return;
     // Things done between turns (a sale in the market's panel, a face bought)
     // belong to the turn that brought the player there.
     const int ended = midTurn ? turn : std::max(turn - 1, 1);
 
-    if (TutorialManager* chain = gm->tutManager.get()) {
+    if (const TutorialManager* chain = gm->tutManager.get()) {
         if (objectives_.size() != chain->tutorial.size()) {
             objectives_.clear();
             for (const Tutorial& t : chain->tutorial) {
@@ -78,7 +78,7 @@ void PaceReport::observe(eng::Scene& scene, int turn, bool midTurn) {
         }
     }
 
-    Follower* walker = gm->playerScript.get();
+    const Follower* walker = gm->playerScript.get();
     const bool down = walker && walker->p != 0;
     if (down && !down_) {
         ++defeats_;
@@ -101,12 +101,12 @@ void PaceReport::observe(eng::Scene& scene, int turn, bool midTurn) {
 
     // A menu counts as used each time it comes up.
     rise("market opened", Market::Instance && live(Market::Instance->popup) ? 1 : 0, ended);
-    DiceManager* dm = DiceManager::Instance;
+    const DiceManager* dm = DiceManager::Instance;
     rise("dice shop opened", dm && live(dm->StoreMenu) ? 1 : 0, ended);
-    if (WeaponSmith* smith = gm->weaponSmith.get()) {
+    if (const WeaponSmith* smith = gm->weaponSmith.get()) {
         rise("weapon smith opened", live(smith->UpgradePopUp) ? 1 : 0, ended);
     }
-    if (TownHall* hall = hall_.get()) {
+    if (const TownHall* hall = hall_.get()) {
         rise("town hall opened", live(hall->UpgradePopUp) ? 1 : 0, ended);
         rise("helper hired", hall->totalHelperUnlocked, ended);
     }
@@ -115,7 +115,7 @@ void PaceReport::observe(eng::Scene& scene, int turn, bool midTurn) {
         if (!shop) continue;
         rise(shop->gameObject().name() + " collected", stockOf(*gm, shop->item), ended);
     }
-    if (Warehouse* store = warehouse_.get()) {
+    if (const Warehouse* store = warehouse_.get()) {
         rise("warehouse delivery", store->currCount, ended);
     }
     for (const eng::Ref<SavingPet>& pet : pets_) {

@@ -26,7 +26,7 @@ class PaceReport {
   public:
     // `turn` is the turn being played, or the next one between turns;
     // `midTurn` tells which. Called every frame.
-    void observe(eng::Scene& scene, int turn, bool midTurn);
+    void observe(const eng::Scene& scene, int turn, bool midTurn);
 
     struct Objective {
         std::string name;

@@ -23,12 +23,12 @@ void TutorialSteps::setFlag(int step, bool done) {
     scene().system<eng::KeyValueStore>().setInt(stepKey(step), done ? 1 : 0);
 }
 
-bool TutorialSteps::AllStepsComplete() {
-    for (int i = 0; i < static_cast<int>(allEvents.size()); ++i) {
-        currentStep = i;
-        if (!StepCompleted()) return false;
+int TutorialSteps::firstUnfinished() const {
+    const int count = static_cast<int>(allEvents.size());
+    for (int i = 0; i < count; ++i) {
+        if (!flag(i)) return i;
     }
-    return true;
+    return count;
 }
 
 void TutorialSteps::onEnable() {
@@ -50,8 +50,11 @@ bool TutorialSteps::allowed(int stepNumber) {
     const LevelProperties* level = levels ? levels->ThisLevel.get() : nullptr;
     if (!level || !level->includesTutorial) return false;
     if (LevelManager::LevelDisplay(scene()) > 1) return false;
-    // Leaves `currentStep` on the first unfinished step.
-    return !TutorialCompleted();
+    // The events used are those of the first unfinished step.
+    const int first = firstUnfinished();
+    if (first == static_cast<int>(allEvents.size())) return false;
+    currentStep = first;
+    return true;
 }
 
 void TutorialSteps::CallCurrentStepStart(int stepNumber) {

@@ -55,8 +55,12 @@ class TutorialSteps : public eng::Component {
     void setFlag(int step, bool done);
     bool StepCompleted() const { return flag(currentStep); }
     void setStepCompleted(bool done) { setFlag(currentStep, done); }
-    bool AllStepsComplete();
-    bool TutorialCompleted() { return AllStepsComplete(); }
+    // The first step not finished yet; the number of steps once all are.
+    int firstUnfinished() const;
+    bool AllStepsComplete() const {
+        return firstUnfinished() == static_cast<int>(allEvents.size());
+    }
+    bool TutorialCompleted() const { return AllStepsComplete(); }
     // Whether `stepNumber` may start or finish now; leaves `currentStep` on the
     // step whose events are used.
     bool allowed(int stepNumber);

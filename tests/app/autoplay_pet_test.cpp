@@ -28,7 +28,7 @@ class TapTile : public game::AutoPlayer {
     TapTile(const game::Node* want, std::ostream& out) : AutoPlayer(1, 1, out), want_(want) {}
 
   private:
-    size_t chooseTile(eng::Scene&, const std::vector<Reachable>& tiles) override {
+    size_t chooseTile(const eng::Scene&, const std::vector<Reachable>& tiles) override {
         for (size_t i = 0; i < tiles.size(); ++i) {
             if (tiles[i].node == want_) return i;
         }

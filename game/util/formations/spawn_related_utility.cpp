@@ -55,7 +55,7 @@ void SpawnRelatedUtility::GenHexShape(float radius, int height, int width,
 }
 
 void SpawnRelatedUtility::GenParrallShape(float hexRadius, int mapHeight, int mapWidth,
-                                          std::vector<eng::vec3>& list) {
+                                          std::vector<eng::vec3>& list) const {
     if (mapWidth < 0) return;
     for (int q = 0; q <= mapWidth; ++q) {
         for (int k = 0; k <= mapHeight; ++k) {
@@ -66,7 +66,7 @@ void SpawnRelatedUtility::GenParrallShape(float hexRadius, int mapHeight, int ma
 }
 
 void SpawnRelatedUtility::GenTriShape(float hexRadius, int mapHeight, int mapWidth,
-                                      std::vector<eng::vec3>& list) {
+                                      std::vector<eng::vec3>& list) const {
     const int n = std::max(mapHeight, mapWidth);
     if (n >= 0) {
         for (int q = 0; q <= n; ++q) {
@@ -81,7 +81,7 @@ void SpawnRelatedUtility::GenTriShape(float hexRadius, int mapHeight, int mapWid
 
 void SpawnRelatedUtility::GenRectShape(float hexRadius, int mapHeight, int mapWidth,
                                        std::vector<eng::vec3>& list,
-                                       eng::GameObject* /*parentPos*/) {
+                                       const eng::GameObject* /*parentPos*/) const {
     if (mapWidth > 0) {
         for (int q = 0; q < mapWidth; ++q) {
             const int first = -(q / 2);
@@ -95,14 +95,14 @@ void SpawnRelatedUtility::GenRectShape(float hexRadius, int mapHeight, int mapWi
 }
 
 void SpawnRelatedUtility::GenSpiralShape(int Limit, float tmpRradius, float tmpAngle,
-                                         std::vector<eng::vec3>& list) {
+                                         std::vector<eng::vec3>& list) const {
     for (int i = 0; i < Limit; ++i) {
         Extensions::ListAdds(list, onCircle(tmpRradius, static_cast<float>(i) * tmpAngle));
     }
 }
 
 void SpawnRelatedUtility::GetHalfStart(float radius, int arrowlength,
-                                       std::vector<eng::vec3>& list) {
+                                       std::vector<eng::vec3>& list) const {
     float r = radius;
     float theta = 90.0f;
     for (int i = 0; i < arrowlength; ++i) {
@@ -114,7 +114,7 @@ void SpawnRelatedUtility::GetHalfStart(float radius, int arrowlength,
 }
 
 void SpawnRelatedUtility::GetHalfRightStart(float radius, int arrowlength,
-                                            std::vector<eng::vec3>& list) {
+                                            std::vector<eng::vec3>& list) const {
     float r = radius;
     float theta = 270.0f;
     for (int i = 0; i < arrowlength; ++i) {
@@ -192,7 +192,7 @@ void SpawnRelatedUtility::GenHalfBowShape(int _arrowLen, float /*radius*/,
 
 void SpawnRelatedUtility::AssignMyPositions(const eng::GameObject& parent,
                                             const std::vector<eng::Ref<eng::GameObject>>& objects,
-                                            std::vector<eng::vec3>& list) {
+                                            std::vector<eng::vec3>& list) const {
     for (const eng::Ref<eng::GameObject>& o : objects) {
         if (!o) continue;
         Extensions::ListAdds(list,

@@ -32,22 +32,24 @@ class SpawnRelatedUtility : public eng::Component {
                      bool isPlayer);
     // Lattice q in [0, mapWidth], k in [0, mapHeight] in the x-y plane.
     void GenParrallShape(float hexRadius, int mapHeight, int mapWidth,
-                         std::vector<eng::vec3>& list);
+                         std::vector<eng::vec3>& list) const;
     // A triangle of side max(mapHeight, mapWidth) in the x-y plane; then the
     // whole list, earlier points included, moves by (-0.5, -0.5, 0).
-    void GenTriShape(float hexRadius, int mapHeight, int mapWidth, std::vector<eng::vec3>& list);
+    void GenTriShape(float hexRadius, int mapHeight, int mapWidth,
+                     std::vector<eng::vec3>& list) const;
     // mapWidth columns of mapHeight points, each column's k starting at
     // -q/2 so the rows stay level; then the whole list moves by (-1, 0, 0).
     // (`parentPos` unused.)
     void GenRectShape(float hexRadius, int mapHeight, int mapWidth, std::vector<eng::vec3>& list,
-                      eng::GameObject* parentPos);
+                      const eng::GameObject* parentPos) const;
     // `Limit` points on a circle of radius `tmpRradius`, `tmpAngle` apart.
-    void GenSpiralShape(int Limit, float tmpRradius, float tmpAngle, std::vector<eng::vec3>& list);
+    void GenSpiralShape(int Limit, float tmpRradius, float tmpAngle,
+                        std::vector<eng::vec3>& list) const;
     // Along the left half circle from the top (90 to 270 degrees, 10 apart),
     // starting over at the top and 0.001 wider each point.
-    void GetHalfStart(float radius, int arrowlength, std::vector<eng::vec3>& list);
+    void GetHalfStart(float radius, int arrowlength, std::vector<eng::vec3>& list) const;
     // The same on the right half, from 270 to 450 degrees.
-    void GetHalfRightStart(float radius, int arrowlength, std::vector<eng::vec3>& list);
+    void GetHalfRightStart(float radius, int arrowlength, std::vector<eng::vec3>& list) const;
     // `count` placement steps of a ring-by-ring packing: rings of 4, 8, 16...
     // points, each wider than the last. Throws std::invalid_argument for a zero
     // `tmpRadMul`, which would put every point on the centre. (`tmpRadNew` and
@@ -61,7 +63,7 @@ class SpawnRelatedUtility : public eng::Component {
     // Each object's world position in `parent`'s local space.
     void AssignMyPositions(const eng::GameObject& parent,
                            const std::vector<eng::Ref<eng::GameObject>>& objects,
-                           std::vector<eng::vec3>& list);
+                           std::vector<eng::vec3>& list) const;
     // The centre of the points' bounding box; throws std::invalid_argument on
     // an empty list.
     static eng::vec3 GetCenterPoint(const std::vector<eng::vec3>& points);
