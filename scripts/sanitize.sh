@@ -28,7 +28,7 @@ fi
 
 # The build type only names the flags: its own ones are the sanitizers' above.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSTEPSTONE_BENCH=OFF "${launcher[@]}" \
+    -DSTEPSTONE_BENCH=OFF -DSTEPSTONE_TEST_FLAGS="-O1;-g1" "${launcher[@]}" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-DNDEBUG" \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" >/dev/null
