@@ -5,41 +5,11 @@
 
 #include <vector>
 
+#include "content/palette.h"
 #include "engine/core/math.h"
 #include "engine/view/mesh.h"
 
 namespace content {
-
-// Bright, friendly colours; one palette for the whole island.
-namespace palette {
-inline constexpr eng::vec4 kGrass{0.42f, 0.80f, 0.32f, 1.0f};
-inline constexpr eng::vec4 kGrassDark{0.32f, 0.66f, 0.26f, 1.0f};
-inline constexpr eng::vec4 kDirt{0.62f, 0.42f, 0.26f, 1.0f};
-inline constexpr eng::vec4 kSand{0.96f, 0.87f, 0.60f, 1.0f};
-inline constexpr eng::vec4 kCliff{0.55f, 0.52f, 0.50f, 1.0f};
-inline constexpr eng::vec4 kWater{0.20f, 0.62f, 0.86f, 1.0f};
-inline constexpr eng::vec4 kBark{0.50f, 0.32f, 0.18f, 1.0f};
-inline constexpr eng::vec4 kLeaves{0.20f, 0.62f, 0.30f, 1.0f};
-inline constexpr eng::vec4 kLeavesLight{0.46f, 0.78f, 0.28f, 1.0f};
-inline constexpr eng::vec4 kPalmLeaves{0.30f, 0.74f, 0.36f, 1.0f};
-inline constexpr eng::vec4 kApple{0.90f, 0.18f, 0.16f, 1.0f};
-inline constexpr eng::vec4 kStone{0.66f, 0.68f, 0.72f, 1.0f};
-inline constexpr eng::vec4 kStoneDark{0.48f, 0.50f, 0.55f, 1.0f};
-inline constexpr eng::vec4 kIron{0.74f, 0.46f, 0.30f, 1.0f};
-inline constexpr eng::vec4 kRoofRed{0.86f, 0.30f, 0.24f, 1.0f};
-inline constexpr eng::vec4 kRoofBlue{0.26f, 0.48f, 0.86f, 1.0f};
-inline constexpr eng::vec4 kRoofPurple{0.58f, 0.36f, 0.80f, 1.0f};
-inline constexpr eng::vec4 kWall{0.98f, 0.92f, 0.80f, 1.0f};
-inline constexpr eng::vec4 kWood{0.76f, 0.54f, 0.32f, 1.0f};
-inline constexpr eng::vec4 kGold{1.00f, 0.80f, 0.20f, 1.0f};
-inline constexpr eng::vec4 kSkin{1.00f, 0.80f, 0.64f, 1.0f};
-inline constexpr eng::vec4 kShirt{0.20f, 0.56f, 0.96f, 1.0f};
-inline constexpr eng::vec4 kTrousers{0.26f, 0.28f, 0.46f, 1.0f};
-inline constexpr eng::vec4 kHair{0.36f, 0.22f, 0.12f, 1.0f};
-inline constexpr eng::vec4 kEnemy{0.56f, 0.80f, 0.30f, 1.0f};
-inline constexpr eng::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr eng::vec4 kPip{0.12f, 0.12f, 0.16f, 1.0f};
-}  // namespace palette
 
 // Tile bodies: a column whose top is at local height `height` and whose base
 // is at 0. Edge variants carry a sandy rim on their +z side (turned to face the

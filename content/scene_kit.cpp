@@ -33,6 +33,23 @@ eng::GameObject& uiElement(eng::Scene& s, const std::string& name, eng::GameObje
     return o;
 }
 
+eng::GameObject& fullScreen(eng::Scene& s, const std::string& name, eng::GameObject& parent) {
+    eng::GameObject& o = s.createObject(name, &parent);
+    o.setLayer(eng::Layer::UI);
+    eng::RectTransform& r = o.addComponent<eng::RectTransform>();
+    r.setAnchors(eng::vec2(0.0f), eng::vec2(1.0f), eng::vec2(0.5f));
+    r.sizeDelta = eng::vec2(0.0f);
+    return o;
+}
+
+eng::GameObject& screenCanvas(eng::Scene& s, const std::string& name, int sortOrder) {
+    eng::GameObject& o = s.createObject(name);
+    o.setLayer(eng::Layer::UI);
+    o.addComponent<eng::RectTransform>();
+    o.addComponent<eng::Canvas>().sortOrder = sortOrder;
+    return o;
+}
+
 eng::Text& uiLabel(eng::Scene& s, const std::string& name, eng::GameObject& parent,
                    eng::vec2 anchor, eng::vec2 pos, eng::vec2 size, const std::string& text,
                    float fontSize, eng::vec4 color, eng::TextAnchor align) {

@@ -10,15 +10,21 @@
 #include "engine/ui/image.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/text.h"
+#include "engine/view/layers.h"
 #include "engine/view/material.h"
 #include "engine/view/mesh.h"
 #include "game/board/item.h"
 
 namespace content {
-struct FigureParts;
-}
 
-namespace content {
+struct FigureParts;
+
+// The engine's names every builder of the island speaks in.
+using eng::GameObject;
+using eng::Layer;
+using eng::vec2;
+using eng::vec3;
+using eng::vec4;
 
 // Where a walker stands on a tile that holds a tree or a building: in front
 // of it, on the camera's side, as far out as the walker's collider (0.7 round)
@@ -35,6 +41,12 @@ eng::GameObject& meshObject(eng::Scene& s, const std::string& name, eng::GameObj
 // anchor of its parent (both anchors equal) at `pos` with `size`.
 eng::GameObject& uiElement(eng::Scene& s, const std::string& name, eng::GameObject& parent,
                            eng::vec2 anchor, eng::vec2 pos, eng::vec2 size);
+
+// An interface element that stretches over the whole of its parent.
+eng::GameObject& fullScreen(eng::Scene& s, const std::string& name, eng::GameObject& parent);
+
+// A screen's own canvas, drawn over those of lower `sortOrder`.
+eng::GameObject& screenCanvas(eng::Scene& s, const std::string& name, int sortOrder);
 
 // One line of bold text that takes no pointer.
 eng::Text& uiLabel(eng::Scene& s, const std::string& name, eng::GameObject& parent,

@@ -155,6 +155,28 @@ class Clip {
     std::vector<double> samples_;
 };
 
+// A clip sampled straight from a wave written as a function of time, in single
+// precision, and scaled so that its loudest sample is `peak`. For the short
+// knocks and sparkles that read best as one formula rather than notes.
+ClipPtr sampled(std::string name, float seconds, float peak, float (*wave)(float t)) {
+    AudioClip clip;
+    clip.name = std::move(name);
+    const auto n = static_cast<size_t>(seconds * AudioClip::kSampleRate);
+    clip.samples.resize(n);
+    float top = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / AudioClip::kSampleRate;
+        clip.samples[i] = wave(t);
+        top = std::max(top, std::fabs(clip.samples[i]));
+    }
+    if (top > 0.0f) {
+        for (float& v : clip.samples) v *= peak / top;
+    }
+    return std::make_shared<const AudioClip>(std::move(clip));
+}
+
+constexpr float kTwoPiF = 6.2831853f;
+
 }  // namespace
 
 ClipPtr ClipSynth::click() {
@@ -354,11 +376,30 @@ ClipPtr ClipSynth::treeFall() {
     return c.finish(0.5);
 }
 
+ClipPtr ClipSynth::knock() {
+    // A low tone that falls a little, with its octave dying faster.
+    return sampled("tap", 0.09f, 0.8f, [](float t) {
+        const float pitch = 520.0f - 900.0f * t;
+        return std::sin(kTwoPiF * pitch * t) * std::exp(-t * 55.0f) +
+               0.35f * std::sin(kTwoPiF * 2.0f * pitch * t) * std::exp(-t * 90.0f);
+    });
+}
+
+ClipPtr ClipSynth::sparkle() {
+    // A5 then E6, each struck anew, with a quarter-millisecond rise.
+    return sampled("upgrade", 0.45f, 0.7f, [](float t) {
+        const float f = t < 0.09f ? 880.0f : 1318.5f;
+        const float local = t < 0.09f ? t : t - 0.09f;
+        return std::sin(kTwoPiF * f * t) * std::exp(-local * 14.0f) *
+               std::min(1.0f, local * 400.0f);
+    });
+}
+
 std::vector<ClipPtr> ClipSynth::all() {
     return {click(),          pop(),        chime(),     coinJingle(), diceRattle(), whoosh(),
             successFanfare(), failTone(),   musicLoop(), chop(),       crack(),      rustle(),
             clank(),          plankKnock(), thud(),      anvil(),      piePop(),     refuse(),
-            treeFall()};
+            treeFall(),       knock(),      sparkle()};
 }
 
 }  // namespace eng

@@ -41,6 +41,11 @@ class ClipSynth {
     static ClipPtr refuse();
     // "fall": a creak that gives way to a crash of twigs, a felled tree.
     static ClipPtr treeFall();
+    // Two everyday sounds of their own, so that no two of them are the same:
+    // "tap": a soft wooden knock that dies in 70 ms, a tile chosen.
+    static ClipPtr knock();
+    // "upgrade": a rising two-step sparkle, an upgrade bought.
+    static ClipPtr sparkle();
 
     // All of the above, in the order listed.
     static std::vector<ClipPtr> all();

@@ -75,9 +75,10 @@ TEST(ClipSynth, ClipsAreNamedAudibleAndWithinRange) {
         }
     }
     EXPECT_EQ(names,
-              (std::set<std::string>{"click", "pop", "chime", "coin", "dice_rattle", "whoosh",
-                                     "success", "fail", "music_loop", "chop", "crack", "rustle",
-                                     "clank", "plank", "brick", "ingot", "pie", "no", "fall"}));
+              (std::set<std::string>{
+                  "click", "pop",        "chime", "coin",  "dice_rattle", "whoosh", "success",
+                  "fail",  "music_loop", "chop",  "crack", "rustle",      "clank",  "plank",
+                  "brick", "ingot",      "pie",   "no",    "fall",        "tap",    "upgrade"}));
     EXPECT_EQ(eng::ClipSynth::coinJingle()->samples, eng::ClipSynth::coinJingle()->samples);
 }
 

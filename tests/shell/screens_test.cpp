@@ -9,13 +9,16 @@
 #include "engine/motion/animator_controller.h"
 #include "engine/motion/particle_effect.h"
 #include "engine/services/vibration.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/raw_image.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
+#include "game/shell/block_scene_taps.h"
 #include "game/shell/coins_script.h"
 #include "game/shell/game_over_canvas.h"
 #include "game/shell/home_canvas.h"
 #include "game/shell/setting_screen.h"
+#include "game/shell/stage_with_screen.h"
 #include "game/shell/upgrade_btn_properties.h"
 #include "game/util/presentation/animation_states_holder.h"
 #include "shell_fixture.h"
@@ -410,4 +413,40 @@ TEST(UpgradeButton, SetsItsPartsAndRejectsAStateWithoutAPicture) {
     EXPECT_EQ(coins->text(), "250");
     EXPECT_EQ(img->texture->name, "open");
     EXPECT_THROW(b->SetStateCoinValue(2), std::out_of_range);
+}
+
+// A dialog opened over another blocking screen must leave that screen
+// blocking when it closes, and the last one down gives the board its taps back.
+TEST(BlockSceneTaps, EachScreenPutsBackWhatItFound) {
+    testing_support::Headless h;
+    EventSystem& es = h.scene.createObject("EventSystem").addComponent<EventSystem>();
+    GameObject& endScreen = h.scene.createObject("EndScreen");
+    endScreen.addComponent<game::BlockSceneTaps>();
+    GameObject& dialog = h.scene.createObject("Dialog");
+    dialog.addComponent<game::BlockSceneTaps>();
+    dialog.setActive(false);
+    endScreen.setActive(false);
+    h.frame();
+    ASSERT_FALSE(es.sceneTapsBlockedByUi);
+
+    endScreen.setActive(true);
+    EXPECT_TRUE(es.sceneTapsBlockedByUi);
+    dialog.setActive(true);
+    dialog.setActive(false);
+    EXPECT_TRUE(es.sceneTapsBlockedByUi) << "the end screen is still up";
+    endScreen.setActive(false);
+    EXPECT_FALSE(es.sceneTapsBlockedByUi);
+}
+
+TEST(StageWithScreen, TheStageIsUpExactlyWhileItsScreenIs) {
+    testing_support::Headless h;
+    GameObject& stage = h.scene.createObject("Stage");
+    GameObject& screen = h.scene.createObject("Screen");
+    screen.addComponent<game::StageWithScreen>().stage = &stage;
+    h.frame();
+    EXPECT_TRUE(stage.activeSelf());
+    screen.setActive(false);
+    EXPECT_FALSE(stage.activeSelf());
+    screen.setActive(true);
+    EXPECT_TRUE(stage.activeSelf());
 }
