@@ -40,15 +40,15 @@ nlohmann::json browserState(eng::Scene& scene, eng::vec2 toPage) {
     };
     nlohmann::json j = nlohmann::json::object();
     j["frame"] = scene.time().frameCount;
-    game::GameManager* gm = game::GameManager::Instance;
-    game::DiceManager* dm = game::DiceManager::Instance;
+    const game::GameManager* gm = game::GameManager::Instance;
+    const game::DiceManager* dm = game::DiceManager::Instance;
     if (!gm || !dm) return j;
-    game::Follower* walker = gm->playerScript.get();
-    if (game::Node* at = gm->PSnode.get()) j["playerTile"] = {at->rowIndex, at->colIndex};
+    const game::Follower* walker = gm->playerScript.get();
+    if (const game::Node* at = gm->PSnode.get()) j["playerTile"] = {at->rowIndex, at->colIndex};
     j["stepsTomove"] = gm->stepsTomove;
     j["ownedDice"] = dm->totalDice;
     j["diceTaps"] = dm->DiceTap;
-    if (game::TutorialManager* t = gm->tutManager.get()) {
+    if (const game::TutorialManager* t = gm->tutManager.get()) {
         nlohmann::json done = nlohmann::json::array();
         for (const game::Tutorial& rec : t->tutorial) {
             if (rec.isDone) done.push_back(rec.stepName);
@@ -60,12 +60,12 @@ nlohmann::json browserState(eng::Scene& scene, eng::vec2 toPage) {
     const bool moving = walker && (walker->StartMoving || !walker->waypoints.empty());
     j["moving"] = moving;
 
-    eng::GameObject* panel = dm->diceCanvaObj.get();
-    eng::Button* button = panel && panel->activeInHierarchy()
-                              ? panel->getComponentInChildren<eng::Button>()
-                              : nullptr;
+    const eng::GameObject* panel = dm->diceCanvaObj.get();
+    const eng::Button* button = panel && panel->activeInHierarchy()
+                                    ? panel->getComponentInChildren<eng::Button>()
+                                    : nullptr;
     if (button) {
-        if (auto* r = button->gameObject().getComponent<eng::RectTransform>()) {
+        if (const auto* r = button->gameObject().getComponent<eng::RectTransform>()) {
             j["diceButton"] = page(r->screenRect().center());
         }
     }

@@ -84,7 +84,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
 
     cli.add_flag("--headless", o.headless, "Run without a display: no window and no sound");
     std::string frames;
-    auto* framesOption =
+    const auto* framesOption =
         cli.add_option("--frames", frames,
                        "Stop after N frames (0 to " + std::to_string(kMaxFrames) + ")")
             ->type_name("N");
@@ -96,7 +96,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
     cli.add_option("--size", size, "Window or picture size in pixels (default 540x960)")
         ->type_name("WxH");
     std::string seed;
-    auto* seedOption =
+    const auto* seedOption =
         cli.add_option("--seed", seed, "Seed of the game's random numbers (0 to 2^64-1)")
             ->type_name("S");
     std::string save;

@@ -16,10 +16,10 @@ namespace app {
 
 void dumpState(eng::Scene& /*scene*/, const std::filesystem::path& file) {
     nlohmann::json j = nlohmann::json::object();
-    game::GameManager* gm = game::GameManager::Instance;
+    const game::GameManager* gm = game::GameManager::Instance;
     if (gm) {
-        if (game::Node* at = gm->PSnode.get()) j["playerTile"] = {at->rowIndex, at->colIndex};
-        if (game::Follower* w = gm->playerScript.get()) {
+        if (const game::Node* at = gm->PSnode.get()) j["playerTile"] = {at->rowIndex, at->colIndex};
+        if (const game::Follower* w = gm->playerScript.get()) {
             const eng::vec3 p = w->transform().position();
             j["playerPosition"] = {p.x, p.y, p.z};
             j["RemainMoves"] = w->RemainMoves;
@@ -35,7 +35,7 @@ void dumpState(eng::Scene& /*scene*/, const std::filesystem::path& file) {
             if (n && n->isClickable) lit.push_back({n->rowIndex, n->colIndex});
         }
         j["litTiles"] = lit;
-        if (game::TutorialManager* t = gm->tutManager.get()) {
+        if (const game::TutorialManager* t = gm->tutManager.get()) {
             nlohmann::json objectives = nlohmann::json::array();
             for (const game::Tutorial& rec : t->tutorial) {
                 objectives.push_back({{"stepName", rec.stepName},
@@ -47,7 +47,7 @@ void dumpState(eng::Scene& /*scene*/, const std::filesystem::path& file) {
             j["objectives"] = objectives;
         }
     }
-    if (game::DiceManager* dm = game::DiceManager::Instance) {
+    if (const game::DiceManager* dm = game::DiceManager::Instance) {
         j["ownedDice"] = dm->totalDice;
         j["diceTaps"] = dm->DiceTap;
     }

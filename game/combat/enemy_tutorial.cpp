@@ -41,7 +41,7 @@ bool enemyObjectiveOpen(const TutorialManager* t) {
 }  // namespace
 
 void EnemyTutorial::start() {
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     const TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
     // The chain tells the player that enemies come once the first fight is
     // behind him: until then the spawner only waits for that objective.
@@ -51,7 +51,7 @@ void EnemyTutorial::start() {
 
 void EnemyTutorial::placeObjectiveEnemyIfDue() {
     if (startSpawn || objectivePlaced_) return;
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     const TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
     if (!t || t->isFinish || t->currentStep() != kEnemyStep) return;
     objectivePlaced_ = true;
@@ -91,7 +91,7 @@ void EnemyTutorial::update() {
         placeObjectiveEnemyIfDue();
         return;
     }
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     if (!gm || static_cast<int>(gm->Enemies.size()) >= kMaxEnemies) return;
     if (tempTime <= tGap) {
         tempTime += time().deltaTime;
@@ -101,7 +101,7 @@ void EnemyTutorial::update() {
 }
 
 void EnemyTutorial::spawnRandom() {
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     if (gm->nodes.empty() || enemy.empty() || !scene().hasTemplate(enemy)) return;
     const int pick = random().range(0, static_cast<int>(gm->nodes.size()));
     const Node* n = gm->nodes[static_cast<size_t>(pick)].get();

@@ -25,7 +25,7 @@ namespace game {
 namespace {
 
 void showMoves(int moves) {
-    if (DiceManager* dm = DiceManager::Instance) {
+    if (const DiceManager* dm = DiceManager::Instance) {
         if (eng::Text* t = dm->ShowMovesText.get()) t->setText(std::to_string(moves));
     }
 }
@@ -92,7 +92,7 @@ void Hit::ShakeTree() {
 }
 
 void Hit::JustShake() {
-    Tree* t = tree.get();
+    const Tree* t = tree.get();
     if (!t) return;
     if (eng::Animation* a = t->anim.get()) {
         a->rewind();
@@ -116,7 +116,7 @@ void Hit::fight() {
         e->turn = false;
         e->setPlayerState(CharacterPose::Idle);
         if (w->RemainMoves <= 0) {
-            if (DiceManager* dm = DiceManager::Instance) {
+            if (const DiceManager* dm = DiceManager::Instance) {
                 if (eng::Text* t = dm->ShowMovesText.get()) t->gameObject().setActive(false);
             }
         }
@@ -142,16 +142,17 @@ void Hit::fight() {
     if (gm) gm->resetNode();
     w->waypoints.clear();
     w->index = 0;
-    if (Node* target = w->targetNode.get(); gm && target) gm->changeColor(target->orgMat, target->meshR.get());
+    if (const Node* target = w->targetNode.get(); gm && target)
+        gm->changeColor(target->orgMat, target->meshR.get());
     w->enemy.reset();
-    if (DiceManager* dm = DiceManager::Instance) {
+    if (const DiceManager* dm = DiceManager::Instance) {
         if (eng::Text* t = dm->ShowMovesText.get()) t->gameObject().setActive(false);
     }
     w->setPlayerState(CharacterPose::Idle);
     w->isFighting = false;
     if (!gm) return;
     if (gm->Enemies.empty()) {
-        if (DiceManager* dm = DiceManager::Instance) {
+        if (const DiceManager* dm = DiceManager::Instance) {
             if (eng::GameObject* panel = dm->diceCanvaObj.get()) panel->setActive(true);
         }
         return;
@@ -172,7 +173,7 @@ void Hit::fight() {
 }
 
 void Hit::SavePet() {
-    Follower* w = GameManager::walker();
+    const Follower* w = GameManager::walker();
     SavingPet* site = pet.get();
     // A site with no blows left waits for its pet to come free: a blow then
     // would only switch the cat's site off with the cat still in mid-air.
@@ -194,7 +195,7 @@ eng::vec3 Hit::randomPos(eng::vec3 pos) {
 
 void Hit::targetPos(Item type, int index) {
     GameManager* gm = GameManager::Instance;
-    Tree* t = tree.get();
+    const Tree* t = tree.get();
     if (!gm || !t) return;
     const eng::vec3 at = t->transform().position();
     for (int k = 0; k < index; ++k) {

@@ -19,7 +19,7 @@ void DiceChild::onCollisionEnter(const eng::Collision& collision) {
             if (eng::Rigidbody* b = ref.get()) b->setDrag(0.0f);
         });
     }
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     if (gm && !gm->smokeVfx.empty() && scene().hasTemplate(gm->smokeVfx)) {
         eng::GameObject& smoke = scene().instantiate(gm->smokeVfx);
         smoke.transform().setPosition(transform().position());

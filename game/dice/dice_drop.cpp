@@ -71,7 +71,7 @@ void DiceDrop::start() {
 
 void DiceDrop::update() {
     if (isPlayerDie()) {
-        if (DiceManager* dm = DiceManager::Instance) {
+        if (const DiceManager* dm = DiceManager::Instance) {
             if (eng::GameObject* panel = dm->diceCanvaObj.get()) panel->setActive(false);
         }
     }
@@ -130,7 +130,7 @@ int DiceDrop::convertToInt(std::string_view name) const {
 }
 
 int DiceDrop::findNumber(int index) const {
-    DiceManager* dm = DiceManager::Instance;
+    const DiceManager* dm = DiceManager::Instance;
     const DiceUps* kind = dm ? kindRecord(*dm, type) : nullptr;
     if (!kind || index < 0 || index >= static_cast<int>(kind->diceProperty.size())) return 0;
     return kind->diceProperty[static_cast<size_t>(index)].num + 1;
@@ -141,7 +141,7 @@ int DiceDrop::convertToInt_enemy(std::string_view name) {
 }
 
 eng::Text* DiceDrop::calTxt(DiceType type) {
-    DiceManager* dm = DiceManager::Instance;
+    const DiceManager* dm = DiceManager::Instance;
     if (!dm) return nullptr;
     eng::Text* found = nullptr;
     for (const DiceUps& kind : dm->DiceUpg) {
@@ -154,7 +154,7 @@ void DiceDrop::disableIt() {
     setEnabled(false);
     DiceManager* dm = DiceManager::Instance;
     Follower* w = GameManager::walker();
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     if (dm && DiceNo == dm->checkDice && !(w && w->isFighting)) {
         if (!gm || gm->stepsTomove <= 0) {
             dm->ResetDice();

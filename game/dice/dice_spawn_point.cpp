@@ -12,7 +12,8 @@
 namespace game {
 
 void DiceSpawnPoint::placeNow() {
-    if (eng::GameObject* t = target.get()) transform().setPosition(placeFor(t->transform().position()));
+    if (const eng::GameObject* t = target.get())
+        transform().setPosition(placeFor(t->transform().position()));
 }
 
 eng::vec3 DiceSpawnPoint::placeFor(const eng::vec3& at) const {

@@ -13,11 +13,11 @@
 namespace game {
 
 void ShowCalculation::onEnable() {
-    if (eng::GridLayoutGroup* grid = layout.get()) {
+    if (const eng::GridLayoutGroup* grid = layout.get()) {
         spacingX = grid->spacing.x;
         spacingY = grid->spacing.y;
     }
-    DiceManager* dm = DiceManager::Instance;
+    const DiceManager* dm = DiceManager::Instance;
     if (slotDice.empty() || slotDice.size() != diceTxts.size()) {
         const size_t shown = dm ? dm->totalDice.size() : 0;
         for (size_t i = 0; i < diceTxts.size() && i < shown; ++i) {
@@ -69,7 +69,7 @@ void ShowCalculation::update() {
     if (grid->spacing.x != kTargetSpacing.x || grid->spacing.y != kTargetSpacing.y) return;
 
     playEffect = false;
-    DiceManager* dm = DiceManager::Instance;
+    const DiceManager* dm = DiceManager::Instance;
     if (dm) {
         if (eng::Animation* a = dm->countTextAnim.get()) a->play();
         if (eng::Text* moves = dm->ShowMovesText.get()) {

@@ -19,7 +19,7 @@ void Chest::CallOnSpawn() {
                          [this](const eng::Ref<Chest>& c) { return c.get() == this; }))
             list.push_back(this);
     }
-    for (Supplies& s : chestSupply) {
+    for (const Supplies& s : chestSupply) {
         if (s.TotalItems <= 0 || s.itemObj.empty()) continue;
         // The content model shown on the chest is a child named after the template.
         if (eng::Transform* model = transform().find(s.itemObj)) model->gameObject().setActive(true);
@@ -37,7 +37,7 @@ void Chest::restore() {
     // Walked into twice in a frame, it still gives its goods once.
     if (!gm || emptied_) return;
     emptied_ = true;
-    Follower* player = gm->playerScript.get();
+    const Follower* player = gm->playerScript.get();
     for (size_t j = 0; j < chestSupply.size(); ++j) {
         if (chestSupply[j].TotalItems > 0 && j < gm->MainResource.size()) {
             Supplies& s = gm->MainResource[j];

@@ -11,7 +11,7 @@
 namespace game {
 
 void CoinObj::start() {
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     if (gm && !gm->MainResource.empty()) {
         if (AudioManager* a = AudioManager::Instance)
             a->PlayTrivialSounds(gm->MainResource.front().sound.get());
@@ -27,7 +27,7 @@ void CoinObj::start() {
 
 void CoinObj::landed() {
     if (isLast) {
-        GameManager* gm = GameManager::Instance;
+        const GameManager* gm = GameManager::Instance;
         if (TutorialManager* t = gm ? gm->tutManager.get() : nullptr) t->isCheck = true;
     }
     move = true;
@@ -36,7 +36,7 @@ void CoinObj::landed() {
 void CoinObj::update() {
     if (!move || credited_) return;
     GameManager* gm = GameManager::Instance;
-    Follower* player = GameManager::walker();
+    const Follower* player = GameManager::walker();
     if (!player) return;
     const eng::vec3 to = player->transform().position();
     const eng::vec3 at = eng::moveTowards(transform().position(), to, kFlySpeed * time().deltaTime);

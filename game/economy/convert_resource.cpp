@@ -15,7 +15,7 @@
 namespace game {
 
 void ConvertResource::onTap() {
-    SliderObj* slider = sliderScript.get();
+    const SliderObj* slider = sliderScript.get();
     GameManager* gm = GameManager::Instance;
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     if (kv.getInt(SliderObj::kHandPopKey, 0) == 0) {
@@ -28,7 +28,7 @@ void ConvertResource::onTap() {
         kv.setInt(SliderObj::kHandPopKey, 1);
     }
 
-    Shop* target = shop.get();
+    const Shop* target = shop.get();
     Market* market = Market::Instance;
     if (!target || !slider || !market || !gm) return;
     Supplies* give = gm->AssginResource(slider->item);
@@ -36,7 +36,7 @@ void ConvertResource::onTap() {
     if (!give || !take) return;
     // Items already on their way still count in the stock until they land.
     if (give->TotalItems < slider->inCount) return;
-    Follower* walker = gm->playerScript.get();
+    const Follower* walker = gm->playerScript.get();
     const eng::vec3 from = walker ? walker->transform().position() : transform().position();
     market->SellItems(from, target->transform().position(), slider->inCount, slider->outCount, give,
                       take);

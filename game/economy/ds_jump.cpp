@@ -25,7 +25,7 @@ void DSjump::start() {
                     });
                 return;
             }
-            Follower* player = GameManager::walker();
+            const Follower* player = GameManager::walker();
             const eng::vec3 to = player ? player->transform().position() : j->transform().position();
             tw.jump(j->transform(), to, 3.0f, 1, 0.4f).onComplete([self] {
                 if (DSjump* k = self.get()) k->arrive();

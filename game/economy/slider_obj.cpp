@@ -24,7 +24,7 @@ namespace {
 
 int stockOf(Item item) {
     GameManager* gm = GameManager::Instance;
-    Supplies* s = gm ? gm->AssginResource(item) : nullptr;
+    const Supplies* s = gm ? gm->AssginResource(item) : nullptr;
     return s ? s->TotalItems : 0;
 }
 
@@ -33,7 +33,7 @@ void setShown(const eng::Ref<eng::GameObject>& object, bool shown) {
 }
 
 void objectivePanel(bool shown) {
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
     if (t) t->showPanel(shown);
 }
@@ -56,7 +56,7 @@ void SliderObj::setMaxValue() {
 void SliderObj::onEnable() {
     if (eng::Slider* s = slider.get()) s->setValue(0.0f);
     setMaxValue();
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    const eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     if (kv.getInt(kHandLRKey, 0) == 0 && giveAmount < maxCount) {
         setShown(handLR, true);
         objectivePanel(false);

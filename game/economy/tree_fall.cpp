@@ -30,7 +30,7 @@ TreeFall* TreeFall::fell(Tree& tree, eng::vec3 from) {
     ghost.setLayer(tree.gameObject().layer());
     ghost.transform().setPosition(tree.transform().position());
     ghost.transform().setRotation(tree.transform().rotation());
-    for (eng::GameObject* p : standing) {
+    for (const eng::GameObject* p : standing) {
         const eng::MeshFilter* mf = p->getComponent<eng::MeshFilter>();
         const eng::MeshRenderer* mr = p->getComponent<eng::MeshRenderer>();
         if (!mf || !mr) continue;

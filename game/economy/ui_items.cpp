@@ -12,7 +12,8 @@ void UiItems::start() {
     if (!rect) rect = getComponent<eng::RectTransform>();
     GameManager* gm = GameManager::Instance;
     if (gm && rect) {
-        if (Follower* player = gm->playerScript.get()) gm->ResourceStartPos(*rect, player->gameObject());
+        if (const Follower* player = gm->playerScript.get())
+            gm->ResourceStartPos(*rect, player->gameObject());
     }
     scene().system<eng::TweenSystem>().shakeScale(transform(), 0.2f, 0.4f, 3, 50.0f, true);
     eng::Ref<UiItems> self(this);
@@ -29,9 +30,9 @@ static constexpr float kCanvasUnitsPerWorldUnit = 100.0f;
 
 void UiItems::update() {
     if (!startNow) return;
-    eng::GameObject* goal = target.get();
+    const eng::GameObject* goal = target.get();
     eng::RectTransform* own = rect.get();
-    eng::RectTransform* goalRect = goal ? goal->getComponent<eng::RectTransform>() : nullptr;
+    const eng::RectTransform* goalRect = goal ? goal->getComponent<eng::RectTransform>() : nullptr;
     if (!own || !goalRect) return;
     const eng::vec2 to = goalRect->canvasPosition();
     const eng::vec2 from = own->canvasPosition();

@@ -46,10 +46,10 @@ void UnlockArea::start() {
 }
 
 void UnlockArea::onTriggerEnter(eng::Collider& other) {
-    eng::GameObject& o = other.gameObject();
+    const eng::GameObject& o = other.gameObject();
     if (o.compareTag("Ground")) {
         // Riding on the tile keeps the site with it when the tile's body moves.
-        if (Node* tile = Node::of(other)) {
+        if (const Node* tile = Node::of(other)) {
             if (eng::MeshFilter* body = tile->meshFilter.get()) {
                 transform().setParent(&body->transform());
             }
@@ -77,7 +77,7 @@ eng::Routine UnlockArea::GiveTime() {
     while (isEntered && unlock != 1) {
         if (unlockAmount <= 0) {
             const eng::vec3 at = transform().position() + eng::vec3(0.0f, 2.0f, 0.0f);
-            GameManager* gm = GameManager::Instance;
+            const GameManager* gm = GameManager::Instance;
             unlock = 1;
             scene().system<eng::KeyValueStore>().setInt(key(), unlock);
             if (gm && !gm->landVfx.empty() && scene().hasTemplate(gm->landVfx)) {
@@ -114,7 +114,7 @@ bool UnlockArea::effects() {
 
 void UnlockArea::unlockIt() {
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
-    eng::GameObject* spot = playerSpot.get();
+    const eng::GameObject* spot = playerSpot.get();
     const eng::vec3 home = spot ? spot->transform().position() : transform().position();
     kv.setFloat(Follower::kPlayerXKey, home.x);
     kv.setFloat(Follower::kPlayerZKey, home.z);

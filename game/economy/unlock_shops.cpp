@@ -54,7 +54,7 @@ void UnlockShops::start() {
 }
 
 void UnlockShops::onTriggerEnter(eng::Collider& other) {
-    eng::GameObject& o = other.gameObject();
+    const eng::GameObject& o = other.gameObject();
     if (o.compareTag("Ground")) {
         Node* tile = Node::of(other);
         if (!tile) return;
@@ -156,7 +156,7 @@ void UnlockShops::connect(bool restored) {
 }
 
 void UnlockShops::open() {
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     if (gm && !gm->shopVfx.empty() && scene().hasTemplate(gm->shopVfx)) {
         const Node* tile = currNode.get();
         const eng::vec3 base = tile ? tile->transform().position() : transform().position();

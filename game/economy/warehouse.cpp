@@ -90,7 +90,7 @@ eng::Routine Warehouse::SpawnWorker() {
         co_return;
     }
     forgetReturned();
-    Tree* target = freeTarget();
+    const Tree* target = freeTarget();
     // Every tree is taken or regrowing: look again each second.
     while (!target) {
         co_await eng::seconds(1.0);

@@ -28,7 +28,7 @@ void Worker::start() {
 
 void Worker::update() {
     if (jumping_) return;
-    Node* target = targetNode.get();
+    const Node* target = targetNode.get();
     if (target && !target->tree && !findHome) {
         waypoints.clear();
         index = 0;
@@ -114,7 +114,7 @@ void Worker::jumpIn() {
 
 void Worker::chop() {
     if (jumping_ || findHome || !waypoints.empty()) return;
-    Node* tile = targetNode.get();
+    const Node* tile = targetNode.get();
     Tree* tree = tile ? tile->tree.get() : nullptr;
     if (!tree || tree->HitCount <= 0) return;
     tree->HitCount -= 1;

@@ -23,7 +23,7 @@ void AudioManager::onDestroy() {
 }
 
 void AudioManager::onEnable() {
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    const eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     isSoundEnabled = kv.getInt(kSoundKey, 0) == 0;
     isVibrateEnabled = kv.getInt(kVibrateKey, 0) == 0;
     SetGameMusicOnStart();
@@ -47,7 +47,7 @@ void AudioManager::SetMusicOnOff() {
     SetGameMusicOnStart();
     // Switching a source off ends its voice; switching sound back on brings
     // the music back at once, not at the next start of play.
-    eng::AudioSource* music = audioSourceSfx.get();
+    const eng::AudioSource* music = audioSourceSfx.get();
     if (isSoundEnabled && musicWanted_ && music && !music->isPlaying()) PlayMusic();
 }
 

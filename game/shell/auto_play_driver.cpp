@@ -37,22 +37,22 @@ void AutoPlayDriver::onDestroy() {
 }
 
 bool AutoPlayDriver::shopPanelOpen() const {
-    if (Market* m = Market::Instance; m && shown(m->popup)) return true;
-    if (DiceManager* d = DiceManager::Instance; d && shown(d->StoreMenu)) return true;
-    GameManager* gm = GameManager::Instance;
-    if (WeaponSmith* w = gm ? gm->weaponSmith.get() : nullptr; w && shown(w->UpgradePopUp))
+    if (const Market* m = Market::Instance; m && shown(m->popup)) return true;
+    if (const DiceManager* d = DiceManager::Instance; d && shown(d->StoreMenu)) return true;
+    const GameManager* gm = GameManager::Instance;
+    if (const WeaponSmith* w = gm ? gm->weaponSmith.get() : nullptr; w && shown(w->UpgradePopUp))
         return true;
-    for (TownHall* h : scene().findObjectsOfType<TownHall>()) {
+    for (const TownHall* h : scene().findObjectsOfType<TownHall>()) {
         if (shown(h->UpgradePopUp)) return true;
     }
     return false;
 }
 
 bool AutoPlayDriver::pressOnDiceButton() const {
-    DiceManager* dm = DiceManager::Instance;
-    eng::EventSystem* es = eng::EventSystem::current(scene());
+    const DiceManager* dm = DiceManager::Instance;
+    const eng::EventSystem* es = eng::EventSystem::current(scene());
     if (!dm || !es || !shown(dm->diceCanvaObj)) return false;
-    eng::Selectable* pressed = es->pressed();
+    const eng::Selectable* pressed = es->pressed();
     return pressed && pressed == dm->diceCanvaObj->getComponentInChildren<eng::Button>();
 }
 

@@ -32,17 +32,17 @@ namespace game {
 namespace {
 
 eng::GameObject* diceButton() {
-    game::DiceManager* dm = game::DiceManager::Instance;
-    eng::GameObject* panel = dm ? dm->diceCanvaObj.get() : nullptr;
+    const game::DiceManager* dm = game::DiceManager::Instance;
+    const eng::GameObject* panel = dm ? dm->diceCanvaObj.get() : nullptr;
     if (!panel || !panel->activeInHierarchy()) return nullptr;
-    eng::Button* b = panel->getComponentInChildren<eng::Button>();
+    const eng::Button* b = panel->getComponentInChildren<eng::Button>();
     return b ? &b->gameObject() : nullptr;
 }
 
 // Between turns: the dice button is up, nothing is rolling or walking.
 bool readyForTurn() {
-    game::DiceManager* dm = game::DiceManager::Instance;
-    game::Follower* walker = game::GameManager::walker();
+    const game::DiceManager* dm = game::DiceManager::Instance;
+    const game::Follower* walker = game::GameManager::walker();
     if (!dm || !walker || !game::UiManager::IsPlaying()) return false;
     // A pet's die stays where it landed; only the other dice hold up a turn.
     const bool diceInPlay =
@@ -56,8 +56,8 @@ eng::Button* openPanelClose();
 
 // Why the board is not ready for a throw, for a run that gives up waiting.
 std::string notReadyReason() {
-    game::DiceManager* dm = game::DiceManager::Instance;
-    game::Follower* walker = game::GameManager::walker();
+    const game::DiceManager* dm = game::DiceManager::Instance;
+    const game::Follower* walker = game::GameManager::walker();
     if (!dm || !walker) return "no board";
     std::string why;
     auto add = [&why](const char* what) { why += why.empty() ? what : std::string(", ") + what; };
@@ -69,7 +69,7 @@ std::string notReadyReason() {
     if (walker->isFighting) add("the player fighting");
     if (walker->p != 0) add("the player down");
     if (game::GameManager::shopPanelOpen()) {
-        eng::Button* close = openPanelClose();
+        const eng::Button* close = openPanelClose();
         add(close ? ("the panel of " + close->gameObject().parentObject()->parentObject()->name() +
                      " up")
                         .c_str()
@@ -80,14 +80,14 @@ std::string notReadyReason() {
 
 // The Close button of the shop panel that is up, if it can be pressed.
 eng::Button* openPanelClose() {
-    game::GameManager* gm = game::GameManager::Instance;
+    const game::GameManager* gm = game::GameManager::Instance;
     eng::GameObject* menus[] = {
         game::Market::Instance ? game::Market::Instance->popup.get() : nullptr,
         game::DiceManager::Instance ? game::DiceManager::Instance->StoreMenu.get() : nullptr,
         gm && gm->weaponSmith ? gm->weaponSmith->UpgradePopUp.get() : nullptr,
         gm && gm->townHall ? gm->townHall->UpgradePopUp.get() : nullptr,
     };
-    for (eng::GameObject* menu : menus) {
+    for (const eng::GameObject* menu : menus) {
         if (!menu || !menu->activeInHierarchy()) continue;
         for (eng::Button* b : menu->getComponentsInChildren<eng::Button>()) {
             if (b->gameObject().name() == "Close" && b->acceptsPointer()) return b;
@@ -97,9 +97,9 @@ eng::Button* openPanelClose() {
 }
 
 bool tilesLit() {
-    game::GameManager* gm = game::GameManager::Instance;
+    const game::GameManager* gm = game::GameManager::Instance;
     if (!gm) return false;
-    game::CameraMovement* cam = gm->camMoveScript.get();
+    const game::CameraMovement* cam = gm->camMoveScript.get();
     if (!cam || !cam->isActiveAndEnabled()) return false;
     return std::any_of(gm->nodes.begin(), gm->nodes.end(),
                        [](const eng::Ref<game::Node>& n) { return n && n->isClickable; });
@@ -116,8 +116,8 @@ void AutoPlayer::fail(const std::string& why) {
 
 std::vector<AutoPlayer::Reachable> AutoPlayer::reachableTiles(eng::Scene& scene) {
     std::vector<Reachable> out;
-    game::GameManager* gm = game::GameManager::Instance;
-    eng::Camera* cam = eng::Camera::main(scene);
+    const game::GameManager* gm = game::GameManager::Instance;
+    const eng::Camera* cam = eng::Camera::main(scene);
     if (!gm || !cam) return out;
     std::vector<game::Node*> lit;
     for (const eng::Ref<game::Node>& n : gm->nodes) {
@@ -129,7 +129,7 @@ std::vector<AutoPlayer::Reachable> AutoPlayer::reachableTiles(eng::Scene& scene)
     std::stable_partition(lit.begin(), lit.end(), [](const game::Node* n) { return !n->enemy; });
     const eng::vec2 screen = scene.input().screenSize();
     for (game::Node* n : lit) {
-        eng::GameObject* spot = n->Tpoint.get();
+        const eng::GameObject* spot = n->Tpoint.get();
         const eng::vec3 top = spot ? spot->transform().position() : n->transform().position();
         const eng::vec3 p = cam->worldToScreenPoint(top);
         // Keep clear of the heads-up rows at the top and the dice panel below.
@@ -205,8 +205,8 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
         // With the tiles lit the panel is in the way of the choice: at once.
         const bool choosing = phase_ == Phase::WaitTiles;
         if (choosing || now - panelSince_ > kPanelGraceSeconds) {
-            if (eng::Button* close = openPanelClose()) {
-                if (auto* r = close->gameObject().getComponent<eng::RectTransform>()) {
+            if (const eng::Button* close = openPanelClose()) {
+                if (const auto* r = close->gameObject().getComponent<eng::RectTransform>()) {
                     const eng::vec2 at = r->screenRect().center();
                     in.pushPointerDown(at);
                     closeAt_ = at;
@@ -242,8 +242,8 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
             // A shop's panel covers the dice button: close it first, as a
             // person would, with its Close button.
             if (game::GameManager::shopPanelOpen()) {
-                if (eng::Button* close = openPanelClose()) {
-                    if (auto* r = close->gameObject().getComponent<eng::RectTransform>()) {
+                if (const eng::Button* close = openPanelClose()) {
+                    if (const auto* r = close->gameObject().getComponent<eng::RectTransform>()) {
                         point_ = r->screenRect().center();
                         in.pushPointerDown(point_);
                         phase_ = Phase::ReleaseClose;
@@ -253,8 +253,8 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
             }
             if (++settleFrames_ < 10) break;
             settleFrames_ = 0;
-            if (eng::GameObject* b = diceButton()) {
-                if (auto* r = b->getComponent<eng::RectTransform>())
+            if (const eng::GameObject* b = diceButton()) {
+                if (const auto* r = b->getComponent<eng::RectTransform>())
                     point_ = r->screenRect().center();
             }
             turnStart_ = now;
@@ -272,7 +272,7 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
             phase_ = Phase::WaitTiles;
             break;
         case Phase::WaitTiles: {
-            game::GameManager* gm = game::GameManager::Instance;
+            const game::GameManager* gm = game::GameManager::Instance;
             if (tilesLit()) {
                 const eng::CameraRig* rig = scene.findSystem<eng::CameraRig>();
                 if (rig && rig->isBlending()) break;
@@ -306,8 +306,8 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
             phase_ = Phase::WaitWalk;
             break;
         case Phase::WaitWalk:
-            if (game::GameManager* gm = game::GameManager::Instance) {
-                if (game::Follower* w = gm->playerScript.get()) {
+            if (const game::GameManager* gm = game::GameManager::Instance) {
+                if (const game::Follower* w = gm->playerScript.get()) {
                     if (w->p != 0) defeated_ = true;
                     // An enemy that walked onto the tile after it was chosen
                     // is fought from the tile before it.
@@ -315,21 +315,21 @@ bool AutoPlayer::beforeFrame(eng::Scene& scene) {
                 }
                 // A pet's site stops any walk that steps onto it, tapped or
                 // on the way: the walk may end there.
-                game::Node* on = gm->PSnode.get();
+                const game::Node* on = gm->PSnode.get();
                 if (on && on->petScript && on->petScript->isActiveAndEnabled()) {
                     petRow_ = on->rowIndex;
                     petCol_ = on->colIndex;
                 }
             }
             if (!readyForTurn()) break;
-            if (game::GameManager* gm = game::GameManager::Instance) {
-                game::Follower* walker = gm->playerScript.get();
+            if (const game::GameManager* gm = game::GameManager::Instance) {
+                const game::Follower* walker = gm->playerScript.get();
                 stepsRolled_ += roll_;
                 ++played_;
                 out_ << "turn " << played_ << ": roll " << roll_ << ", target (" << targetRow_
                      << ", " << targetCol_ << "), steps left " << (walker ? walker->RemainMoves : 0)
                      << turnNote() << "\n";
-                game::Node* at = gm->PSnode.get();
+                const game::Node* at = gm->PSnode.get();
                 const bool offTarget = !at || at->rowIndex != targetRow_ || at->colIndex != targetCol_;
                 const bool atPet = at && at->rowIndex == petRow_ && at->colIndex == petCol_;
                 if (offTarget && !fight_ && !defeated_ && !atPet) {

@@ -61,7 +61,7 @@ void CheckConnection::QuitGame() {
 eng::Routine CheckConnection::showFinalPanel() {
     co_await eng::endOfFrame();
     co_await eng::seconds(random().range(4.0f, 5.1f));
-    eng::GameObject* dialog = NoInternetDialog.get();
+    const eng::GameObject* dialog = NoInternetDialog.get();
     if (!dialog || !dialog->activeSelf()) co_return;
     if (eng::GameObject* panel = NoInternetBg.get()) panel->setActive(true);
     if (eng::GameObject* checking = CheckingConnection.get()) checking->setActive(false);

@@ -34,19 +34,19 @@ namespace game {
 namespace {
 
 game::TutorialManager* chain() {
-    game::GameManager* gm = game::GameManager::Instance;
+    const game::GameManager* gm = game::GameManager::Instance;
     return gm ? gm->tutManager.get() : nullptr;
 }
 
 // The objective being played; empty before the first pick and once the chain is over.
 const game::Tutorial* currentObjective() {
-    game::TutorialManager* t = chain();
+    const game::TutorialManager* t = chain();
     if (!t || !t->isActiveAndEnabled() || t->currIndex < 0) return nullptr;
     return &t->currTutorial();
 }
 
 int stockOf(game::Item item) {
-    game::GameManager* gm = game::GameManager::Instance;
+    const game::GameManager* gm = game::GameManager::Instance;
     if (!gm) return 0;
     for (const game::Supplies& s : gm->MainResource) {
         if (s.itemName == item) return s.TotalItems;
@@ -61,8 +61,8 @@ int sellable(game::Item item) {
 }
 
 bool owns(game::WeaponName weapon) {
-    game::GameManager* gm = game::GameManager::Instance;
-    game::WeaponSmith* smith = gm ? gm->weaponSmith.get() : nullptr;
+    const game::GameManager* gm = game::GameManager::Instance;
+    const game::WeaponSmith* smith = gm ? gm->weaponSmith.get() : nullptr;
     if (!smith) return weapon == game::WeaponName::Axe;
     for (const game::WeaponStats& w : smith->weaponsStat) {
         if (w.type == weapon) return w.boughtVal == 1;
@@ -91,7 +91,7 @@ eng::Button* closeButton(eng::GameObject& menu) {
 
 // The tile under a site that stands on the board by itself.
 game::Node* tileUnder(eng::vec3 at) {
-    game::GameManager* gm = game::GameManager::Instance;
+    const game::GameManager* gm = game::GameManager::Instance;
     if (!gm) return nullptr;
     game::Node* best = nullptr;
     float bestD = std::numeric_limits<float>::max();
@@ -111,7 +111,7 @@ game::Node* tileUnder(eng::vec3 at) {
 // backwards; tiles that reach none are left out.
 std::unordered_map<const game::Node*, int> stepsTo(const std::vector<game::Node*>& goals) {
     std::unordered_map<const game::Node*, std::vector<const game::Node*>> into;
-    if (game::GameManager* gm = game::GameManager::Instance) {
+    if (const game::GameManager* gm = game::GameManager::Instance) {
         for (const eng::Ref<game::Node>& n : gm->nodes) {
             if (!n) continue;
             for (const eng::Ref<game::Node>& next : n->connections) {
@@ -137,7 +137,7 @@ std::unordered_map<const game::Node*, int> stepsTo(const std::vector<game::Node*
 
 // Dice bought so far, the first one included; pets' dice are not counted.
 int ownedDice() {
-    game::DiceManager* dm = game::DiceManager::Instance;
+    const game::DiceManager* dm = game::DiceManager::Instance;
     if (!dm) return 0;
     size_t n = 0;
     while (n < dm->totalDice.size() && n < dm->AllDice.size() && dm->totalDice[n] == dm->AllDice[n])
@@ -146,7 +146,7 @@ int ownedDice() {
 }
 
 bool objectiveDone(std::string_view step) {
-    game::TutorialManager* t = chain();
+    const game::TutorialManager* t = chain();
     if (!t) return false;
     for (const game::Tutorial& r : t->tutorial) {
         if (r.stepName == step) return r.isDone;
@@ -166,10 +166,10 @@ GuidedPlayer::GuidedPlayer(int turns, uint64_t seed, std::ostream& out)
 
 std::vector<game::Node*> GuidedPlayer::harvestTiles(int item, bool anyKind) const {
     std::vector<game::Node*> out;
-    game::GameManager* gm = game::GameManager::Instance;
+    const game::GameManager* gm = game::GameManager::Instance;
     if (!gm) return out;
     for (const eng::Ref<game::Node>& n : gm->nodes) {
-        game::Tree* t = n ? n->tree.get() : nullptr;
+        const game::Tree* t = n ? n->tree.get() : nullptr;
         if (!t || !t->isActiveAndEnabled() || t->HitCount <= 0 || !owns(t->breakWeapon)) continue;
         if (anyKind || static_cast<int>(t->itemType) == item) out.push_back(n.get());
     }
@@ -179,7 +179,7 @@ std::vector<game::Node*> GuidedPlayer::harvestTiles(int item, bool anyKind) cons
 std::vector<game::Node*> GuidedPlayer::coinTiles(int need) {
     const int coins = stockOf(game::Item::Coin);
     if (coins >= need) return {};
-    game::Market* mk = game::Market::Instance;
+    const game::Market* mk = game::Market::Instance;
     int worth = 0;
     if (mk) {
         for (const game::MarketMenu& row : mk->storeMenu) {
@@ -196,21 +196,21 @@ std::vector<game::Node*> GuidedPlayer::coinTiles(int need) {
 }
 
 std::vector<game::Node*> GuidedPlayer::sideTrip(const eng::Scene& scene, const std::string& step) {
-    game::GameManager* gm = game::GameManager::Instance;
+    const game::GameManager* gm = game::GameManager::Instance;
     // A fight is what the objective asks for; nothing else comes first.
     if (!gm || step == "Enemy" || !objectiveDone("SideUp")) return {};
     const int coins = stockOf(game::Item::Coin);
     // Another die: more steps every throw from then on.
-    if (game::DiceManager* dm = game::DiceManager::Instance) {
+    if (const game::DiceManager* dm = game::DiceManager::Instance) {
         const int want = objectiveDone("Unlock East Island") ? 3 : 2;
-        game::DiceShop* shop = scene.findObjectOfType<game::DiceShop>();
+        const game::DiceShop* shop = scene.findObjectOfType<game::DiceShop>();
         if (shop && shop->currArea && ownedDice() < want && coins >= dm->AddDiceCoin) {
             plan_ = "buy die";
             return {shop->currArea.get()};
         }
     }
     // A pet on open land: a few blows, and its die rolls along from then on.
-    for (game::SavingPet* pet : scene.findObjectsOfType<game::SavingPet>()) {
+    for (const game::SavingPet* pet : scene.findObjectsOfType<game::SavingPet>()) {
         if (pet->unlockVal == 1 || pet->hitCount <= 0 || !open(pet->currArea.get())) continue;
         if (!owns(pet->weapon)) continue;
         plan_ = "free pet";
@@ -218,7 +218,7 @@ std::vector<game::Node*> GuidedPlayer::sideTrip(const eng::Scene& scene, const s
     }
     // A workshop with its store half full: its pieces are worth more at the market
     // than raw goods. Not every throw, though: the walk there costs turns.
-    if (game::ProduceShop* shop = collecting_.get()) {
+    if (const game::ProduceShop* shop = collecting_.get()) {
         // Emptied (its store fell back below half) or too long on the way: the trip is over.
         if (!shop->isActiveAndEnabled() || shop->currCount * 2 < shop->TotalCapacity ||
             turnsPlayed() - collectSince_ > kCollectTrip) {
@@ -229,8 +229,8 @@ std::vector<game::Node*> GuidedPlayer::sideTrip(const eng::Scene& scene, const s
             return {shop->currArea.get()};
         }
     }
-    game::Follower* walker = gm->playerScript.get();
-    game::Node* here = walker ? tileUnder(walker->transform().position()) : nullptr;
+    const game::Follower* walker = gm->playerScript.get();
+    const game::Node* here = walker ? tileUnder(walker->transform().position()) : nullptr;
     // While goods are gathered for a building's site, a workshop's pieces pay nothing towards it.
     bool building = false;
     for (const game::ShopInvs* marker : scene.findObjectsOfType<game::ShopInvs>(true)) {
@@ -269,7 +269,7 @@ std::vector<game::Node*> GuidedPlayer::sideTrip(const eng::Scene& scene, const s
     }
     // One more helper for the warehouse once its island is open.
     if (objectiveDone("Unlock Far Island")) {
-        if (game::TownHall* hall = scene.findObjectOfType<game::TownHall>();
+        if (const game::TownHall* hall = scene.findObjectOfType<game::TownHall>();
             hall && hall->currArea && hall->totalHelperUnlocked < 2) {
             for (const game::PshopUpgrades& row : hall->Pshops) {
                 if (!row.shop && coins >= row.upgradeCost + 100) {
@@ -285,7 +285,7 @@ std::vector<game::Node*> GuidedPlayer::sideTrip(const eng::Scene& scene, const s
 std::vector<game::Node*> GuidedPlayer::goalTiles(const eng::Scene& scene) {
     plan_ = "any";
     const game::Tutorial* t = currentObjective();
-    game::GameManager* gm = game::GameManager::Instance;
+    const game::GameManager* gm = game::GameManager::Instance;
     if (!t || !gm || t->isDone) return {};
     const std::string& step = t->stepName;
     if (std::vector<game::Node*> trip = sideTrip(scene, step); !trip.empty()) return trip;
@@ -299,8 +299,8 @@ std::vector<game::Node*> GuidedPlayer::goalTiles(const eng::Scene& scene) {
         return out;
     }
     if (step == "SideUp") {
-        game::DiceManager* dm = game::DiceManager::Instance;
-        game::DiceShop* shop = scene.findObjectOfType<game::DiceShop>();
+        const game::DiceManager* dm = game::DiceManager::Instance;
+        const game::DiceShop* shop = scene.findObjectOfType<game::DiceShop>();
         if (!dm || !shop || !shop->currArea) return {};
         int cheapest = std::numeric_limits<int>::max();
         for (const game::DiceUps& kind : dm->DiceUpg) {
@@ -325,7 +325,7 @@ std::vector<game::Node*> GuidedPlayer::goalTiles(const eng::Scene& scene) {
         if (game::Node* site = tileUnder(a->transform().position())) return {site};
         return {};
     }
-    if (game::WeaponSmith* smith = gm->weaponSmith.get()) {
+    if (const game::WeaponSmith* smith = gm->weaponSmith.get()) {
         for (const game::WeaponStats& w : smith->weaponsStat) {
             if (w.stepName != step) continue;
             std::vector<game::Node*> coins = coinTiles(w.cost);
@@ -336,7 +336,7 @@ std::vector<game::Node*> GuidedPlayer::goalTiles(const eng::Scene& scene) {
         }
     }
     // A workshop's upgrade is bought in the town hall.
-    if (game::TownHall* hall = scene.findObjectOfType<game::TownHall>()) {
+    if (const game::TownHall* hall = scene.findObjectOfType<game::TownHall>()) {
         for (const game::PshopUpgrades& row : hall->Pshops) {
             if (!row.shop || row.shop->stepName_upgrade != step) continue;
             std::vector<game::Node*> coins = coinTiles(row.upgradeCost);
@@ -347,12 +347,13 @@ std::vector<game::Node*> GuidedPlayer::goalTiles(const eng::Scene& scene) {
         }
     }
     // A building behind a site: its marker carries the objective's name.
-    for (game::ShopInvs* marker : scene.findObjectsOfType<game::ShopInvs>(true)) {
+    for (const game::ShopInvs* marker : scene.findObjectsOfType<game::ShopInvs>(true)) {
         if (marker->stepName != step) continue;
-        eng::Transform* building = marker->transform().parent();
-        eng::GameObject* siteObj =
+        const eng::Transform* building = marker->transform().parent();
+        const eng::GameObject* siteObj =
             building ? scene.find(building->gameObject().name() + " Site", true) : nullptr;
-        game::UnlockShops* lock = siteObj ? siteObj->getComponent<game::UnlockShops>() : nullptr;
+        const game::UnlockShops* lock =
+            siteObj ? siteObj->getComponent<game::UnlockShops>() : nullptr;
         if (!lock || !lock->currNode || lock->unlock == 1) return {};
         // Gather the kind that is shortest first, and stay with it until it
         // is complete: switching each time the other falls further behind
@@ -385,7 +386,7 @@ std::vector<game::Node*> GuidedPlayer::goalTiles(const eng::Scene& scene) {
     if (t->isSell) {
         const int left = t->TotalCount - t->currCount;
         const int have = sellable(t->itemName);
-        game::Market* mk = game::Market::Instance;
+        const game::Market* mk = game::Market::Instance;
         if (mk && mk->currArea && have > 0 && have >= std::min(left, kSellBatch)) {
             plan_ = "sell";
             return {mk->currArea.get()};
@@ -445,7 +446,7 @@ void GuidedPlayer::tap(eng::Scene& scene, eng::vec2 point) {
 
 bool GuidedPlayer::workMenu(eng::Scene& scene) {
     auto press = [&](eng::Button* b) {
-        auto* r = b->gameObject().getComponent<eng::RectTransform>();
+        const auto* r = b->gameObject().getComponent<eng::RectTransform>();
         if (!r) return false;
         tap(scene, r->screenRect().center());
         return true;
@@ -453,7 +454,7 @@ bool GuidedPlayer::workMenu(eng::Scene& scene) {
     const game::Tutorial* t = currentObjective();
     const std::string step = t ? t->stepName : std::string();
 
-    if (game::Market* mk = game::Market::Instance; mk && live(mk->popup)) {
+    if (const game::Market* mk = game::Market::Instance; mk && live(mk->popup)) {
         if (!sold_ && plan_ == "sell" && pressable(mk->sellAllBt.get())) {
             sold_ = true;
             return press(mk->sellAllBt.get());
@@ -461,7 +462,7 @@ bool GuidedPlayer::workMenu(eng::Scene& scene) {
         if (eng::Button* close = closeButton(*mk->popup); pressable(close)) return press(close);
     }
     // A freed pet's new die is presented on a panel that waits for its button.
-    if (game::DiceManager* dm = game::DiceManager::Instance;
+    if (const game::DiceManager* dm = game::DiceManager::Instance;
         dm && dm->UiDiceUnlock && dm->UiDiceUnlock->gameObject().activeInHierarchy()) {
         if (eng::Button* collect = buttonNamed(dm->UiDiceUnlock->gameObject(), "Collect");
             pressable(collect)) {
@@ -475,7 +476,7 @@ bool GuidedPlayer::workMenu(eng::Scene& scene) {
         }
         if (!upgraded_ && step == "SideUp" && dm->switchNum >= 0 &&
             dm->switchNum < static_cast<int>(dm->DiceUpg.size())) {
-            for (game::DiceUpProperty& face :
+            for (const game::DiceUpProperty& face :
                  dm->DiceUpg[static_cast<size_t>(dm->switchNum)].diceProperty) {
                 if (pressable(face.button.get())) {
                     upgraded_ = true;
@@ -485,11 +486,11 @@ bool GuidedPlayer::workMenu(eng::Scene& scene) {
         }
         if (eng::Button* close = closeButton(*dm->StoreMenu); pressable(close)) return press(close);
     }
-    game::GameManager* gm = game::GameManager::Instance;
+    const game::GameManager* gm = game::GameManager::Instance;
     if (game::WeaponSmith* smith = gm ? gm->weaponSmith.get() : nullptr;
         smith && live(smith->UpgradePopUp)) {
         if (!bought_) {
-            for (game::WeaponStats& w : smith->weaponsStat) {
+            for (const game::WeaponStats& w : smith->weaponsStat) {
                 if (w.stepName == step && !step.empty() && pressable(w.button.get())) {
                     bought_ = true;
                     return press(w.button.get());
@@ -502,7 +503,7 @@ bool GuidedPlayer::workMenu(eng::Scene& scene) {
     if (game::TownHall* hall = scene.findObjectOfType<game::TownHall>();
         hall && live(hall->UpgradePopUp)) {
         if (!bought_) {
-            for (game::PshopUpgrades& row : hall->Pshops) {
+            for (const game::PshopUpgrades& row : hall->Pshops) {
                 const bool wanted = row.shop ? !step.empty() && row.shop->stepName_upgrade == step
                                              : plan_ == "hire";
                 if (wanted && pressable(row.button.get())) {
@@ -518,7 +519,7 @@ bool GuidedPlayer::workMenu(eng::Scene& scene) {
 }
 
 void GuidedPlayer::countCompletions() {
-    game::TutorialManager* t = chain();
+    const game::TutorialManager* t = chain();
     if (!t) return;
     done_ = static_cast<int>(std::count_if(t->tutorial.begin(), t->tutorial.end(),
                                            [](const game::Tutorial& r) { return r.isDone; }));
@@ -550,7 +551,7 @@ bool GuidedPlayer::holdTurn(eng::Scene& scene, bool ready) {
         return true;
     }
     if (++quiet_ < kQuietFrames) return true;
-    if (game::Market* mk = game::Market::Instance) {
+    if (const game::Market* mk = game::Market::Instance) {
         for (int i = 0; i < 9; ++i) {
             if (mk->inFlight(static_cast<game::Item>(i)) > 0) return true;
         }
@@ -569,7 +570,7 @@ void GuidedPlayer::watch(const eng::Scene& scene, int turn, bool midTurn) {
 void GuidedPlayer::printSummary() const {
     AutoPlayer::printSummary();
     if (pace_) pace_->print(out());
-    game::TutorialManager* t = chain();
+    const game::TutorialManager* t = chain();
     const game::Tutorial* now = currentObjective();
     out() << "guided: " << done_ << " of " << total_ << " objectives done, now at "
           << (now ? now->stepName : std::string(t ? "the end of the chain" : "no chain")) << "\n";

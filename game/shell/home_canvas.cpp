@@ -22,7 +22,7 @@ void HomeCanvas::start() {
         if (UiManager* ui = UiManager::Instance) ui->Play();
     });
     // A saved spot on the board puts the player back there at once.
-    Follower* walker = GameManager::walker();
+    const Follower* walker = GameManager::walker();
     if (walker && walker->zPos != 0.0f) {
         eng::Transform& t = walker->transform();
         t.setPosition({walker->xPos, t.position().y, walker->zPos});

@@ -15,7 +15,7 @@
 namespace game {
 
 void PlayCanvas::onEnable() {
-    UiManager* ui = UiManager::Instance;
+    const UiManager* ui = UiManager::Instance;
     if (PersistentCanvas* p = ui ? ui->allCanvas.persistent.get() : nullptr) p->showCoinTotal();
 }
 

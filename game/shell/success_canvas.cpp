@@ -50,8 +50,8 @@ void SuccessCanvas::MoveToNextLevel() {
 
 void SuccessCanvas::SetValuesOriginal(eng::RectTransform& from) {
     UiManager::setTotalCoins(UiManager::TotalCoins() + finalCoins);
-    UiManager* ui = UiManager::Instance;
-    PlayCanvas* pc = ui ? ui->allCanvas.playArea.get() : nullptr;
+    const UiManager* ui = UiManager::Instance;
+    const PlayCanvas* pc = ui ? ui->allCanvas.playArea.get() : nullptr;
     float flight = 0.0f;
     if (pc && !pc->coinAnims.empty()) {
         eng::Animation& coin = Extensions::GetAnimFromList(pc->coinAnims);
@@ -60,9 +60,9 @@ void SuccessCanvas::SetValuesOriginal(eng::RectTransform& from) {
             box->setCanvasPosition(from.canvasPosition());
         }
         coin.play();
-        if (eng::Animation* first = pc->coinAnims.front().get()) flight = first->length();
+        if (const eng::Animation* first = pc->coinAnims.front().get()) flight = first->length();
     }
-    PersistentCanvas* p = ui ? ui->allCanvas.persistent.get() : nullptr;
+    const PersistentCanvas* p = ui ? ui->allCanvas.persistent.get() : nullptr;
     if (eng::Text* t = p ? p->coinTxt.get() : nullptr) {
         scene().system<eng::TweenSystem>().text(*t, std::to_string(UiManager::TotalCoins()), flight,
                                                 true, true);

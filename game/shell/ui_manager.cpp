@@ -210,7 +210,7 @@ void UiManager::AwardCoins(int addedBonus, int levelNumber, float stepMultiplier
     }
     setTotalCoins(TotalCoins() + reward);
     SetCoinTextPlayArea(TotalCoins(), 0.5f);
-    if (PlayCanvas* pc = allCanvas.playArea.get()) Extensions::PlayRealAnim(pc->coinAnims);
+    if (const PlayCanvas* pc = allCanvas.playArea.get()) Extensions::PlayRealAnim(pc->coinAnims);
 }
 
 void UiManager::AwardCoinsAtPool(int addedBonus, float stepMultiplier) {
@@ -219,11 +219,11 @@ void UiManager::AwardCoinsAtPool(int addedBonus, float stepMultiplier) {
     if (SuccessCanvas* sc = allCanvas.success.get()) sc->finalCoins = reward;
     setTotalCoins(TotalCoins() + reward);
     SetCoinTextPlayArea(TotalCoins(), 1.0f);
-    if (PlayCanvas* pc = allCanvas.playArea.get()) Extensions::PlayRealAnim(pc->coinAnims);
+    if (const PlayCanvas* pc = allCanvas.playArea.get()) Extensions::PlayRealAnim(pc->coinAnims);
 }
 
 void UiManager::SetCoinTextPlayArea(int coins, float duration) {
-    PersistentCanvas* p = allCanvas.persistent.get();
+    const PersistentCanvas* p = allCanvas.persistent.get();
     eng::Text* text = p ? p->coinTxt.get() : nullptr;
     if (!text) return;
     scene().system<eng::TweenSystem>().text(*text, std::to_string(coins), duration, true, false);
@@ -252,7 +252,7 @@ void UiManager::SetForFirstCall() {
     if (!events || !eng::raycastUi(scene(), touch.position)) return;
     const eng::GameObject* selected = events->currentSelectedGameObject();
     if (!selected || !selected->compareTag("UiDrag")) return;
-    PersistentCanvas* p = allCanvas.persistent.get();
+    const PersistentCanvas* p = allCanvas.persistent.get();
     if (eng::Button* b = p ? p->btn.get() : nullptr) b->onClick.invoke();
     startMove = true;
 }
@@ -275,7 +275,7 @@ void UiManager::SlowFastTime(bool slowTime) {
 void UiManager::CheckRetries() {
     eng::KeyValueStore& kv = store(scene());
     if (kv.getInt(kTriesKey, 0) <= 0) return;
-    PersistentCanvas* p = allCanvas.persistent.get();
+    const PersistentCanvas* p = allCanvas.persistent.get();
     if (eng::Button* b = p ? p->btn.get() : nullptr) b->onClick.invoke();
     kv.setInt(kTriesKey, 0);
 }

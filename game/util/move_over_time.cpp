@@ -44,7 +44,7 @@ eng::Routine moveOverSeconds(eng::Ref<eng::GameObject> target, eng::vec3 end, fl
                              bool local) {
     eng::GameObject* o = target.get();
     if (!o) co_return;
-    eng::Transform& t = o->transform();
+    const eng::Transform& t = o->transform();
     const eng::vec3 start = local ? t.localPosition() : t.position();
     const eng::Time& time = o->scene().time();
     float elapsed = 0.0f;

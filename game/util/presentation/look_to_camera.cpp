@@ -12,14 +12,15 @@ void LookToCamera::start() {
     // The level being played decides which camera the picture faces.
     if (const LevelManager* levels = LevelManager::Instance) {
         if (const LevelProperties* level = levels->ThisLevel.get()) {
-            if (MtCameraSys* cam = level->cameraMain.get()) {
+            if (const MtCameraSys* cam = level->cameraMain.get()) {
                 gameCameraTransform = &cam->gameObject();
                 return;
             }
         }
     }
     if (gameCameraTransform) return;
-    if (eng::Camera* cam = eng::Camera::main(scene())) gameCameraTransform = &cam->gameObject();
+    if (const eng::Camera* cam = eng::Camera::main(scene()))
+        gameCameraTransform = &cam->gameObject();
 }
 
 void LookToCamera::lateUpdate() {
