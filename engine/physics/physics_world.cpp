@@ -48,15 +48,17 @@ constexpr int kGroupAll = kGroupDynamic | kGroupKinematic | kGroupStatic | kGrou
 // the pair cache keeps only pairs that Bullet has to look at. No mask has it.
 constexpr int kGroupFixedBox = 16;
 
-// Bullet's group and mask test, and no pair of two fixed boxes.
+// Bullet's group and mask test, and no pair of two fixed boxes. The broadphase
+// still meets such pairs as it looks for a new proxy's partners; those with a
+// new box in them are noted, so that the world need not look for them again.
 struct PairFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterGroup & kGroupFixedBox) != 0) {
-            return false;
-        }
-        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
-               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
-    }
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+    struct Met {
+        uint32_t slot[2];
+        uint32_t id[2];
+    };
+    mutable std::vector<Met> met;
 };
 
 // A trigger pair starts touching when its shapes meet (distance <= 0). A solid
@@ -190,6 +192,9 @@ struct ColliderEntry {
     uint32_t slot = 0;
     bool placed = false;  // present in Bullet
     bool fixedQueued = false;
+    // A fixed box whose Bullet object was made since the last step: the
+    // broadphase notes its partners (PairFilter) as it makes the proxy.
+    bool fixedNew = false;
 
     bool trigger = false;
     ColliderShape desc;
@@ -208,6 +213,21 @@ struct ColliderEntry {
     vec3 localPosition{0.0f};          // pose relative to the body, for parts
     quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if ((p0->m_collisionFilterGroup & p1->m_collisionFilterGroup & kGroupFixedBox) != 0) {
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (o0->getUserIndex() == kTagCollider && o1->getUserIndex() == kTagCollider) {
+            const auto* a = static_cast<const ColliderEntry*>(o0->getUserPointer());
+            const auto* b = static_cast<const ColliderEntry*>(o1->getUserPointer());
+            if (a->fixedNew || b->fixedNew) met.push_back({{a->slot, b->slot}, {a->id, b->id}});
+        }
+        return false;
+    }
+    return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+           (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+}
 
 struct BodyEntry {
     Ref<Rigidbody> ref;
@@ -643,7 +663,8 @@ struct PhysicsWorld::Impl {
             obj->forceActivationState(ISLAND_SLEEPING);
             int group = e.trigger ? kGroupTrigger : kGroupStatic;
             const int mask = e.trigger ? kGroupAll : (kGroupDynamic | kGroupTrigger);
-            if (!body && e.desc.type == ColliderShape::Type::Box) group |= kGroupFixedBox;
+            e.fixedNew = !body && e.desc.type == ColliderShape::Type::Box;
+            if (e.fixedNew) group |= kGroupFixedBox;
             // Colliders without a body never move on their own: they stay out of
             // the stepped world, whose per-step passes walk every object in it.
             e.home = body ? static_cast<btCollisionWorld*>(&world) : &fixedWorld;
@@ -673,6 +694,8 @@ struct PhysicsWorld::Impl {
         e.scale = scale;
         e.material = c.material();
 
+        // Moved again before the step: the world looks for its partners itself.
+        e.fixedNew = false;
         if (!e.placed || trigger != e.trigger || body != e.body) {
             if (e.placed) detach(e);
             e.trigger = trigger;
@@ -1313,27 +1336,44 @@ struct PhysicsWorld::Impl {
     // pair touches exactly while the boxes meet. Their contacts then rest like
     // those of any two plain objects.
     void collectFixedPairs() {
+        // A new box's partners were noted by the broadphase as it made the
+        // proxy; a moved or reshaped one asks the tree.
+        for (const PairFilter::Met& m : pairFilter.met) {
+            ColliderEntry* a = liveEntry(m.slot[0], m.id[0]);
+            ColliderEntry* b = liveEntry(m.slot[1], m.id[1]);
+            if (a && b) testFixedPair(*a, *b);
+        }
+        pairFilter.met.clear();
         for (uint32_t slot : fixedQueue) {
             ColliderEntry* e = slot < colliders.size() ? colliders[slot].get() : nullptr;
             if (!e || !e->fixedQueued) continue;
             e->fixedQueued = false;
-            if (!isFixedBox(*e)) continue;
+            const bool fresh = e->fixedNew;
+            e->fixedNew = false;
+            if (fresh || !isFixedBox(*e)) continue;
             const btBroadphaseProxy* proxy = e->object->getBroadphaseHandle();
             candidates.clear();
             AabbCollector cb;
             cb.out = &candidates;
             broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, cb);
-            const detail::OrientedBox mine = boxOf(*e);
             for (const btCollisionObject* o : candidates) {
                 if (o == e->object.get() || o->getUserIndex() != kTagCollider) continue;
-                if (o->getUserIndex2() == e->object->getUserIndex2()) continue;  // one owner
-                auto* f = static_cast<ColliderEntry*>(o->getUserPointer());
-                if (!isFixedBox(*f) || (!e->trigger && !f->trigger)) continue;
-                const float gap = detail::boxGap(mine, boxOf(*f));
-                if (gap <= 0.0f) notePair(e, f, gap, nullptr);
+                testFixedPair(*e, *static_cast<ColliderEntry*>(o->getUserPointer()));
             }
         }
         fixedQueue.clear();
+    }
+
+    ColliderEntry* liveEntry(uint32_t slot, uint32_t id) const {
+        ColliderEntry* e = slot < colliders.size() ? colliders[slot].get() : nullptr;
+        return e && e->id == id ? e : nullptr;
+    }
+
+    void testFixedPair(ColliderEntry& a, ColliderEntry& b) {
+        if (!isFixedBox(a) || !isFixedBox(b) || (!a.trigger && !b.trigger)) return;
+        if (a.object->getUserIndex2() == b.object->getUserIndex2()) return;  // one owner
+        const float gap = detail::boxGap(boxOf(a), boxOf(b));
+        if (gap <= 0.0f) notePair(&a, &b, gap, nullptr);
     }
 
     static bool isFixedBox(const ColliderEntry& e) {
