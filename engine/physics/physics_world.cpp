@@ -190,7 +190,8 @@ struct ColliderEntry {
     const Transform* transform = nullptr;
     uint32_t id = 0;
     uint32_t slot = 0;
-    bool placed = false;  // present in Bullet
+    bool placed = false;         // present in Bullet
+    std::vector<uint64_t> keys;  // of its contacts in the world's table
     bool fixedQueued = false;
     // A fixed box whose Bullet object was made since the last step: the
     // broadphase notes its partners (PairFilter) as it makes the proxy.
@@ -432,31 +433,26 @@ struct PhysicsWorld::Impl {
     // against itself, so the broadphase is told to find their pairs in the step.
     size_t pendingAdds = 0;
     bool pairsDeferred = false;
-    // The keys of each collider's contacts, so that ending one collider's
-    // contacts does not walk the whole table (thousands of probes switch off
-    // in one step when the board discovers its neighbours).
-    std::unordered_map<uint32_t, std::vector<uint64_t>> keysOf;
-
-    void rememberKey(const Contact& c, uint64_t key) {
-        keysOf[c.loId].push_back(key);
-        keysOf[c.hiId].push_back(key);
-    }
-    void forgetKey(uint32_t id, uint64_t key) {
-        auto it = keysOf.find(id);
-        if (it == keysOf.end()) return;
-        auto& list = it->second;
+    // Each entry keeps the keys of its contacts (ColliderEntry::keys), so that
+    // ending one collider's contacts does not walk the whole table (thousands
+    // of probes switch off in one step when the board discovers its
+    // neighbours). A collider that left took its list with it.
+    void forgetKey(const Ref<Collider>& ref, uint32_t id, uint64_t key) {
+        if (!registered(ref, id)) return;
+        ColliderEntry* e = entryOf(*ref.get());
+        if (!e) return;
+        auto& list = e->keys;
         for (size_t i = 0; i < list.size(); ++i) {
             if (list[i] != key) continue;
             list[i] = list.back();
             list.pop_back();
             break;
         }
-        if (list.empty()) keysOf.erase(it);
     }
     void eraseContact(std::unordered_map<uint64_t, Contact>::iterator it) {
         unrest(it->first, it->second);
-        forgetKey(it->second.loId, it->first);
-        forgetKey(it->second.hiId, it->first);
+        forgetKey(it->second.lo, it->second.loId, it->first);
+        forgetKey(it->second.hi, it->second.hiId, it->first);
         contacts.erase(it);
     }
     std::vector<uint64_t> endedKeys;
@@ -471,11 +467,9 @@ struct PhysicsWorld::Impl {
     }
 
     // The collider is being caught up: the scan looks at its pairs again.
-    void wake(uint32_t id) {
+    void wake(const ColliderEntry& e) {
         if (restingCount == 0) return;
-        auto own = keysOf.find(id);
-        if (own == keysOf.end()) return;
-        for (uint64_t key : own->second) {
+        for (uint64_t key : e.keys) {
             auto it = contacts.find(key);
             if (it != contacts.end()) unrest(key, it->second);
         }
@@ -675,7 +669,7 @@ struct PhysicsWorld::Impl {
     }
 
     void syncCollider(ColliderEntry& e) {
-        wake(e.id);
+        wake(e);
         Collider& c = *e.collider;
         const uint64_t version = e.transform->version();
         const ColliderShape desc = c.shape();
@@ -1253,7 +1247,8 @@ struct PhysicsWorld::Impl {
             c.trigger = trigger;
             c.depth = std::numeric_limits<float>::max();
             it = contacts.emplace(key, c).first;
-            rememberKey(c, key);
+            lo->keys.push_back(key);
+            hi->keys.push_back(key);
         }
         Contact& c = it->second;
         if (c.ended) return;
@@ -1506,19 +1501,16 @@ struct PhysicsWorld::Impl {
         delivering = was;
     }
 
-    void endContactsOf(uint32_t id, bool raiseExits) {
-        auto own = keysOf.find(id);
-        if (own != keysOf.end()) {
-            const std::vector<uint64_t> keys = own->second;
-            for (uint64_t key : keys) {
-                auto it = contacts.find(key);
-                if (it == contacts.end()) continue;
-                Contact& c = it->second;
-                if (c.ended) continue;
-                c.ended = true;
-                c.silent = !raiseExits;
-                endedKeys.push_back(key);
-            }
+    // `keys` are those of a collider that just left.
+    void endContactsOf(const std::vector<uint64_t>& keys, bool raiseExits) {
+        for (uint64_t key : keys) {
+            auto it = contacts.find(key);
+            if (it == contacts.end()) continue;
+            Contact& c = it->second;
+            if (c.ended) continue;
+            c.ended = true;
+            c.silent = !raiseExits;
+            endedKeys.push_back(key);
         }
         if (!delivering) flushEnded();
     }
@@ -1785,7 +1777,7 @@ void PhysicsWorld::removeCollider(Collider& c, bool raiseExits) {
     Impl& w = *impl_;
     ColliderEntry* e = w.entryOf(c);
     if (!e) return;
-    const uint32_t id = e->id;
+    const std::vector<uint64_t> keys = std::move(e->keys);
     const bool solid = e->placed && !e->trigger;
     if (solid) w.wakeAround(*e);
     w.detach(*e, true);
@@ -1798,7 +1790,7 @@ void PhysicsWorld::removeCollider(Collider& c, bool raiseExits) {
     c.world_ = nullptr;
     c.physicsId_ = 0;
     // Last: the exits may run hooks, which must find the collider gone.
-    w.endContactsOf(id, raiseExits);
+    w.endContactsOf(keys, raiseExits);
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
