@@ -162,6 +162,27 @@ struct GonePairs : btOverlapCallback {
     }
 };
 
+// The unstepped world of colliders without a body. A proxy is made at the
+// bounds it is kept at (widened by Bullet's contact threshold, as
+// updateSingleAabb widens them), so that a new collider costs one tree
+// insertion rather than an insertion and then a move.
+class FixedWorld : public btCollisionWorld {
+  public:
+    using btCollisionWorld::btCollisionWorld;
+
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        o->setWorldArrayIndex(m_collisionObjects.size());
+        m_collisionObjects.push_back(o);
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold,
+                            gContactBreakingThreshold);
+        o->setBroadphaseHandle(getBroadphase()->createProxy(lo - pad, hi + pad,
+                                                            o->getCollisionShape()->getShapeType(),
+                                                            o, group, mask, m_dispatcher1));
+    }
+};
+
 struct RayCollector : btBroadphaseRayCallback {
     std::vector<const btCollisionObject*>* out = nullptr;
     bool process(const btBroadphaseProxy* proxy) override {
@@ -345,7 +366,7 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     // Static solids and body-less triggers: the same broadphase and pairs, but
     // not stepped, so idle steps cost what the bodies cost, not the board.
-    btCollisionWorld fixedWorld{&dispatcher, &broadphase, &config};
+    FixedWorld fixedWorld{&dispatcher, &broadphase, &config};
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // by slot; null when free
     // What the catch-up compares, by the same slot; a free slot has no transform.
@@ -690,12 +711,14 @@ struct PhysicsWorld::Impl {
 
         // Moved again before the step: the world looks for its partners itself.
         e.fixedNew = false;
+        bool bounded = false;  // its proxy has its bounds already
         if (!e.placed || trigger != e.trigger || body != e.body) {
             if (e.placed) detach(e);
             e.trigger = trigger;
             e.geometry = detail::scaledGeometry(desc, scale);
             e.shape = makeShape(e.geometry);
             attach(e, body);
+            bounded = e.home == &fixedWorld;
         } else if (shapeChanged) {
             e.geometry = detail::scaledGeometry(desc, scale);
             std::unique_ptr<btCollisionShape> old = std::move(e.shape);
@@ -714,7 +737,7 @@ struct PhysicsWorld::Impl {
                 e.object->setRestitution(e.material.bounciness);
             }
             e.object->setWorldTransform(toBt(e.position, e.rotation));
-            e.home->updateSingleAabb(e.object.get());
+            if (!bounded) e.home->updateSingleAabb(e.object.get());
             e.object->setUserIndex3(stepStamp());
             if (wasSolidStatic && !e.trigger && oldPosition != e.position) {
                 // Something may be asleep on it.
