@@ -217,6 +217,11 @@ struct ColliderEntry {
     // A fixed box whose Bullet object was made since the last step: the
     // broadphase notes its partners (PairFilter) as it makes the proxy.
     bool fixedNew = false;
+    bool fixed = false;  // a box without a body: its pairs with its kind are the world's
+    // A fixed trigger box switched on among many, with no body near it: its
+    // Bullet object waits for the next catch-up, which most of the board's
+    // probes never see (they switch off inside their first enter).
+    bool waiting = false;
 
     bool trigger = false;
     ColliderShape desc;
@@ -501,6 +506,7 @@ struct PhysicsWorld::Impl {
     const ColliderEntry* plainEntry(const Ref<Collider>& ref, uint32_t id) const {
         if (!registered(ref, id)) return nullptr;
         const ColliderEntry* e = entryOf(*ref.get());
+        if (e && e->waiting) return e;
         return e && e->object && e->object->getUserIndex() == kTagCollider ? e : nullptr;
     }
 
@@ -548,6 +554,14 @@ struct PhysicsWorld::Impl {
     // Slots of box colliders without a body caught up since the last step:
     // the step finds their pairs with each other (collectFixedPairs).
     std::vector<uint32_t> fixedQueue;
+    bool batchSync = false;                // this catch-up switches on many colliders
+    std::vector<uint32_t> waitingScratch;  // slots that may wait, until the catch-up decides
+    std::vector<std::pair<uint32_t, uint32_t>> waitingList;  // slot and id of those that wait
+    struct Waiting {
+        ColliderEntry* e;
+        btVector3 lo, hi;
+    };
+    std::vector<Waiting> waitScratch;
     size_t seenThisScan = 0;
     std::vector<uint64_t> exitsScratch;
     std::vector<std::pair<uint64_t, Contact*>> entersScratch;
@@ -652,9 +666,14 @@ struct PhysicsWorld::Impl {
         }
         e.body = nullptr;
         e.placed = false;
+        e.waiting = false;
+        e.fixed = false;
     }
 
-    void attach(ColliderEntry& e, BodyEntry* body) {
+    // `mayWait`: a fixed trigger box may leave its Bullet object for later
+    // (see ColliderEntry::waiting); the catch-up decides once every collider
+    // is where it will be for the step.
+    void attach(ColliderEntry& e, BodyEntry* body, bool mayWait = false) {
         e.body = body;
         if (body && !e.trigger) {
             e.part = static_cast<int>(body->parts.size());
@@ -662,6 +681,19 @@ struct PhysicsWorld::Impl {
             body->compoundDirty = true;
             computeLocal(e, e.localPosition, e.localRotation);
         } else {
+            e.fixed = !body && e.desc.type == ColliderShape::Type::Box;
+            if (e.fixed && e.trigger && mayWait) {
+                e.waiting = true;
+                waitingScratch.push_back(e.slot);
+            } else {
+                placeObject(e, body);
+            }
+        }
+        e.placed = true;
+    }
+
+    void placeObject(ColliderEntry& e, BodyEntry* body) {
+        {
             auto obj = std::make_unique<btCollisionObject>();
             obj->setCollisionShape(e.shape.get());
             int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -678,15 +710,70 @@ struct PhysicsWorld::Impl {
             obj->forceActivationState(ISLAND_SLEEPING);
             int group = e.trigger ? kGroupTrigger : kGroupStatic;
             const int mask = e.trigger ? kGroupAll : (kGroupDynamic | kGroupTrigger);
-            e.fixedNew = !body && e.desc.type == ColliderShape::Type::Box;
-            if (e.fixedNew) group |= kGroupFixedBox;
+            e.fixedNew = e.fixed;
+            if (e.fixed) group |= kGroupFixedBox;
             // Colliders without a body never move on their own: they stay out of
             // the stepped world, whose per-step passes walk every object in it.
             e.home = body ? static_cast<btCollisionWorld*>(&world) : &fixedWorld;
             e.home->addCollisionObject(obj.get(), group, mask);
             e.object = std::move(obj);
         }
-        e.placed = true;
+    }
+
+    // Gives the fixed boxes that waited their Bullet objects: their pairs with
+    // each other are known and resting; Bullet's pairs with bodies start now.
+    void placeWaiting() {
+        for (const auto& [slot, id] : waitingList) {
+            ColliderEntry* e = liveEntry(slot, id);
+            if (!e || !e->waiting) continue;
+            e->waiting = false;
+            placeObject(*e, nullptr);
+            e->fixedNew = false;
+            e->home->updateSingleAabb(e->object.get());
+        }
+        waitingList.clear();
+    }
+
+    // Of the boxes that may wait, those near a body or a trigger on one get
+    // their Bullet object now, so that Bullet sees the pair in this step.
+    void settleWaiting() {
+        if (waitingScratch.empty()) return;
+        std::vector<std::pair<btVector3, btVector3>> near;
+        const float dt = scene.time().fixedDeltaTime;
+        const btCollisionObjectArray& moving = world.getCollisionObjectArray();
+        for (int i = 0; i < moving.size(); ++i) {
+            const btBroadphaseProxy* p = moving[i]->getBroadphaseHandle();
+            if (!p) continue;
+            const auto* rb = btRigidBody::upcast(moving[i]);
+            const float reach = 0.1f + (rb ? rb->getLinearVelocity().length() * dt : 0.0f);
+            const btVector3 pad(reach, reach, reach);
+            near.emplace_back(p->m_aabbMin - pad, p->m_aabbMax + pad);
+        }
+        for (uint32_t slot : waitingScratch) {
+            ColliderEntry& e = *colliders[slot];
+            if (!e.waiting) continue;
+            btVector3 lo, hi;
+            fixedBounds(e, lo, hi);
+            bool close = false;
+            for (const auto& [nlo, nhi] : near)
+                close = close || TestAabbAgainstAabb2(lo, hi, nlo, nhi);
+            if (close) {
+                e.waiting = false;
+                placeObject(e, nullptr);
+            } else {
+                waitingList.emplace_back(e.slot, e.id);
+            }
+        }
+        waitingScratch.clear();
+    }
+
+    // A fixed box's bounds as its proxy has them.
+    void fixedBounds(const ColliderEntry& e, btVector3& lo, btVector3& hi) const {
+        e.shape->getAabb(toBt(e.position, e.rotation), lo, hi);
+        const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold,
+                            gContactBreakingThreshold);
+        lo -= pad;
+        hi += pad;
     }
 
     void syncCollider(ColliderEntry& e) {
@@ -717,8 +804,8 @@ struct PhysicsWorld::Impl {
             e.trigger = trigger;
             e.geometry = detail::scaledGeometry(desc, scale);
             e.shape = makeShape(e.geometry);
-            attach(e, body);
-            bounded = e.home == &fixedWorld;
+            attach(e, body, batchSync);
+            bounded = !e.object || e.home == &fixedWorld;
         } else if (shapeChanged) {
             e.geometry = detail::scaledGeometry(desc, scale);
             std::unique_ptr<btCollisionShape> old = std::move(e.shape);
@@ -1156,7 +1243,9 @@ struct PhysicsWorld::Impl {
 
     void sync() {
         flushGone();
-        if (pendingAdds >= kBatchAdds && !pairsDeferred) {
+        placeWaiting();
+        batchSync = pendingAdds >= kBatchAdds;
+        if (batchSync && !pairsDeferred) {
             broadphase.m_deferedcollide = true;
             pairsDeferred = true;
         }
@@ -1200,6 +1289,7 @@ struct PhysicsWorld::Impl {
             if (b->compoundDirty) rebuildCompound(*b);
             applyPending(*b, dt);
         }
+        settleWaiting();
         for (auto& j : joints) {
             if (j) syncJoint(*j, dt);
         }
@@ -1369,17 +1459,38 @@ struct PhysicsWorld::Impl {
             const bool fresh = e->fixedNew;
             e->fixedNew = false;
             if (fresh || !isFixedBox(*e)) continue;
-            const btBroadphaseProxy* proxy = e->object->getBroadphaseHandle();
+            btVector3 lo, hi;
+            if (e->waiting) {
+                fixedBounds(*e, lo, hi);
+                waitScratch.push_back({e, lo, hi});
+            } else {
+                lo = e->object->getBroadphaseHandle()->m_aabbMin;
+                hi = e->object->getBroadphaseHandle()->m_aabbMax;
+            }
+            // The tree holds every box with an object; those that wait are not
+            // in it and meet each other below.
             candidates.clear();
             AabbCollector cb;
             cb.out = &candidates;
-            broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, cb);
+            broadphase.aabbTest(lo, hi, cb);
             for (const btCollisionObject* o : candidates) {
                 if (o == e->object.get() || o->getUserIndex() != kTagCollider) continue;
                 testFixedPair(*e, *static_cast<ColliderEntry*>(o->getUserPointer()));
             }
         }
         fixedQueue.clear();
+        // The waiting boxes among themselves: sweep along x.
+        std::sort(waitScratch.begin(), waitScratch.end(),
+                  [](const Waiting& a, const Waiting& b) { return a.lo.x() < b.lo.x(); });
+        for (size_t i = 0; i < waitScratch.size(); ++i) {
+            const Waiting& a = waitScratch[i];
+            for (size_t j = i + 1; j < waitScratch.size() && waitScratch[j].lo.x() <= a.hi.x();
+                 ++j) {
+                const Waiting& b = waitScratch[j];
+                if (TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi)) testFixedPair(*a.e, *b.e);
+            }
+        }
+        waitScratch.clear();
     }
 
     ColliderEntry* liveEntry(uint32_t slot, uint32_t id) const {
@@ -1389,19 +1500,21 @@ struct PhysicsWorld::Impl {
 
     void testFixedPair(ColliderEntry& a, ColliderEntry& b) {
         if (!isFixedBox(a) || !isFixedBox(b) || (!a.trigger && !b.trigger)) return;
-        if (a.object->getUserIndex2() == b.object->getUserIndex2()) return;  // one owner
+        if (ownerOf(a) == ownerOf(b)) return;
         const float gap = detail::boxGap(boxOf(a), boxOf(b));
         if (gap <= 0.0f) notePair(&a, &b, gap, nullptr);
     }
 
-    static bool isFixedBox(const ColliderEntry& e) {
-        return e.object && e.object->getBroadphaseHandle() &&
-               (e.object->getBroadphaseHandle()->m_collisionFilterGroup & kGroupFixedBox) != 0;
+    // What Bullet's user index 2 holds for a fixed box: its object's handle.
+    static uint32_t ownerOf(const ColliderEntry& e) {
+        return e.collider->gameObject().handleId().index;
     }
+
+    static bool isFixedBox(const ColliderEntry& e) { return e.fixed && (e.object || e.waiting); }
 
     // A box collider as Bullet holds it: its object's pose, its shape's extents.
     static detail::OrientedBox boxOf(const ColliderEntry& e) {
-        const btTransform& t = e.object->getWorldTransform();
+        const btTransform t = toBt(e.position, e.rotation);  // as its object has it
         const auto& shape = static_cast<const btBoxShape&>(*e.shape);
         detail::OrientedBox box;
         box.centre = toGlm(t.getOrigin());

@@ -641,3 +641,70 @@ INSTANTIATE_TEST_SUITE_P(Physics, FixedPairEdges,
                                            EdgeCase{"TurnedBox",
                                                     glm::normalize(quat(0.9f, 0.2f, 0.3f, 0.1f))}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// When hundreds of probes switch on at once, those far from any body wait for
+// their Bullet objects until the next catch-up. A body standing on a probe at
+// that moment still meets it in the same step, and a probe that stays on is
+// met by a body that walks onto it later.
+TEST(Contacts, ProbesSwitchedOnTogetherMeetBodiesNowAndLater) {
+    constexpr int kSide = 12;  // 576 probes: enough to switch on as a batch
+    Headless h;
+    std::vector<GameObject*> probes;
+    GameObject* stander = nullptr;
+    GameObject* walker = nullptr;
+    h.load([&](Scene& s) {
+        const vec3 offsets[4] = {{-2, 0, 0}, {2, 0, 0}, {0, 0, 2}, {0, 0, -2}};
+        for (int r = 0; r < kSide; ++r) {
+            for (int c = 0; c < kSide; ++c) {
+                GameObject& tile = box(s, "tile", {c * 2.0f, 0, r * 2.0f}, {1.9f, 1, 1.9f}, true);
+                tile.setTag("Ground");
+                for (const vec3& o : offsets) {
+                    GameObject& p = box(s, "probe", o + vec3(0, 0.5f, 0), vec3(0.4f), true, &tile);
+                    p.addComponent<GroundProbe>();
+                    p.setActive(false);
+                    probes.push_back(&p);
+                }
+            }
+        }
+        const auto body = [&](const char* name, vec3 at) {
+            GameObject& o = s.createObject(name);
+            o.transform().setPosition(at);
+            o.addComponent<Rigidbody>().setKinematic(true);
+            o.addComponent<BoxCollider>(vec3(0.3f));
+            o.addComponent<ContactLog>();
+            return &o;
+        };
+        stander = body("stander", {4, 0.5f, 4});  // where four probes land
+        walker = body("walker", {100, 0.5f, 100});
+    });
+    h.frames(3);
+    for (GameObject* p : probes) p->setActive(true);
+    const long before = h.scene.time().fixedStepCount;
+    while (h.scene.time().fixedStepCount == before) h.frame();
+    const ContactLog& standerLog = *stander->getComponent<ContactLog>();
+    EXPECT_EQ(standerLog.count("enter", "probe"), 4);
+    EXPECT_EQ(standerLog.count("exit", "probe"), 4);  // they switched off on the ground
+    for (const auto& e : standerLog.events) {
+        if (e.other == "probe") {
+            EXPECT_EQ(e.step, before) << e.kind;
+        }
+    }
+
+    // The probes off the edge of the grid stay on; walk onto one.
+    GameObject* edge = nullptr;
+    for (GameObject* p : probes) {
+        if (p->activeSelf()) edge = p;
+    }
+    ASSERT_NE(edge, nullptr);
+    walker->transform().setPosition(edge->transform().position());
+    const long moved = h.scene.time().fixedStepCount;
+    while (h.scene.time().fixedStepCount == moved) h.frame();
+    const ContactLog& walkerLog = *walker->getComponent<ContactLog>();
+    ASSERT_EQ(walkerLog.transitions(), Strings{"enter:probe"});
+    EXPECT_EQ(walkerLog.events[0].step, moved);
+    // And a ray finds the edge probes as soon as they are on.
+    const auto hit =
+        world(h.scene).raycast({edge->transform().position() + vec3(0, 5, 0), {0, -1, 0}});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, edge->getComponent<BoxCollider>());
+}
