@@ -14,7 +14,7 @@
 
 namespace app {
 
-void dumpState(eng::Scene& /*scene*/, const std::filesystem::path& file) {
+void dumpState(const eng::Scene& /*scene*/, const std::filesystem::path& file) {
     nlohmann::json j = nlohmann::json::object();
     const game::GameManager* gm = game::GameManager::Instance;
     if (gm) {

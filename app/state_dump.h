@@ -12,6 +12,6 @@ namespace app {
 // tile and position, the steps, the stock by item name, the owned dice, the lit
 // tiles and each objective's state. Throws std::runtime_error when the file
 // cannot be written.
-void dumpState(eng::Scene& scene, const std::filesystem::path& file);
+void dumpState(const eng::Scene& scene, const std::filesystem::path& file);
 
 }  // namespace app

@@ -13,7 +13,7 @@
 
 namespace game {
 
-TreeFall* TreeFall::fell(Tree& tree, eng::vec3 from) {
+TreeFall* TreeFall::fell(const Tree& tree, eng::vec3 from) {
     // What still stands: the pieces a felled tree loses, and a palm's leaves.
     std::vector<eng::GameObject*> standing;
     for (size_t i = 0; i + 1 < tree.parts.size(); ++i) {

@@ -26,7 +26,7 @@ class TreeFall : public eng::Component {
 
     // Copies what is still standing of `tree` and sets it falling across the
     // line from `from`; nullptr when nothing of it stands.
-    static TreeFall* fell(Tree& tree, eng::vec3 from);
+    static TreeFall* fell(const Tree& tree, eng::vec3 from);
 
     void start() override;
     void update() override;

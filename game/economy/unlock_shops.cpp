@@ -24,7 +24,7 @@
 namespace game {
 
 namespace {
-void showOwed(Supplies& owed) {
+void showOwed(const Supplies& owed) {
     if (eng::Text* t = owed.mainText.get()) t->setText(std::to_string(owed.TotalItems));
 }
 }  // namespace

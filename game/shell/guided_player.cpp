@@ -78,14 +78,14 @@ bool pressable(const eng::Button* b) {
     return b && b->acceptsPointer();
 }
 
-eng::Button* buttonNamed(eng::GameObject& menu, std::string_view name) {
+eng::Button* buttonNamed(const eng::GameObject& menu, std::string_view name) {
     for (eng::Button* b : menu.getComponentsInChildren<eng::Button>()) {
         if (b->gameObject().name() == name) return b;
     }
     return nullptr;
 }
 
-eng::Button* closeButton(eng::GameObject& menu) {
+eng::Button* closeButton(const eng::GameObject& menu) {
     return buttonNamed(menu, "Close");
 }
 

@@ -48,7 +48,7 @@ void SuccessCanvas::MoveToNextLevel() {
     Extensions::Wait(*ui, 0.02f, [ui] { ui->HomeScreenLoad(); });
 }
 
-void SuccessCanvas::SetValuesOriginal(eng::RectTransform& from) {
+void SuccessCanvas::SetValuesOriginal(const eng::RectTransform& from) {
     UiManager::setTotalCoins(UiManager::TotalCoins() + finalCoins);
     const UiManager* ui = UiManager::Instance;
     const PlayCanvas* pc = ui ? ui->allCanvas.playArea.get() : nullptr;

@@ -38,7 +38,7 @@ class SuccessCanvas : public eng::Component {
     void MoveToNextLevel();
 
     // Flies the reward in from a screen element to the coin total.
-    void SetValuesOriginal(eng::RectTransform& from);
+    void SetValuesOriginal(const eng::RectTransform& from);
 };
 
 }  // namespace game
