@@ -63,13 +63,20 @@ uint64_t seedFor(const AppOptions& o) {
 struct Session {
     Recorder* recorder = nullptr;
     const Recording* replay = nullptr;
+    // Where the renderer keeps its linked shaders: beside the saved progress,
+    // none when the progress is not on disk.
+    std::filesystem::path programCache;
 };
 
 void runHeadless(eng::Scene& scene, const AppOptions& o, std::ostream& out, FrameStats& stats,
                  const Session& session) {
     // Made first so that a machine without offscreen GL fails before the run.
     std::unique_ptr<eng::OffscreenRenderer> offscreen;
-    if (!o.screenshot.empty()) offscreen = std::make_unique<eng::OffscreenRenderer>();
+    if (!o.screenshot.empty()) {
+        eng::RendererOptions renderer;
+        renderer.programCache = session.programCache;
+        offscreen = std::make_unique<eng::OffscreenRenderer>(renderer);
+    }
 
     scene.input().setScreenSize(eng::vec2(o.width, o.height));
     scene.load(playedScene(o.island, o.testScene));
@@ -150,6 +157,7 @@ void runWindowed(eng::Scene& scene, const AppOptions& o, FrameStats& stats,
             if (s.lastRenderSeconds() > 0.0) stats.addRender(s.lastRenderSeconds());
         };
     }
+    d.renderer.programCache = session.programCache;
     d.window.width = o.width;
     d.window.height = o.height;
     d.mute = o.mute;
@@ -205,6 +213,7 @@ int runStepstone(const AppOptions& given, std::ostream& err, std::ostream& out) 
             options.height = replay->height;
         }
         const uint64_t seed = replay ? replay->seed : seedFor(options);
+        std::filesystem::path programCache;
         eng::Scene scene(seed);
         auto& store = scene.system<eng::KeyValueStore>();
         if (replay) {
@@ -228,6 +237,7 @@ int runStepstone(const AppOptions& given, std::ostream& err, std::ostream& out) 
         } else {
             const std::filesystem::path save = savePath(options);
             store.open(save);
+            programCache = save.parent_path() / "shaders";
             if (options.reset) store.clear();
             // Progression events go beside the saved progress.
             scene.system<eng::Analytics>().setDataFolder(save.parent_path());
@@ -262,7 +272,7 @@ int runStepstone(const AppOptions& given, std::ostream& err, std::ostream& out) 
             recorder = std::make_unique<Recorder>(options.record, header);
             recorder->attach(scene);
         }
-        const Session session{recorder.get(), replay ? &*replay : nullptr};
+        const Session session{recorder.get(), replay ? &*replay : nullptr, programCache};
         FrameStats stats;
         try {
             if (options.headless) {

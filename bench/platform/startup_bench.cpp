@@ -24,12 +24,19 @@ extern char** environ;
 
 namespace {
 
-pid_t spawn(std::vector<std::string>& args) {
+// With `cold`, the GL driver's own shader cache is switched off for the child.
+pid_t spawn(std::vector<std::string>& args, bool cold = false) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    if (cold) env.emplace_back("MESA_SHADER_CACHE_DISABLE=true");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
     return pid;
 }
 
@@ -38,8 +45,8 @@ bool succeeded(int status) {
 }
 
 // Runs the program to completion; false when it failed.
-bool runProgram(std::vector<std::string> args) {
-    const pid_t pid = spawn(args);
+bool runProgram(std::vector<std::string> args, bool cold = false) {
+    const pid_t pid = spawn(args, cold);
     int status = 0;
     return pid > 0 && waitpid(pid, &status, 0) == pid && succeeded(status);
 }
@@ -48,8 +55,8 @@ bool runProgram(std::vector<std::string> args) {
 // The kernel's own maximum (wait4) would start from this benchmark's memory,
 // which the child shares until it execs, so read the child's high-water mark
 // from /proc instead, every millisecond until it exits.
-double peakMemoryMb(std::vector<std::string> args) {
-    const pid_t pid = spawn(args);
+double peakMemoryMb(std::vector<std::string> args, bool cold = false) {
+    const pid_t pid = spawn(args, cold);
     if (pid <= 0) return -1.0;
     const std::string status = "/proc/" + std::to_string(pid) + "/status";
     long peakKb = 0;
@@ -73,10 +80,13 @@ std::filesystem::path scratch(const char* name) {
 }
 
 // The whole program: start, build the island, one frame, render it offscreen,
-// write the PNG, exit. Argument 1 adds the screenshot; 0 stops after one
-// simulated frame with nothing rendered.
+// write the PNG, exit. Argument 0 stops after one simulated frame with nothing
+// rendered; 1 adds the screenshot, with the shaders kept from the run before
+// (the game's program binaries and the driver's own cache); 2 starts cold,
+// with neither.
 void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     const bool render = state.range(0) != 0;
+    const bool cold = state.range(0) == 2;
     const std::string save = scratch("progress.db").string();
     std::vector<std::string> args = {STEPSTONE_BINARY, "--headless", "--frames", "1",
                                      "--size",         "720x1280",   "--save",   save};
@@ -84,13 +94,21 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
         args.push_back("--screenshot");
         args.push_back(scratch("first.png").string());
     }
+    const std::filesystem::path shaders = std::filesystem::path(save).parent_path() / "shaders";
+    if (render && !cold) runProgram(args);  // the run that keeps the shaders
     for (auto _ : state) {
-        if (!runProgram(args)) {
+        if (cold) {
+            state.PauseTiming();
+            std::filesystem::remove_all(shaders);
+            state.ResumeTiming();
+        }
+        if (!runProgram(args, cold)) {
             state.SkipWithError("stepstone failed");
             return;
         }
     }
-    state.counters["peak_rss_MB"] = peakMemoryMb(args);
+    if (cold) std::filesystem::remove_all(shaders);
+    state.counters["peak_rss_MB"] = peakMemoryMb(args, cold);
     std::filesystem::remove_all(std::filesystem::path(save).parent_path());
     state.counters["nproc"] = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
 }
@@ -98,6 +116,7 @@ BENCHMARK(BM_ProcessStartToFirstFrame)
     ->ArgName("screenshot")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);

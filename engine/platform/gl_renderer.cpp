@@ -361,6 +361,8 @@ Fingerprint fingerprintOf(const Texture& t) {
 }
 
 struct MeshEntry {
+    const Mesh* source = nullptr;  // as met in the current frame
+    bool known = false;            // checked and measured; uploaded once `vao` is set
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
@@ -447,6 +449,7 @@ struct GlRenderer::Impl {
     GlProgram ui;
     GlProgram particle;
     GlProgram smooth;  // made on first use
+    GlProgramCache programCache;
 
     struct WorldUniforms {
         GLint viewProjection, tint, unlit, frontOnly, texture, coverage, shadowMap, shadows,
@@ -494,7 +497,7 @@ struct GlRenderer::Impl {
     // Draws the smoothed picture into `target`, which has the picture's size.
     void smoothInto(GLuint target) {
         if (!smooth.id()) {
-            smooth = GlProgram("edge smoothing", kSmoothVertex, kSmoothFragment);
+            smooth = GlProgram("edge smoothing", kSmoothVertex, kSmoothFragment, &programCache);
             smoothPicture = smooth.uniform("uPicture");
         }
         glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -554,7 +557,7 @@ struct GlRenderer::Impl {
     std::vector<UiVertex> uiVertices;
     std::vector<ParticleVertex> particleVertices;
 
-    explicit Impl(RendererOptions o) : options(o) {
+    explicit Impl(RendererOptions o) : options(o), programCache(options.programCache) {
         const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const std::string renderer = name ? name : "";
         for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"}) {
@@ -577,12 +580,14 @@ struct GlRenderer::Impl {
         mapSize = options.shadowMapSize < 0 ? (software ? 1024 : 2048) : options.shadowMapSize;
         if (taps != 1 && taps != 4) taps = 9;
 
-        world = GlProgram("world", kWorldVertex,
-                          "#define SHADOW_TAPS " + std::to_string(taps) + "\n" + kWorldFragment);
-        shadow = GlProgram("shadow", kShadowVertex, kShadowFragment);
-        sky = GlProgram("sky", kSkyVertex, kSkyFragment);
-        ui = GlProgram("interface", kUiVertex, kUiFragment);
-        particle = GlProgram("particle", kParticleVertex, kParticleFragment);
+        GlProgramCache* cache = &programCache;
+        world =
+            GlProgram("world", kWorldVertex,
+                      "#define SHADOW_TAPS " + std::to_string(taps) + "\n" + kWorldFragment, cache);
+        shadow = GlProgram("shadow", kShadowVertex, kShadowFragment, cache);
+        sky = GlProgram("sky", kSkyVertex, kSkyFragment, cache);
+        ui = GlProgram("interface", kUiVertex, kUiFragment, cache);
+        particle = GlProgram("particle", kParticleVertex, kParticleFragment, cache);
 
         const GLuint w = world.id();
         wu = {glGetUniformLocation(w, "uViewProjection"),
@@ -808,16 +813,22 @@ struct GlRenderer::Impl {
         return h;
     }
 
+    // The mesh's record for this frame: checked and measured on first sight
+    // (or when it changed); its data goes to the GL only when something draws
+    // it, so what is culled from every view costs no upload.
     MeshEntry* meshEntry(const Mesh& mesh) {
         MeshEntry& e = meshes[&mesh];
         // Checked once a frame: a mesh does not change while a frame is drawn.
-        if (e.vao && e.lastUsed == frameNumber) return e.count > 0 ? &e : nullptr;
+        if (e.known && e.lastUsed == frameNumber) return e.count > 0 ? &e : nullptr;
         const Fingerprint key = fingerprintOf(mesh);
         e.lastUsed = frameNumber;
-        if (e.vao && e.key == key) return e.count > 0 ? &e : nullptr;
+        e.source = &mesh;
+        if (e.known && e.key == key) return e.count > 0 ? &e : nullptr;
         if (e.vao) releaseMesh(e);
         e.lastUsed = frameNumber;
+        e.source = &mesh;
         e.key = key;
+        e.known = true;
         if (mesh.vertices.empty()) return nullptr;
         const size_t n = mesh.vertices.size();
         for (uint32_t index : mesh.indices) {
@@ -828,11 +839,23 @@ struct GlRenderer::Impl {
                                     " but only " + std::to_string(n) + " vertices");
             }
         }
+        e.indexed = !mesh.indices.empty();
+        e.count = static_cast<GLsizei>(e.indexed ? mesh.indices.size() : n);
+        e.boundsMin = mesh.boundsMin();
+        e.boundsMax = mesh.boundsMax();
+        return e.count > 0 ? &e : nullptr;
+    }
+
+    // Sends a mesh met in this frame to the GL, once.
+    void upload(MeshEntry& e) {
+        if (e.vao) return;
+        const Mesh& mesh = *e.source;
         glGenVertexArrays(1, &e.vao);
         glGenBuffers(1, &e.vbo);
         glBindVertexArray(e.vao);
         glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Vertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
                      mesh.vertices.data(), GL_STATIC_DRAW);
         const GLsizei vs = sizeof(Vertex);
         glEnableVertexAttribArray(0);
@@ -847,23 +870,15 @@ struct GlRenderer::Impl {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
-        if (!mesh.indices.empty()) {
+        if (e.indexed) {
             glGenBuffers(1, &e.ibo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                          static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                          mesh.indices.data(), GL_STATIC_DRAW);
-            e.count = static_cast<GLsizei>(mesh.indices.size());
-            e.indexed = true;
-        } else {
-            e.count = static_cast<GLsizei>(n);
-            e.indexed = false;
         }
         glBindVertexArray(0);
-        e.boundsMin = mesh.boundsMin();
-        e.boundsMax = mesh.boundsMax();
         ++stats.meshUploads;
-        return e.count > 0 ? &e : nullptr;
     }
 
     // Binds the texture to the current unit and tells the bound program's
@@ -955,14 +970,14 @@ struct GlRenderer::Impl {
     // ---- World geometry --------------------------------------------------------------
 
     struct Visible {
-        const MeshEntry* mesh;
+        MeshEntry* mesh;
         const Material* material;
         const mat4* model;
         float depth;  // along the view axis, for sorting
     };
 
     struct Batch {
-        const MeshEntry* mesh;
+        MeshEntry* mesh;
         const Material* material;
         size_t first;  // into `instances`
         size_t count;
@@ -1010,6 +1025,7 @@ struct GlRenderer::Impl {
     }
 
     void drawBatch(const Batch& b, bool shadowPass) {
+        upload(*b.mesh);
         glBindVertexArray(b.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         const size_t base = b.first * sizeof(InstanceData);
@@ -1076,7 +1092,7 @@ struct GlRenderer::Impl {
         float zMin = kFloatMax, zMax = -kFloatMax;
         for (const DrawItem& item : frame.items) {
             if (!item.mesh || !inMask(main.cullingMask, item.layer)) continue;
-            const MeshEntry* e = meshEntry(*item.mesh);
+            MeshEntry* e = meshEntry(*item.mesh);
             if (!e) continue;
             vec3 c, ext;
             worldBox(item.model, e->boundsMin, e->boundsMax, c, ext);
@@ -1217,7 +1233,7 @@ struct GlRenderer::Impl {
                 ++stats.itemsCulled;
                 continue;
             }
-            const MeshEntry* e = meshEntry(*item.mesh);
+            MeshEntry* e = meshEntry(*item.mesh);
             if (!e) continue;
             vec3 c, ext;
             worldBox(item.model, e->boundsMin, e->boundsMax, c, ext);
@@ -1514,6 +1530,9 @@ int GlRenderer::shadowMapSize() const {
 }
 bool GlRenderer::softwareRasteriser() const {
     return impl_->software;
+}
+const ProgramCacheCounts& GlRenderer::programCacheCounts() const {
+    return impl_->programCache.counts();
 }
 size_t GlRenderer::cachedMeshes() const {
     return impl_->meshes.size();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 
 #include "engine/platform/pixel_image.h"
+#include "engine/platform/program_cache_counts.h"
 #include "engine/view/render_frame.h"
 
 namespace eng {
@@ -23,6 +25,9 @@ struct RendererOptions {
     // for software rasterisers, which get no multisampling.
     int edgeSmoothing = -1;
     float shadowDistance = 90.0f;  // shadows fall within this distance of the main camera
+    // Where the linked shader programs are kept between starts (the driver's
+    // binaries); empty keeps nothing.
+    std::filesystem::path programCache;
 };
 
 // Counts for the last drawn frame.
@@ -69,6 +74,8 @@ class GlRenderer {
     bool edgeSmoothing() const;
     int shadowMapSize() const;
     bool softwareRasteriser() const;
+    // Where the shader programs came from at the start.
+    const ProgramCacheCounts& programCacheCounts() const;
     size_t cachedMeshes() const;
     size_t cachedTextures() const;
 

@@ -1,7 +1,6 @@
 #include "engine/ui/font.h"
 
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 // The one place the stb implementations are compiled.
@@ -18,9 +17,17 @@ struct Font::Face {
 };
 
 Font::Font(const std::string& path) : path_(path), face_(std::make_unique<Face>()) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw std::runtime_error("font file not found or unreadable: " + path);
-    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read at its size in one go: kept for the font's life, with no spare room.
+    const std::streamoff size = in.tellg();
+    if (size > 0) {
+        bytes_.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(bytes_.data()), size)) {
+            throw std::runtime_error("font file not found or unreadable: " + path);
+        }
+    }
     const int offset = bytes_.empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&face_->info, bytes_.data(), offset)) {
         throw std::runtime_error("not a TrueType font: " + path);

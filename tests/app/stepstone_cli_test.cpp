@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <stb/stb_image.h>
 
@@ -58,6 +59,23 @@ TEST_F(Stepstone, AHeadlessScreenshotIsAPictureOfTheAskedSize) {
     stbi_image_free(pixels);
     // Sky, sea, tiles, props and the interface: far more than a cleared screen.
     EXPECT_GT(colours.size(), 50u);
+}
+
+TEST_F(Stepstone, ShadersAreKeptBesideTheSavedProgressAndADamagedOneIsMadeAgain) {
+    skipWithoutOffscreenGl();
+    const fs::path shot = dir / "shot.png";
+    const std::string args =
+        "--headless --frames 1 --size 60x100 --screenshot '" + shot.string() + "'";
+    ASSERT_EQ(run(args).status, 0);
+    const fs::path shaders = dir / "data" / "stepstone" / "shaders";
+    std::vector<fs::path> kept;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(shaders, ec)) kept.push_back(e.path());
+    if (kept.empty()) GTEST_SKIP() << "this GL keeps no program binaries";
+    for (const fs::path& p : kept) std::ofstream(p, std::ios::trunc) << "garbage";
+    const Outcome again = run(args);
+    ASSERT_EQ(again.status, 0) << again.err;
+    for (const fs::path& p : kept) EXPECT_GT(fs::file_size(p), 100u) << p;
 }
 
 TEST_F(Stepstone, TheWindowedLoopRunsAndCapturesWhereSdlHasAnOffscreenDriver) {

@@ -142,6 +142,28 @@ TEST_F(Render, AnEditedMeshIsUploadedAgainOnlyWhenTouched) {
     EXPECT_EQ(stats().meshUploads, 1);
 }
 
+TEST_F(Render, AMeshIsUploadedOnlyOnceSomethingDrawsIt) {
+    // One box in view, one behind the camera that casts no shadow: only the
+    // first is sent, until the camera turns round to the other.
+    const Mesh front = makeBox(vec3(1.0f));
+    const Mesh behind = makeBox(vec3(1.0f));
+    const MaterialPtr red = makeMaterial("red", vec4(1, 0, 0, 1));
+    red->unlit = true;
+    RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+    f.items.push_back(item(front, *red));
+    f.items.push_back(item(behind, *red, vec3(0, 0, 12)));
+    f.items[1].castsShadow = false;
+    render(f);
+    EXPECT_EQ(stats().meshUploads, 1);
+    EXPECT_EQ(stats().itemsCulled, 1);
+    RenderFrame back = looking({0, 0, 5}, {0, 0, 12});
+    back.items = f.items;
+    EXPECT_TRUE(isColour(centre(render(back)), vec4(1, 0, 0, 1)));
+    EXPECT_EQ(stats().meshUploads, 1);
+    render(f);
+    EXPECT_EQ(stats().meshUploads, 0);
+}
+
 TEST_F(Render, EitherWindingIsDrawnAndLitTheSame) {
     const Mesh box = makeBox(vec3(1.0f));
     Mesh flipped = box;
