@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/island_scene.h"
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/canvas.h"
@@ -21,18 +22,8 @@
 
 namespace content {
 
-using eng::GameObject;
-using eng::vec2;
-using eng::vec3;
-using eng::vec4;
-
 namespace {
 
-constexpr vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr vec4 kShade{0.0f, 0.0f, 0.0f, 0.55f};
-constexpr vec4 kGold{1.0f, 0.80f, 0.20f, 1.0f};
-constexpr vec4 kTrack{0.08f, 0.08f, 0.12f, 0.9f};
-constexpr vec4 kGo{0.36f, 0.74f, 0.30f, 1.0f};
 // World units per canvas unit: the panel reads from the board's camera.
 constexpr float kUnit = 0.02f;
 constexpr vec2 kPanelSize{340.0f, 210.0f};
@@ -83,38 +74,44 @@ void buildConverter(IslandContext& ctx) {
     shop.Tpoint = &stand;
 
     GameObject& name = worldCanvas(s, "Name", *building, {0.0f, 6.5f, 0.0f}, {300.0f, 90.0f});
-    uiPicture(s, "Plate", name, {0.0f, 0.0f}, {300.0f, 90.0f}, sprites.roundedRect(), kShade).type =
-        eng::Image::Type::Sliced;
-    uiLabel(s, "Text", name, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 90.0f}, at->name, 52.0f, kWhite);
+    uiPicture(s, "Plate", name, {0.0f, 0.0f}, {300.0f, 90.0f}, sprites.roundedRect(),
+              palette::kShadeDeep)
+        .type = eng::Image::Type::Sliced;
+    uiLabel(s, "Text", name, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 90.0f}, at->name, 52.0f,
+            palette::kWhite);
     shop.nameCanvas = &name;
 
     GameObject& converter = s.createObject("Converter", building);
     shop.converter = &converter;
     GameObject& panel = worldCanvas(s, "Panel", converter, {0.0f, 7.5f, 0.0f}, kPanelSize);
     panel.getComponent<eng::Canvas>()->worldUnitsPerUnit = kUnit;
-    uiPicture(s, "Plate", panel, {0.0f, 0.0f}, kPanelSize, sprites.roundedRect(), kShade).type =
-        eng::Image::Type::Sliced;
+    uiPicture(s, "Plate", panel, {0.0f, 0.0f}, kPanelSize, sprites.roundedRect(),
+              palette::kShadeDeep)
+        .type = eng::Image::Type::Sliced;
     // What a bundle gives and takes: "3 stone -> 1 iron", the counts following the slider.
     uiPicture(s, "GiveIcon", panel, {-120.0f, 45.0f}, {64.0f, 64.0f},
-              sprites.icon(iconOf(deal.give)), kWhite);
+              sprites.icon(iconOf(deal.give)), palette::kWhite);
     uiPicture(s, "Arrow", panel, {0.0f, 45.0f}, {48.0f, 48.0f},
-              sprites.arrow(eng::ArrowDirection::Right), kWhite);
+              sprites.arrow(eng::ArrowDirection::Right), palette::kWhite);
     uiPicture(s, "TakeIcon", panel, {60.0f, 45.0f}, {64.0f, 64.0f}, sprites.icon(iconOf(deal.take)),
-              kWhite);
+              palette::kWhite);
 
-    eng::Image& bar = uiPicture(s, "Bar", panel, kBarAt, {190.0f, 26.0f}, sprites.bar(), kTrack);
-    eng::Image& fill = uiPicture(s, "Fill", panel, kBarAt, {182.0f, 18.0f}, sprites.bar(), kGold);
+    eng::Image& bar =
+        uiPicture(s, "Bar", panel, kBarAt, {190.0f, 26.0f}, sprites.bar(), palette::kSliderTrack);
+    eng::Image& fill =
+        uiPicture(s, "Fill", panel, kBarAt, {182.0f, 18.0f}, sprites.bar(), palette::kGold);
     fill.type = eng::Image::Type::Filled;
     fill.fillMethod = eng::Image::FillMethod::Horizontal;
     fill.fillAmount = 0.0f;
     // The marker's x is set from the slider along the bar.
     GameObject& mark = uiElement(s, "Mark", panel, eng::vec2(0.5f),
                                  {game::SliderObj::kMarkStart, kBarAt.y}, {44.0f, 44.0f});
-    eng::Image& handle =
-        uiPicture(s, "Handle", mark, {0.0f, 0.0f}, {44.0f, 44.0f}, sprites.circle(), kWhite);
-    eng::Image& go = uiPicture(s, "Go", panel, kGoAt, {72.0f, 72.0f}, sprites.circle(), kGo);
+    eng::Image& handle = uiPicture(s, "Handle", mark, {0.0f, 0.0f}, {44.0f, 44.0f},
+                                   sprites.circle(), palette::kWhite);
+    eng::Image& go =
+        uiPicture(s, "Go", panel, kGoAt, {72.0f, 72.0f}, sprites.circle(), palette::kBuy);
     uiLabel(s, "GoText", go.gameObject(), {0.5f, 0.5f}, {0.0f, 0.0f}, {72.0f, 72.0f}, "Go", 34.0f,
-            kWhite);
+            palette::kWhite);
 
     GameObject& slideArea = atCanvasPoint(s, "SlideArea", panel, kBarAt);
     slideArea.setLayer(eng::Layer::Props);
@@ -140,12 +137,12 @@ void buildConverter(IslandContext& ctx) {
     slider.inTxt = &count(s, "In", panel, {-70.0f, 45.0f});
     slider.outTxt = &count(s, "Out", panel, {110.0f, 45.0f});
 
-    eng::Image& dragHint =
-        uiPicture(s, "HandLR", panel, {kBarAt.x, -100.0f}, {70.0f, 70.0f}, sprites.hand(), kWhite);
+    eng::Image& dragHint = uiPicture(s, "HandLR", panel, {kBarAt.x, -100.0f}, {70.0f, 70.0f},
+                                     sprites.hand(), palette::kWhite);
     slider.handLR = &dragHint.gameObject();
     dragHint.gameObject().setActive(false);
-    eng::Image& tapHint =
-        uiPicture(s, "HandPop", panel, {kGoAt.x, -100.0f}, {70.0f, 70.0f}, sprites.hand(), kWhite);
+    eng::Image& tapHint = uiPicture(s, "HandPop", panel, {kGoAt.x, -100.0f}, {70.0f, 70.0f},
+                                    sprites.hand(), palette::kWhite);
     slider.handPop = &tapHint.gameObject();
     tapHint.gameObject().setActive(false);
 

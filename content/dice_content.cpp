@@ -9,6 +9,8 @@
 #include "content/dice_content.h"
 #include "content/island_scene.h"
 #include "content/models.h"
+#include "content/palette.h"
+#include "content/scene_kit.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/animation_clip.h"
 #include "engine/motion/animator.h"
@@ -37,12 +39,6 @@
 #include "game/economy/coin_obj.h"
 
 namespace content {
-
-using eng::GameObject;
-using eng::Layer;
-using eng::vec2;
-using eng::vec3;
-using eng::vec4;
 
 namespace {
 
@@ -99,20 +95,6 @@ constexpr float kBorderHeight = 24.0f;
 // Above the tiles' triggers; a lying die is taller than the opening below.
 constexpr float kBorderBase = 0.6f;
 constexpr float kBorderThickness = 0.1f;  // a tile gap is 0.18
-
-vec4 colourOf(game::DiceType type) {
-    switch (type) {
-        case game::DiceType::Red:
-            return {0.90f, 0.22f, 0.22f, 1.0f};
-        case game::DiceType::Blue:
-            return {0.22f, 0.48f, 0.94f, 1.0f};
-        case game::DiceType::Violet:
-            return {0.60f, 0.34f, 0.86f, 1.0f};
-        case game::DiceType::Orange:
-            return {1.00f, 0.58f, 0.12f, 1.0f};
-    }
-    return {1.0f, 1.0f, 1.0f, 1.0f};
-}
 
 // Face markers and pip faces: marker k sits under the face that shows k when
 // the die has its local axis up. Opposite faces add up to seven.
@@ -188,7 +170,7 @@ namespace {
 void registerDieTemplate(IslandContext& ctx, const DiceData& kind, const eng::MaterialPtr& mat,
                          const std::vector<eng::MeshPtr>& marks) {
     const game::DiceType type = kind.type;
-    const eng::MeshPtr body = dieBody(kDieSize, colourOf(type));
+    const eng::MeshPtr body = dieBody(kDieSize, palette::dieColour(type));
     const std::vector<int> levels = kind.faceLevels;
     ctx.scene.addTemplate(dieTemplateName(type), [=](eng::Scene& s) -> GameObject& {
         GameObject& root = s.createObject(dieTemplateName(type));
@@ -554,8 +536,8 @@ void buildDice(IslandContext& ctx) {
         return slot;
     };
     for (size_t i = 0; i < dm.DiceUpg.size() && i < dm.AllDice.size(); ++i) {
-        GameObject& slot =
-            slotFor("Slot" + std::to_string(i), dm.AllDice[i], colourOf(dm.DiceUpg[i].type));
+        GameObject& slot = slotFor("Slot" + std::to_string(i), dm.AllDice[i],
+                                   palette::dieColour(dm.DiceUpg[i].type));
         dm.DiceUpg[i].calTxt =
             &uiText(s, "Value", slot, {0.0f, 0.0f}, {150.0f, 150.0f}, "", 96.0f, vec4(1.0f));
     }

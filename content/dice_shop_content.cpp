@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/island_scene.h"
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
@@ -26,22 +27,7 @@
 
 namespace content {
 
-using eng::GameObject;
-using eng::vec2;
-using eng::vec3;
-using eng::vec4;
-
 namespace {
-
-constexpr vec4 kPanel{0.12f, 0.15f, 0.27f, 1.0f};
-constexpr vec4 kCard{1.0f, 1.0f, 1.0f, 0.10f};
-constexpr vec4 kGold{1.0f, 0.80f, 0.25f, 1.0f};
-constexpr vec4 kInk{0.25f, 0.18f, 0.05f, 1.0f};
-constexpr vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr vec4 kSoft{1.0f, 1.0f, 1.0f, 0.75f};
-// Price buttons are green with white prices, so that "MAX", left on the card
-// once the button's plate is gone, still reads.
-constexpr vec4 kBuy{0.36f, 0.74f, 0.30f, 1.0f};
 
 // The panel stays clear of the dice button below it, so that a player can
 // roll straight from the shop; the panel steps aside once the tiles light.
@@ -55,20 +41,6 @@ constexpr float kCardPitchX = 300.0f;
 constexpr float kFirstCardY = -470.0f;
 constexpr float kCardPitchY = 305.0f;
 constexpr float kBuyRowY = -1030.0f;
-
-vec4 colourOf(game::DiceType type) {
-    switch (type) {
-        case game::DiceType::Red:
-            return {0.90f, 0.22f, 0.22f, 1.0f};
-        case game::DiceType::Blue:
-            return {0.22f, 0.48f, 0.94f, 1.0f};
-        case game::DiceType::Violet:
-            return {0.60f, 0.34f, 0.86f, 1.0f};
-        case game::DiceType::Orange:
-            return {1.00f, 0.58f, 0.12f, 1.0f};
-    }
-    return kWhite;
-}
 
 // The two tab backgrounds: a filled plate for the selected kind and an
 // outline for the others, white so that each tab tints them in its kind's
@@ -122,7 +94,7 @@ void buildFaceCard(eng::Scene& s, const eng::SpriteFactory& sprites, GameObject&
         s, "Face" + std::to_string(face + 1), page, {0.5f, 0.5f},
         {kCardPitchX * static_cast<float>(col - 1), -kCardPitchY * static_cast<float>(row)},
         kCardSize);
-    plate(card, sprites.roundedRect(), kCard).raycastTarget = false;
+    plate(card, sprites.roundedRect(), palette::kCard).raycastTarget = false;
 
     GameObject& pic = uiElement(s, "Picture", card, {0.5f, 1.0f}, {0.0f, -80.0f}, {130.0f, 130.0f});
     eng::Image& number = pic.addComponent<eng::Image>();
@@ -134,13 +106,13 @@ void buildFaceCard(eng::Scene& s, const eng::SpriteFactory& sprites, GameObject&
     }
     prop.DiceBg = &number;
     uiLabel(s, "Name", card, {0.5f, 1.0f}, {0.0f, -165.0f}, {260.0f, 40.0f},
-            "Face " + std::to_string(face + 1), 32.0f, kSoft);
+            "Face " + std::to_string(face + 1), 32.0f, palette::kSoftWhite);
 
     GameObject& up = uiElement(s, "Upgrade", card, {0.5f, 0.0f}, {0.0f, 58.0f}, {230.0f, 84.0f});
-    plate(up, sprites.roundedRect(), kBuy);
+    plate(up, sprites.roundedRect(), palette::kBuy);
     prop.button = &up.addComponent<eng::Button>();
     prop.costTxt = &uiLabel(s, "Cost", up, {0.5f, 0.5f}, {0.0f, 0.0f}, {220.0f, 80.0f},
-                            std::to_string(prop.cost), 48.0f, kWhite);
+                            std::to_string(prop.cost), 48.0f, palette::kWhite);
     eng::Ref<game::DiceManager> ref(&dm);
     prop.button->onClick.add([ref, face] {
         if (game::DiceManager* m = ref.get()) m->UpgradeSide(face);
@@ -153,9 +125,9 @@ void buildKind(eng::Scene& s, const eng::SpriteFactory& sprites, GameObject& pan
     const std::string name(game::diceTypeName(kind.type));
     const float x = kTabPitch * (static_cast<float>(index) - 1.5f);
     GameObject& tab = uiElement(s, name + "Tab", panel, {0.5f, 1.0f}, {x, kTabsY}, kTabSize);
-    eng::Image& back = plate(tab, index == 0 ? dm.High : dm.norm, colourOf(kind.type));
+    eng::Image& back = plate(tab, index == 0 ? dm.High : dm.norm, palette::dieColour(kind.type));
     kind.switchBg = &back;
-    uiLabel(s, "Name", tab, {0.5f, 0.5f}, {0.0f, 0.0f}, kTabSize, name, 44.0f, kWhite);
+    uiLabel(s, "Name", tab, {0.5f, 0.5f}, {0.0f, 0.0f}, kTabSize, name, 44.0f, palette::kWhite);
     eng::Ref<game::DiceManager> ref(&dm);
     tab.addComponent<eng::Button>().onClick.add([ref, index] {
         if (game::DiceManager* m = ref.get()) m->SwitchDice(index);
@@ -176,21 +148,21 @@ void buildBuyRow(eng::Scene& s, const eng::SpriteFactory& sprites, GameObject& p
                  game::DiceManager& dm) {
     GameObject& row =
         uiElement(s, "ExtraDie", panel, {0.5f, 1.0f}, {0.0f, kBuyRowY}, {880.0f, 160.0f});
-    plate(row, sprites.roundedRect(), kCard).raycastTarget = false;
+    plate(row, sprites.roundedRect(), palette::kCard).raycastTarget = false;
     GameObject& pic = uiElement(s, "Picture", row, {0.0f, 0.5f}, {95.0f, 0.0f}, {120.0f, 120.0f});
     eng::Image& die = pic.addComponent<eng::Image>(sprites.diceFace(6));
     die.preserveAspect = true;
     die.raycastTarget = false;
     uiLabel(s, "Name", row, {0.0f, 0.5f}, {390.0f, 26.0f}, {400.0f, 60.0f}, "Extra die", 54.0f,
-            kWhite, eng::TextAnchor::MiddleLeft);
+            palette::kWhite, eng::TextAnchor::MiddleLeft);
     uiLabel(s, "Hint", row, {0.0f, 0.5f}, {390.0f, -30.0f}, {400.0f, 44.0f},
-            "up to four dice in all", 32.0f, kSoft, eng::TextAnchor::MiddleLeft);
+            "up to four dice in all", 32.0f, palette::kSoftWhite, eng::TextAnchor::MiddleLeft);
 
     GameObject& buy = uiElement(s, "Buy", row, {1.0f, 0.5f}, {-150.0f, 0.0f}, {240.0f, 110.0f});
-    dm.AddDiceImg = &plate(buy, sprites.roundedRect(), kBuy);
+    dm.AddDiceImg = &plate(buy, sprites.roundedRect(), palette::kBuy);
     dm.AddDiceBtn = &buy.addComponent<eng::Button>();
     dm.AddDiceTxt = &uiLabel(s, "Price", buy, {0.5f, 0.5f}, {0.0f, 0.0f}, {230.0f, 100.0f},
-                             std::to_string(dm.AddDiceCoin), 56.0f, kWhite);
+                             std::to_string(dm.AddDiceCoin), 56.0f, palette::kWhite);
     eng::Ref<game::DiceManager> ref(&dm);
     dm.AddDiceBtn->onClick.add([ref] {
         if (game::DiceManager* m = ref.get()) m->AddDice();
@@ -254,16 +226,17 @@ void buildDiceShop(IslandContext& ctx) {
     };
     GameObject& popup = buildingMenu(s, "DiceShopMenu", close);
     GameObject& panel = uiElement(s, "Panel", popup, {0.5f, 0.5f}, kPanelPos, kPanelSize);
-    plate(panel, sprites.roundedRect(), kPanel);
+    plate(panel, sprites.roundedRect(), palette::kShopPanel);
     uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -70.0f}, {800.0f, 100.0f}, "Dice Shop", 76.0f,
-            kGold);
+            palette::kMenuGold);
     uiLabel(s, "Hint", panel, {0.5f, 1.0f}, {0.0f, -140.0f}, {860.0f, 50.0f},
-            "Each upgrade adds one to a face", 38.0f, kSoft);
+            "Each upgrade adds one to a face", 38.0f, palette::kSoftWhite);
     for (size_t i = 0; i < dm->DiceUpg.size(); ++i)
         buildKind(s, sprites, panel, static_cast<int>(i), dm->DiceUpg[i], *dm);
     buildBuyRow(s, sprites, panel, *dm);
 
-    menuCloseButton(s, sprites, panel, 95.0f, {340.0f, 110.0f}, 56.0f, kGold, kInk, close);
+    menuCloseButton(s, sprites, panel, 95.0f, {340.0f, 110.0f}, 56.0f, palette::kMenuGold,
+                    palette::kInkOnGold, close);
     popup.setActive(false);
     dm->StoreMenu = &popup;
     dm->switchNum = 0;

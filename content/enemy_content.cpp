@@ -29,19 +29,11 @@
 
 namespace content {
 
-using eng::GameObject;
-using eng::Layer;
-using eng::vec2;
-using eng::vec3;
-using eng::vec4;
-
 namespace {
 
 constexpr const char* kEnemyTemplate = "enemy";
 constexpr const char* kArrowTemplate = "enemy-arrow";
 constexpr const char* kHitNumberTemplate = "hit-number";
-constexpr vec4 kNoticeColor{0.42f, 0.08f, 0.08f, 1.0f};
-constexpr vec4 kNoticeTitle{1.0f, 0.95f, 0.9f, 1.0f};
 
 // Tuning of the island's enemies.
 constexpr float kTurnRadius = 30.0f;  // five tiles
@@ -223,9 +215,9 @@ void buildFightFeedback(IslandContext& ctx) {
     canvasObj.addComponent<eng::RectTransform>();
     GameObject& panel =
         uiElement(s, "KnockOut", canvasObj, {0.5f, 0.5f}, {0.0f, 260.0f}, {900.0f, 330.0f});
-    roundedPlate(panel, sprites, kNoticeColor).raycastTarget = false;
+    roundedPlate(panel, sprites, palette::kNotice).raycastTarget = false;
     uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -85.0f}, {820.0f, 110.0f}, "Knocked out!",
-            84.0f, kNoticeTitle);
+            84.0f, palette::kNoticeTitle);
     uiLabel(s, "Why", panel, {0.5f, 0.0f}, {0.0f, 150.0f}, {840.0f, 70.0f},
             "The enemy's blows were too many", 40.0f, vec4(1.0f));
     uiLabel(s, "Goods", panel, {0.5f, 0.0f}, {0.0f, 75.0f}, {840.0f, 70.0f},

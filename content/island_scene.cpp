@@ -40,12 +40,6 @@
 
 namespace content {
 
-using eng::GameObject;
-using eng::Layer;
-using eng::vec2;
-using eng::vec3;
-using eng::vec4;
-
 namespace {
 
 std::string unitTemplate(game::Item item) { return "unit-" + std::string(game::itemName(item)); }

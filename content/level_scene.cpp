@@ -30,11 +30,6 @@
 
 namespace content {
 
-using eng::GameObject;
-using eng::vec2;
-using eng::vec3;
-using eng::vec4;
-
 namespace {
 
 struct LevelLook {

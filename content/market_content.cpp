@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/island_scene.h"
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
@@ -20,19 +21,8 @@
 
 namespace content {
 
-using eng::GameObject;
-using eng::vec2;
-using eng::vec3;
-using eng::vec4;
-
 namespace {
 
-constexpr vec4 kPanelColor{0.13f, 0.16f, 0.30f, 1.0f};
-constexpr vec4 kRowColor{1.0f, 1.0f, 1.0f, 0.10f};
-constexpr vec4 kTrackColor{0.05f, 0.06f, 0.12f, 0.85f};
-constexpr vec4 kFillColor{1.0f, 0.80f, 0.20f, 1.0f};
-constexpr vec4 kButtonColor{0.36f, 0.74f, 0.30f, 1.0f};
-constexpr vec4 kInk{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kRowHeight = 104.0f;
 constexpr float kRowGap = 8.0f;
 constexpr float kRowWidth = 720.0f;
@@ -57,9 +47,9 @@ eng::Button& button(eng::Scene& s, const std::string& name, GameObject& parent, 
     GameObject& o = uiElement(s, name, parent, anchor, pos, size);
     eng::Image& back = o.addComponent<eng::Image>(sprites.roundedRect());
     back.type = eng::Image::Type::Sliced;
-    back.setColor(kButtonColor);
+    back.setColor(palette::kBuy);
     eng::Button& b = o.addComponent<eng::Button>();
-    uiLabel(s, "Label", o, {0.5f, 0.5f}, {0.0f, 0.0f}, size, text, fontSize, kInk);
+    uiLabel(s, "Label", o, {0.5f, 0.5f}, {0.0f, 0.0f}, size, text, fontSize, palette::kWhite);
     return b;
 }
 
@@ -76,39 +66,42 @@ game::MarketMenu menuRow(eng::Scene& s, GameObject& list, game::Market& market, 
                                     {0.5f, 1.0f}, {0.0f, 0.0f}, {kRowWidth, kRowHeight - kRowGap});
     eng::Image& plate = content.addComponent<eng::Image>(sprites.roundedRect());
     plate.type = eng::Image::Type::Sliced;
-    plate.setColor(kRowColor);
+    plate.setColor(palette::kCard);
     plate.raycastTarget = false;
     row.contentObj = &content;
 
     image(s, "Icon", content, {0.0f, 0.5f}, {52.0f, 0.0f}, {72.0f, 72.0f},
-          sprites.icon(iconOf(rate.item)), kInk);
+          sprites.icon(iconOf(rate.item)), palette::kWhite);
 
     GameObject& track =
         uiElement(s, "Slider", content, {0.0f, 0.5f}, {220.0f, 0.0f}, {220.0f, 56.0f});
     eng::Image& trackImg = track.addComponent<eng::Image>(sprites.bar());
-    trackImg.setColor(kTrackColor);
+    trackImg.setColor(palette::kMarketTrack);
     eng::Slider& slider = track.addComponent<eng::Slider>();
     GameObject& fill = uiElement(s, "Fill", track, {0.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, 40.0f});
     eng::RectTransform& fillRect = *fill.getComponent<eng::RectTransform>();
     fillRect.setAnchors({0.0f, 0.15f}, {0.0f, 0.85f}, {0.0f, 0.5f});
     fillRect.sizeDelta = {0.0f, 0.0f};
     eng::Image& fillImg = fill.addComponent<eng::Image>(sprites.bar());
-    fillImg.setColor(kFillColor);
+    fillImg.setColor(palette::kGold);
     fillImg.raycastTarget = false;
     GameObject& handle = uiElement(s, "Handle", track, {0.0f, 0.5f}, {0.0f, 0.0f}, {60.0f, 60.0f});
-    image(s, "Knob", handle, {0.5f, 0.5f}, {0.0f, 0.0f}, {60.0f, 60.0f}, sprites.circle(), kInk);
+    image(s, "Knob", handle, {0.5f, 0.5f}, {0.0f, 0.0f}, {60.0f, 60.0f}, sprites.circle(),
+          palette::kWhite);
     slider.fillRect = fill.getComponent<eng::RectTransform>();
     slider.handleRect = handle.getComponent<eng::RectTransform>();
     row.slider = &slider;
 
-    row.InTxt = &uiLabel(s, "In", content, {0.0f, 0.5f}, {395.0f, 0.0f}, {80.0f, 70.0f},
-                         std::to_string(rate.give), 46.0f, kInk, eng::TextAnchor::MiddleRight);
+    row.InTxt =
+        &uiLabel(s, "In", content, {0.0f, 0.5f}, {395.0f, 0.0f}, {80.0f, 70.0f},
+                 std::to_string(rate.give), 46.0f, palette::kWhite, eng::TextAnchor::MiddleRight);
     image(s, "Arrow", content, {0.0f, 0.5f}, {462.0f, 0.0f}, {40.0f, 40.0f},
-          sprites.arrow(eng::ArrowDirection::Right), kFillColor);
-    row.OutTxt = &uiLabel(s, "Out", content, {0.0f, 0.5f}, {530.0f, 0.0f}, {80.0f, 70.0f},
-                          std::to_string(rate.take), 46.0f, kInk, eng::TextAnchor::MiddleLeft);
+          sprites.arrow(eng::ArrowDirection::Right), palette::kGold);
+    row.OutTxt =
+        &uiLabel(s, "Out", content, {0.0f, 0.5f}, {530.0f, 0.0f}, {80.0f, 70.0f},
+                 std::to_string(rate.take), 46.0f, palette::kWhite, eng::TextAnchor::MiddleLeft);
     image(s, "Coin", content, {0.0f, 0.5f}, {596.0f, 0.0f}, {40.0f, 40.0f},
-          sprites.icon(eng::ResourceIcon::Coin), kInk);
+          sprites.icon(eng::ResourceIcon::Coin), palette::kWhite);
     eng::Button& sell =
         button(s, "Sell", content, {1.0f, 0.5f}, {-52.0f, 0.0f}, {88.0f, 74.0f}, "Sell", 36.0f);
 
@@ -166,10 +159,10 @@ void buildMarket(IslandContext& ctx) {
     GameObject& popup = uiElement(s, "Panel", menu, {0.5f, 0.5f}, kPanelPos, kPanelSize);
     eng::Image& back = popup.addComponent<eng::Image>(sprites.roundedRect());
     back.type = eng::Image::Type::Sliced;
-    back.setColor(kPanelColor);
+    back.setColor(palette::kMarketPanel);
     market.popup = &menu;
     uiLabel(s, "Title", popup, {0.5f, 1.0f}, {0.0f, -60.0f}, {600.0f, 90.0f}, at->name, 64.0f,
-            kInk);
+            palette::kWhite);
 
     // Rows stack from the top; an empty row is hidden and the rest close up.
     const float listHeight = kRowHeight * 8.0f;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "content/island_scene.h"
-#include "content/scene_kit.h"
 #include "content/models.h"
+#include "content/scene_kit.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/animation_clip.h"
 #include "engine/ui/button.h"
@@ -23,19 +23,9 @@
 
 namespace content {
 
-using eng::GameObject;
-using eng::Layer;
-using eng::vec2;
-using eng::vec3;
-using eng::vec4;
-
 namespace {
 
 constexpr vec2 kPanelSize{720.0f, 170.0f};
-constexpr vec4 kPanelColor{0.13f, 0.16f, 0.30f, 0.82f};
-constexpr vec4 kInk{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr vec4 kBarBack{0.05f, 0.06f, 0.12f, 0.75f};
-constexpr vec4 kBarFill{0.45f, 0.88f, 0.32f, 1.0f};
 // Above the board's own views (normal 10, overview 20, menus 30).
 constexpr int kPlaceViewPriority = 40;
 
@@ -45,7 +35,7 @@ eng::Text& textObject(eng::Scene& s, const std::string& name, GameObject& parent
     eng::Text& t = o.addComponent<eng::Text>();
     t.fontSize = fontSize;
     t.alignment = align;
-    t.setColor(kInk);
+    t.setColor(palette::kWhite);
     t.bold = true;
     t.raycastTarget = false;
     return t;
@@ -62,7 +52,8 @@ eng::Image& imageObject(eng::Scene& s, const std::string& name, GameObject& pare
 
 // The magnifier: a lens and a handle, with a pulse played when it is pressed.
 GameObject& magnifier(eng::Scene& s, GameObject& panel, const eng::SpriteFactory& sprites) {
-    GameObject& m = uiElement(s, "Magnifier", panel, {1.0f, 0.5f}, {-78.0f, 0.0f}, {124.0f, 124.0f});
+    GameObject& m =
+        uiElement(s, "Magnifier", panel, {1.0f, 0.5f}, {-78.0f, 0.0f}, {124.0f, 124.0f});
     eng::Image& back = m.addComponent<eng::Image>(sprites.circle());
     back.setColor({1.0f, 0.84f, 0.26f, 1.0f});
     imageObject(s, "Lens", m, {-9.0f, 9.0f}, {66.0f, 66.0f}, sprites.ring(),
@@ -160,10 +151,10 @@ void buildObjectives(IslandContext& ctx) {
     // the reward coins that pop beneath it.
     GameObject& panel =
         uiElement(s, "ObjectivePanel", root, {1.0f, 1.0f},
-                 {-20.0f - kPanelSize.x * 0.5f, -245.0f - kPanelSize.y * 0.5f}, kPanelSize);
+                  {-20.0f - kPanelSize.x * 0.5f, -245.0f - kPanelSize.y * 0.5f}, kPanelSize);
     eng::Image& plate = panel.addComponent<eng::Image>(sprites.roundedRect());
     plate.type = eng::Image::Type::Sliced;
-    plate.setColor(kPanelColor);
+    plate.setColor(palette::kObjectivePanel);
     plate.raycastTarget = false;
     tm.bg = &panel;
 
@@ -187,10 +178,10 @@ void buildObjectives(IslandContext& ctx) {
     const float barWidth = textWidth - 200.0f;
     const float barX = -textWidth * 0.5f + 80.0f + barWidth * 0.5f;
     eng::Image& back = imageObject(s, "BarBack", barLayout, {barX, rowY}, {barWidth, 40.0f},
-                                   sprites.bar(), kBarBack);
+                                   sprites.bar(), palette::kBarBack);
     back.type = eng::Image::Type::Sliced;
     eng::Image& fill = imageObject(s, "BarFill", barLayout, {barX, rowY}, {barWidth - 8.0f, 32.0f},
-                                   sprites.bar(), kBarFill);
+                                   sprites.bar(), palette::kBarFill);
     fill.type = eng::Image::Type::Filled;
     fill.fillMethod = eng::Image::FillMethod::Horizontal;
     fill.fillOrigin = eng::Image::FillOrigin::Left;

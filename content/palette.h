@@ -95,7 +95,8 @@ inline constexpr eng::vec4 kCard{1.0f, 1.0f, 1.0f, 0.10f};
 inline constexpr eng::vec4 kMenuGold{1.0f, 0.80f, 0.25f, 1.0f};
 inline constexpr eng::vec4 kInkOnGold{0.25f, 0.18f, 0.05f, 1.0f};
 inline constexpr eng::vec4 kPriceGold{1.0f, 0.86f, 0.3f, 1.0f};
-// Buy, convert and sell: green with white words.
+// Buy, convert and sell: green with white words; so "MAX", left on a dice
+// shop card once its price button's plate is gone, still reads.
 inline constexpr eng::vec4 kBuy{0.36f, 0.74f, 0.30f, 1.0f};
 // White words that step back.
 inline constexpr eng::vec4 kSoftWhite{1.0f, 1.0f, 1.0f, 0.75f};

@@ -43,12 +43,7 @@
 
 namespace content {
 
-using eng::GameObject;
-using eng::Layer;
 using eng::PartPose;
-using eng::vec2;
-using eng::vec3;
-using eng::vec4;
 
 namespace {
 
@@ -78,20 +73,6 @@ const vec3 kDogSpot{1.9f, 0.0f, -1.2f};
 constexpr float kCatDiePush = 260.0f;
 constexpr float kDogDiePush = -190.0f;
 
-namespace colour {
-constexpr vec4 kCatFur{0.98f, 0.60f, 0.24f, 1.0f};
-constexpr vec4 kCatPale{1.00f, 0.92f, 0.80f, 1.0f};
-constexpr vec4 kDogFur{0.78f, 0.56f, 0.34f, 1.0f};
-constexpr vec4 kDogDark{0.40f, 0.26f, 0.16f, 1.0f};
-constexpr vec4 kNose{0.20f, 0.14f, 0.14f, 1.0f};
-constexpr vec4 kCollar{0.90f, 0.20f, 0.26f, 1.0f};
-constexpr vec4 kDryWood{0.58f, 0.46f, 0.36f, 1.0f};
-constexpr vec4 kDryWoodDark{0.46f, 0.35f, 0.27f, 1.0f};
-constexpr vec4 kCageWood{0.80f, 0.62f, 0.40f, 1.0f};
-constexpr vec4 kCatDie{1.00f, 0.62f, 0.76f, 1.0f};
-constexpr vec4 kDogDie{0.56f, 0.40f, 0.26f, 1.0f};
-}  // namespace colour
-
 // ---- The animals ----
 
 // An animal's parts, named as its clips find them under "Model".
@@ -114,37 +95,37 @@ eng::MeshPtr legMesh(float length, float width, const vec4& fur, const vec4& paw
 AnimalParts catParts() {
     AnimalParts a;
     eng::ModelBuilder body("cat-body");
-    body.add(eng::makeBevelBox({0.62f, 0.52f, 1.15f}, 0.14f, 1), PartPose{}, colour::kCatFur)
+    body.add(eng::makeBevelBox({0.62f, 0.52f, 1.15f}, 0.14f, 1), PartPose{}, palette::kCatFur)
         .add(eng::makeBevelBox({0.5f, 0.2f, 0.8f}, 0.06f, 1),
-             PartPose{.position = {0, -0.2f, 0.05f}}, colour::kCatPale)
+             PartPose{.position = {0, -0.2f, 0.05f}}, palette::kCatPale)
         // Tabby stripes across the back.
         .add(eng::makeBox({0.64f, 0.06f, 0.1f}), PartPose{.position = {0, 0.24f, -0.25f}},
-             colour::kDryWoodDark)
+             palette::kDryWoodDark)
         .add(eng::makeBox({0.64f, 0.06f, 0.1f}), PartPose{.position = {0, 0.24f, 0.05f}},
-             colour::kDryWoodDark);
+             palette::kDryWoodDark);
     a.body = body.share();
     eng::ModelBuilder head("cat-head");
-    head.add(eng::makeBevelBox({0.58f, 0.5f, 0.5f}, 0.14f, 1), PartPose{}, colour::kCatFur)
+    head.add(eng::makeBevelBox({0.58f, 0.5f, 0.5f}, 0.14f, 1), PartPose{}, palette::kCatFur)
         .add(eng::makeBevelBox({0.34f, 0.2f, 0.14f}, 0.05f, 1),
-             PartPose{.position = {0, -0.1f, 0.24f}}, colour::kCatPale)
+             PartPose{.position = {0, -0.1f, 0.24f}}, palette::kCatPale)
         .add(eng::makeCone(0.13f, 0.26f, 4), PartPose{.position = {-0.18f, 0.3f, 0.0f}},
-             colour::kCatFur)
+             palette::kCatFur)
         .add(eng::makeCone(0.13f, 0.26f, 4), PartPose{.position = {0.18f, 0.3f, 0.0f}},
-             colour::kCatFur)
+             palette::kCatFur)
         .add(eng::makeBox({0.09f, 0.11f, 0.04f}), PartPose{.position = {-0.13f, 0.05f, 0.26f}},
              palette::kPip)
         .add(eng::makeBox({0.09f, 0.11f, 0.04f}), PartPose{.position = {0.13f, 0.05f, 0.26f}},
              palette::kPip)
         .add(eng::makeBox({0.08f, 0.06f, 0.04f}), PartPose{.position = {0, -0.05f, 0.32f}},
-             colour::kNose);
+             palette::kNose);
     a.head = head.share();
     eng::ModelBuilder tail("cat-tail");
     tail.add(eng::makeCylinder(0.07f, 0.8f, 6),
-             PartPose{.position = {0, 0.3f, -0.2f}, .eulerDegrees = {-30, 0, 0}}, colour::kCatFur)
+             PartPose{.position = {0, 0.3f, -0.2f}, .eulerDegrees = {-30, 0, 0}}, palette::kCatFur)
         .add(eng::makeSphere(0.09f, 6, 4), PartPose{.position = {0, 0.66f, -0.42f}},
-             colour::kCatPale);
+             palette::kCatPale);
     a.tail = tail.share();
-    a.leg = legMesh(0.42f, 0.15f, colour::kCatFur, colour::kCatPale);
+    a.leg = legMesh(0.42f, 0.15f, palette::kCatFur, palette::kCatPale);
     a.bodyAt = {0, 0.62f, 0};
     a.headAt = {0, 1.02f, 0.62f};
     a.tailAt = {0, 0.75f, -0.55f};
@@ -158,25 +139,25 @@ AnimalParts catParts() {
 AnimalParts dogParts() {
     AnimalParts a;
     eng::ModelBuilder body("dog-body");
-    body.add(eng::makeBevelBox({0.8f, 0.72f, 1.5f}, 0.18f, 1), PartPose{}, colour::kDogFur)
+    body.add(eng::makeBevelBox({0.8f, 0.72f, 1.5f}, 0.18f, 1), PartPose{}, palette::kDogFur)
         .add(eng::makeBevelBox({0.84f, 0.5f, 0.6f}, 0.12f, 1),
-             PartPose{.position = {0, 0.12f, -0.25f}}, colour::kDogDark)
+             PartPose{.position = {0, 0.12f, -0.25f}}, palette::kDogDark)
         .add(eng::makeBox({0.84f, 0.12f, 0.16f}), PartPose{.position = {0, 0.3f, 0.66f}},
-             colour::kCollar);
+             palette::kCollar);
     a.body = body.share();
     eng::ModelBuilder head("dog-head");
-    head.add(eng::makeBevelBox({0.66f, 0.62f, 0.62f}, 0.16f, 1), PartPose{}, colour::kDogFur)
+    head.add(eng::makeBevelBox({0.66f, 0.62f, 0.62f}, 0.16f, 1), PartPose{}, palette::kDogFur)
         .add(eng::makeBevelBox({0.4f, 0.3f, 0.36f}, 0.08f, 1),
-             PartPose{.position = {0, -0.12f, 0.42f}}, colour::kDogFur)
+             PartPose{.position = {0, -0.12f, 0.42f}}, palette::kDogFur)
         .add(eng::makeBox({0.16f, 0.12f, 0.08f}), PartPose{.position = {0, -0.02f, 0.62f}},
-             colour::kNose)
+             palette::kNose)
         // Floppy ears.
         .add(eng::makeBevelBox({0.14f, 0.46f, 0.3f}, 0.05f, 1),
              PartPose{.position = {-0.38f, 0.0f, -0.02f}, .eulerDegrees = {0, 0, -12}},
-             colour::kDogDark)
+             palette::kDogDark)
         .add(eng::makeBevelBox({0.14f, 0.46f, 0.3f}, 0.05f, 1),
              PartPose{.position = {0.38f, 0.0f, -0.02f}, .eulerDegrees = {0, 0, 12}},
-             colour::kDogDark)
+             palette::kDogDark)
         .add(eng::makeBox({0.1f, 0.12f, 0.04f}), PartPose{.position = {-0.16f, 0.1f, 0.31f}},
              palette::kPip)
         .add(eng::makeBox({0.1f, 0.12f, 0.04f}), PartPose{.position = {0.16f, 0.1f, 0.31f}},
@@ -185,9 +166,9 @@ AnimalParts dogParts() {
     eng::ModelBuilder tail("dog-tail");
     tail.add(eng::makeCylinder(0.08f, 0.6f, 6),
              PartPose{.position = {0, 0.22f, -0.16f}, .eulerDegrees = {-40, 0, 0}},
-             colour::kDogFur);
+             palette::kDogFur);
     a.tail = tail.share();
-    a.leg = legMesh(0.55f, 0.2f, colour::kDogFur, colour::kDogDark);
+    a.leg = legMesh(0.55f, 0.2f, palette::kDogFur, palette::kDogDark);
     a.bodyAt = {0, 0.86f, 0};
     a.headAt = {0, 1.42f, 0.82f};
     a.tailAt = {0, 1.1f, -0.72f};
@@ -490,18 +471,18 @@ void buildCatSite(IslandContext& ctx, const Placement& p, const Animal& cat,
     auto trunk = [&](float radius, float height) {
         eng::ModelBuilder m("dry-trunk");
         m.add(eng::makeFrustum(radius, radius * 0.75f, height, 7),
-              PartPose{.position = {0, height * 0.5f, 0}}, colour::kDryWood);
+              PartPose{.position = {0, height * 0.5f, 0}}, palette::kDryWood);
         return m.share();
     };
     auto branch = [&](float length, float tilt) {
         eng::ModelBuilder m("dry-branch");
         m.add(eng::makeFrustum(0.18f, 0.1f, length, 6),
               PartPose{.position = {length * 0.5f, 0, 0}, .eulerDegrees = {0, 0, -90 + tilt}},
-              colour::kDryWoodDark)
+              palette::kDryWoodDark)
             .add(eng::makeFrustum(0.08f, 0.03f, length * 0.45f, 5),
                  PartPose{.position = {length * 0.75f, length * 0.18f, 0},
                           .eulerDegrees = {0, 0, -40}},
-                 colour::kDryWoodDark);
+                 palette::kDryWoodDark);
         return m.share();
     };
     meshObject(s, "Trunk", &tree, trunk(0.55f, 4.2f), mat, Layer::Props);
@@ -574,14 +555,14 @@ void buildDogSite(IslandContext& ctx, const Placement& p, const Animal& dog,
     const float half = 1.25f, height = 2.3f, bar = 0.14f;
     GameObject& floor = meshObject(
         s, "CageFloor", &root,
-        eng::shareMesh(eng::makeBox({half * 2.2f, 0.16f, half * 2.2f}, colour::kDryWoodDark)), mat,
+        eng::shareMesh(eng::makeBox({half * 2.2f, 0.16f, half * 2.2f}, palette::kDryWoodDark)), mat,
         Layer::Props);
     floor.transform().setLocalPosition({0.0f, 0.08f, 0.0f});
     model.transform().setLocalPosition({0.0f, 0.16f, 0.0f});
     model.transform().setLocalScale(vec3(0.75f));
     auto piece = [&](const std::string& name, vec3 size, vec3 at) {
         GameObject& o =
-            meshObject(s, name, &root, eng::shareMesh(eng::makeBox(size, colour::kCageWood)), mat,
+            meshObject(s, name, &root, eng::shareMesh(eng::makeBox(size, palette::kCageWood)), mat,
                        Layer::Props);
         o.transform().setLocalPosition(at);
         o.addComponent<eng::BoxCollider>(size);
@@ -728,8 +709,8 @@ void buildPets(IslandContext& ctx) {
     registerFollower(ctx, kCatTemplate, cat, kCatDie, true, mat);
     registerFollower(ctx, kDogTemplate, dog, kDogDie, false, mat);
     gm.TotalPet = {kCatTemplate, kDogTemplate};
-    registerPetDie(ctx, kCatDie, colour::kCatDie, true, kCatDiePush);
-    registerPetDie(ctx, kDogDie, colour::kDogDie, false, kDogDiePush);
+    registerPetDie(ctx, kCatDie, palette::kCatDie, true, kCatDiePush);
+    registerPetDie(ctx, kDogDie, palette::kDogDie, false, kDogDiePush);
 
     // Chips of dry wood at each blow on the cat's tree.
     s.addTemplate(kChips, [](eng::Scene& sc) -> GameObject& {
@@ -742,8 +723,8 @@ void buildPets(IslandContext& ctx) {
         p.size = {0.2f, 0.4f};
         p.gravity = 0.6f;
         p.colorOverLife = {
-            {0.0f, colour::kDryWood},
-            {1.0f, vec4(colour::kDryWood.r, colour::kDryWood.g, colour::kDryWood.b, 0.0f)}};
+            {0.0f, palette::kDryWood},
+            {1.0f, vec4(palette::kDryWood.r, palette::kDryWood.g, palette::kDryWood.b, 0.0f)}};
         o.addComponent<eng::ParticleEffect>(p);
         sc.destroy(o, 1.2f);
         return o;

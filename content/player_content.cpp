@@ -31,12 +31,7 @@
 
 namespace content {
 
-using eng::GameObject;
 using eng::Key;
-using eng::Layer;
-using eng::vec2;
-using eng::vec3;
-using eng::vec4;
 
 namespace {
 

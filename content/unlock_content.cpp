@@ -4,8 +4,8 @@
 #include <string>
 
 #include "content/island_scene.h"
-#include "content/scene_kit.h"
 #include "content/models.h"
+#include "content/scene_kit.h"
 #include "engine/core/game_object.h"
 #include "engine/motion/particle_effect.h"
 #include "engine/physics/box_collider.h"
@@ -25,12 +25,6 @@
 #include "game/economy/unlock_shops.h"
 
 namespace content {
-
-using eng::GameObject;
-using eng::Layer;
-using eng::vec2;
-using eng::vec3;
-using eng::vec4;
 
 namespace {
 
@@ -63,10 +57,6 @@ void effectTemplate(eng::Scene& s, const std::string& name, vec4 color, int coun
     });
 }
 
-constexpr vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr vec4 kShade{0.0f, 0.0f, 0.0f, 0.5f};
-constexpr vec4 kGoldText{1.0f, 0.86f, 0.3f, 1.0f};
-
 void buildAreaSites(IslandContext& ctx) {
     eng::Scene& s = ctx.scene;
     const IslandData& d = ctx.data;
@@ -90,21 +80,23 @@ void buildAreaSites(IslandContext& ctx) {
         // share of it as a bar; the hint shows while nobody stands there.
         GameObject& board =
             worldCanvas(s, "PriceBoard", site, {0.0f, 5.0f, 0.0f}, {360.0f, 200.0f});
-        uiPicture(s, "Plate", board, {0.0f, 0.0f}, {360.0f, 200.0f}, sprites.roundedRect(), kShade)
+        uiPicture(s, "Plate", board, {0.0f, 0.0f}, {360.0f, 200.0f}, sprites.roundedRect(),
+                  palette::kShade)
             .type = eng::Image::Type::Sliced;
         uiPicture(s, "Coin", board, {-110.0f, 30.0f}, {80.0f, 80.0f},
-                sprites.icon(eng::ResourceIcon::Coin), kWhite);
+                  sprites.icon(eng::ResourceIcon::Coin), palette::kWhite);
         area.valTxt = &text(s, "Owed", board, {40.0f, 30.0f}, {220.0f, 90.0f},
-                            std::to_string(a.price), 72.0f, kGoldText);
+                            std::to_string(a.price), 72.0f, palette::kPriceGold);
         uiPicture(s, "BarBack", board, {0.0f, -50.0f}, {300.0f, 34.0f}, sprites.bar(),
-                vec4(0.1f, 0.1f, 0.1f, 0.7f));
+                  vec4(0.1f, 0.1f, 0.1f, 0.7f));
         eng::Image& fill = uiPicture(s, "BarFill", board, {0.0f, -50.0f}, {292.0f, 26.0f},
-                                   sprites.bar(), vec4(1.0f, 0.8f, 0.2f, 1.0f));
+                                     sprites.bar(), vec4(1.0f, 0.8f, 0.2f, 1.0f));
         fill.type = eng::Image::Type::Filled;
         fill.fillMethod = eng::Image::FillMethod::Horizontal;
         area.fillImg = &fill;
         GameObject& hint = worldCanvas(s, "Hint", site, {0.0f, 7.4f, 0.0f}, {420.0f, 80.0f});
-        text(s, "Text", hint, {0.0f, 0.0f}, {420.0f, 80.0f}, "Stand here to open", 44.0f, kWhite);
+        text(s, "Text", hint, {0.0f, 0.0f}, {420.0f, 80.0f}, "Stand here to open", 44.0f,
+             palette::kWhite);
         area.textObj = &hint;
         area.canvaChild.push_back(&board);
 
@@ -123,11 +115,12 @@ void buildAreaSites(IslandContext& ctx) {
         GameObject& signCanvas =
             worldCanvas(s, "Label", sign, {0.0f, 4.0f, 0.0f}, {380.0f, 140.0f});
         uiPicture(s, "Plate", signCanvas, {0.0f, 0.0f}, {380.0f, 140.0f}, sprites.roundedRect(),
-                kShade)
+                  palette::kShade)
             .type = eng::Image::Type::Sliced;
-        text(s, "Locked", signCanvas, {0.0f, 28.0f}, {360.0f, 60.0f}, "Locked", 48.0f, kWhite);
+        text(s, "Locked", signCanvas, {0.0f, 28.0f}, {360.0f, 60.0f}, "Locked", 48.0f,
+             palette::kWhite);
         text(s, "Price", signCanvas, {0.0f, -32.0f}, {360.0f, 60.0f},
-             std::to_string(a.price) + " coins", 40.0f, kGoldText);
+             std::to_string(a.price) + " coins", 40.0f, palette::kPriceGold);
         area.canvaChild.push_back(&sign);
 
         GameObject& spot = s.createObject(a.name + " Return", &site);
@@ -182,17 +175,18 @@ void buildBuildingSites(IslandContext& ctx) {
         const float height = rowHeight * static_cast<float>(p.price.size()) + 30.0f;
         GameObject& board =
             worldCanvas(s, "PriceBoard", site, {0.0f, 5.5f, 0.0f}, {300.0f, height});
-        uiPicture(s, "Plate", board, {0.0f, 0.0f}, {300.0f, height}, sprites.roundedRect(), kShade)
+        uiPicture(s, "Plate", board, {0.0f, 0.0f}, {300.0f, height}, sprites.roundedRect(),
+                  palette::kShade)
             .type = eng::Image::Type::Sliced;
         float y = height * 0.5f - 15.0f - rowHeight * 0.5f;
         for (const StockRow& owed : p.price) {
             game::Supplies row;
             row.itemName = owed.item;
             row.TotalItems = owed.count;
-            uiPicture(s, "Icon", board, {-80.0f, y}, {72.0f, 72.0f}, sprites.icon(iconOf(owed.item)),
-                    kWhite);
+            uiPicture(s, "Icon", board, {-80.0f, y}, {72.0f, 72.0f},
+                      sprites.icon(iconOf(owed.item)), palette::kWhite);
             row.mainText = &text(s, "Owed", board, {50.0f, y}, {160.0f, 80.0f},
-                                 std::to_string(owed.count), 60.0f, kWhite);
+                                 std::to_string(owed.count), 60.0f, palette::kWhite);
             lock.unlockShop.resources.push_back(row);
             y -= rowHeight;
         }

@@ -26,57 +26,47 @@
 
 namespace content {
 
-using eng::GameObject;
-using eng::Layer;
 using eng::makeBevelBox;
 using eng::makeBox;
 using eng::makeCylinder;
 using eng::makeFrustum;
 using eng::makeSphere;
 using eng::ModelBuilder;
-using eng::vec3;
-using eng::vec4;
 
 namespace {
 
 constexpr const char* kWorkerTemplate = "worker";
 
-// The farmhand's colours: nothing like the player's blue shirt.
-constexpr vec4 kWorkerShirt{0.96f, 0.58f, 0.20f, 1.0f};
-constexpr vec4 kWorkerTrousers{0.30f, 0.46f, 0.28f, 1.0f};
-constexpr vec4 kApron{0.58f, 0.40f, 0.24f, 1.0f};
-constexpr vec4 kStraw{0.98f, 0.85f, 0.45f, 1.0f};
-constexpr vec4 kHatBand{0.80f, 0.22f, 0.18f, 1.0f};
-constexpr vec4 kSign{0.22f, 0.16f, 0.10f, 1.0f};
-
 FigureParts workerFigure() {
     using namespace palette;
     FigureParts f;
     ModelBuilder body("worker-body");
-    body.add(makeBevelBox({1.0f, 1.2f, 0.66f}, 0.2f, 2), {.position = {0, 0.62f, 0}}, kWorkerShirt)
-        .add(makeBox({1.02f, 0.18f, 0.68f}), {.position = {0, 0.1f, 0}}, kWorkerTrousers)
+    body.add(makeBevelBox({1.0f, 1.2f, 0.66f}, 0.2f, 2), {.position = {0, 0.62f, 0}},
+             palette::kWorkerShirt)
+        .add(makeBox({1.02f, 0.18f, 0.68f}), {.position = {0, 0.1f, 0}}, palette::kWorkerTrousers)
         // The apron hangs over the front of the shirt, with its bib and strap.
-        .add(makeBox({0.8f, 0.95f, 0.06f}), {.position = {0, 0.42f, 0.35f}}, kApron)
-        .add(makeBox({0.5f, 0.4f, 0.06f}), {.position = {0, 1.0f, 0.35f}}, kApron)
-        .add(makeBox({1.04f, 0.1f, 0.7f}), {.position = {0, 0.75f, 0}}, kApron);
+        .add(makeBox({0.8f, 0.95f, 0.06f}), {.position = {0, 0.42f, 0.35f}}, palette::kApron)
+        .add(makeBox({0.5f, 0.4f, 0.06f}), {.position = {0, 1.0f, 0.35f}}, palette::kApron)
+        .add(makeBox({1.04f, 0.1f, 0.7f}), {.position = {0, 0.75f, 0}}, palette::kApron);
     f.body = body.share();
     ModelBuilder head("worker-head");
     head.add(makeBevelBox({0.85f, 0.8f, 0.8f}, 0.25f, 2), {.position = {0, 0.4f, 0}}, kSkin)
         .add(makeBox({0.12f, 0.12f, 0.05f}), {.position = {-0.19f, 0.46f, 0.41f}}, kPip)
         .add(makeBox({0.12f, 0.12f, 0.05f}), {.position = {0.19f, 0.46f, 0.41f}}, kPip)
         // A wide straw hat: brim, crown and band.
-        .add(makeCylinder(0.85f, 0.08f, 12), {.position = {0, 0.84f, 0}}, kStraw)
-        .add(makeFrustum(0.48f, 0.38f, 0.42f, 10), {.position = {0, 1.08f, 0}}, kStraw)
-        .add(makeCylinder(0.49f, 0.1f, 10), {.position = {0, 0.93f, 0}}, kHatBand);
+        .add(makeCylinder(0.85f, 0.08f, 12), {.position = {0, 0.84f, 0}}, palette::kStraw)
+        .add(makeFrustum(0.48f, 0.38f, 0.42f, 10), {.position = {0, 1.08f, 0}}, palette::kStraw)
+        .add(makeCylinder(0.49f, 0.1f, 10), {.position = {0, 0.93f, 0}}, palette::kHatBand);
     f.head = head.share();
     ModelBuilder arm("worker-arm");
-    arm.add(makeBevelBox({0.3f, 0.95f, 0.3f}, 0.1f, 1), {.position = {0, -0.43f, 0}}, kWorkerShirt)
+    arm.add(makeBevelBox({0.3f, 0.95f, 0.3f}, 0.1f, 1), {.position = {0, -0.43f, 0}},
+            palette::kWorkerShirt)
         .add(makeSphere(0.19f, 5, 3), {.position = {0, -0.95f, 0}}, kSkin);
     f.armLeft = arm.share();
     f.armRight = f.armLeft;
     ModelBuilder leg("worker-leg");
     leg.add(makeBevelBox({0.38f, 0.9f, 0.4f}, 0.1f, 1), {.position = {0, -0.45f, 0}},
-            kWorkerTrousers)
+            palette::kWorkerTrousers)
         .add(makeBevelBox({0.42f, 0.22f, 0.58f}, 0.08f, 1), {.position = {0, -0.9f, 0.08f}}, kBark);
     f.legLeft = leg.share();
     f.legRight = f.legLeft;
@@ -167,7 +157,7 @@ eng::TextMesh& countSign(eng::Scene& s, GameObject& building, vec3 top,
     pole.transform().setParent(&building.transform());
 
     ModelBuilder board("warehouse-sign");
-    board.add(makeBevelBox({2.6f, 1.4f, 0.16f}, 0.06f, 1), eng::PartPose{}, kSign)
+    board.add(makeBevelBox({2.6f, 1.4f, 0.16f}, 0.06f, 1), eng::PartPose{}, palette::kSign)
         .add(makeBox({2.8f, 0.12f, 0.2f}), {.position = {0, 0.72f, 0}}, palette::kWood);
     GameObject& sign = meshObject(s, "CountSign", nullptr, board.share(), mat, Layer::Props);
     sign.transform().setPosition(top + vec3(0.0f, 7.3f, 0.0f));

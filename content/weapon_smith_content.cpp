@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/island_scene.h"
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
@@ -19,20 +20,7 @@
 
 namespace content {
 
-using eng::GameObject;
-using eng::vec2;
-using eng::vec3;
-using eng::vec4;
-
 namespace {
-
-constexpr vec4 kPanel{0.16f, 0.14f, 0.24f, 1.0f};
-constexpr vec4 kRow{1.0f, 1.0f, 1.0f, 0.12f};
-constexpr vec4 kGold{1.0f, 0.80f, 0.25f, 1.0f};
-constexpr vec4 kInk{0.25f, 0.18f, 0.05f, 1.0f};
-constexpr vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-// Not-yet-bought pictures are washed green.
-constexpr vec4 kNotBought{0.45f, 0.85f, 0.45f, 0.55f};
 
 const char* titleOf(game::WeaponName w) {
     switch (w) {
@@ -69,35 +57,36 @@ void buildRow(eng::Scene& s, const eng::SpriteFactory& sprites, GameObject& pane
               int index, game::WeaponStats& w, game::WeaponSmith& smith) {
     const std::string name(game::weaponNameOf(w.type));
     GameObject& row = uiElement(s, name + "Row", panel, {0.5f, 1.0f}, {0.0f, y}, {860.0f, 230.0f});
-    roundedPlate(row, sprites, kRow).raycastTarget = false;
+    roundedPlate(row, sprites, palette::kRow).raycastTarget = false;
 
     GameObject& pic = uiElement(s, "Picture", row, {0.0f, 0.5f}, {115.0f, 0.0f}, {170.0f, 170.0f});
     w.mainImg = &pic.addComponent<eng::Image>(sprites.circle());
     w.mainImg->raycastTarget = false;
     uiLabel(s, "Letter", pic, {0.5f, 0.5f}, {0, 0}, {170.0f, 170.0f},
-            std::string(1, titleOf(w.type)[0]), 100.0f, kInk);
+            std::string(1, titleOf(w.type)[0]), 100.0f, palette::kInkOnGold);
 
     uiLabel(s, "Name", row, {0.0f, 1.0f}, {400.0f, -55.0f}, {340.0f, 70.0f}, titleOf(w.type), 58.0f,
-            kWhite, eng::TextAnchor::MiddleLeft);
+            palette::kWhite, eng::TextAnchor::MiddleLeft);
     uiLabel(s, "Use", row, {0.0f, 1.0f}, {400.0f, -110.0f}, {340.0f, 50.0f}, useOf(w.type), 34.0f,
             {1.0f, 1.0f, 1.0f, 0.7f}, eng::TextAnchor::MiddleLeft);
     // The damage line: now, and after the next upgrade.
     uiLabel(s, "DamageLabel", row, {0.0f, 0.0f}, {330.0f, 55.0f}, {200.0f, 60.0f}, "Yield", 40.0f,
-            kGold, eng::TextAnchor::MiddleLeft);
+            palette::kMenuGold, eng::TextAnchor::MiddleLeft);
     w.currDamage = &uiLabel(s, "Damage", row, {0.0f, 0.0f}, {430.0f, 55.0f}, {80.0f, 60.0f}, "",
-                            48.0f, kWhite);
-    uiLabel(s, "Arrow", row, {0.0f, 0.0f}, {490.0f, 55.0f}, {60.0f, 60.0f}, ">", 44.0f, kGold);
+                            48.0f, palette::kWhite);
+    uiLabel(s, "Arrow", row, {0.0f, 0.0f}, {490.0f, 55.0f}, {60.0f, 60.0f}, ">", 44.0f,
+            palette::kMenuGold);
     w.TobeDamage = &uiLabel(s, "NextDamage", row, {0.0f, 0.0f}, {550.0f, 55.0f}, {80.0f, 60.0f}, "",
                             48.0f, {0.55f, 1.0f, 0.55f, 1.0f});
 
     GameObject& buy = uiElement(s, "Button", row, {1.0f, 0.5f}, {-130.0f, 0.0f}, {220.0f, 170.0f});
-    roundedPlate(buy, sprites, kGold);
+    roundedPlate(buy, sprites, palette::kMenuGold);
     w.button = &buy.addComponent<eng::Button>();
-    w.unlockObj =
-        &uiLabel(s, "Buy", buy, {0.5f, 1.0f}, {0.0f, -45.0f}, {200.0f, 60.0f}, "BUY", 48.0f, kInk)
-             .gameObject();
+    w.unlockObj = &uiLabel(s, "Buy", buy, {0.5f, 1.0f}, {0.0f, -45.0f}, {200.0f, 60.0f}, "BUY",
+                           48.0f, palette::kInkOnGold)
+                       .gameObject();
     w.upgradeObj = &uiLabel(s, "Upgrade", buy, {0.5f, 1.0f}, {0.0f, -45.0f}, {210.0f, 60.0f},
-                            "UPGRADE", 40.0f, kInk)
+                            "UPGRADE", 40.0f, palette::kInkOnGold)
                         .gameObject();
     GameObject& coin = uiElement(s, "Coin", buy, {0.5f, 0.0f}, {-60.0f, 52.0f}, {56.0f, 56.0f});
     coin.addComponent<eng::Image>(sprites.icon(eng::ResourceIcon::Coin)).raycastTarget = false;
@@ -139,7 +128,7 @@ void buildWeaponSmith(IslandContext& ctx) {
             w.costInc = plan.costInc;
         }
     }
-    smith.green = kNotBought;
+    smith.green = palette::kNotBought;
     smith.starPar = "spark";
     ctx.gm->weaponSmith = &smith;
 
@@ -165,16 +154,17 @@ void buildWeaponSmith(IslandContext& ctx) {
     const float height = 330.0f + 250.0f * static_cast<float>(rows) + 170.0f;
     GameObject& panel =
         uiElement(s, "Panel", popup, {0.5f, 0.5f}, {0.0f, -80.0f}, {920.0f, height});
-    roundedPlate(panel, sprites, kPanel);
+    roundedPlate(panel, sprites, palette::kPanel);
     uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -90.0f}, {800.0f, 110.0f}, "Weapon Smith",
-            80.0f, kGold);
+            80.0f, palette::kMenuGold);
     uiLabel(s, "Hint", panel, {0.5f, 1.0f}, {0.0f, -175.0f}, {800.0f, 60.0f},
             "Buy once, then upgrade: more per blow", 36.0f, {1.0f, 1.0f, 1.0f, 0.75f});
     for (size_t i = 0; i < rows; ++i) {
         buildRow(s, sprites, panel, -350.0f - 250.0f * static_cast<float>(i), static_cast<int>(i),
                  smith.weaponsStat[i], smith);
     }
-    menuCloseButton(s, sprites, panel, 100.0f, {360.0f, 120.0f}, 60.0f, kGold, kInk, close);
+    menuCloseButton(s, sprites, panel, 100.0f, {360.0f, 120.0f}, 60.0f, palette::kMenuGold,
+                    palette::kInkOnGold, close);
     popup.setActive(false);
     smith.UpgradePopUp = &popup;
 }

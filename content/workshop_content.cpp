@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/island_scene.h"
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/animation_clip.h"
@@ -30,21 +31,7 @@
 
 namespace content {
 
-using eng::GameObject;
-using eng::vec2;
-using eng::vec3;
-using eng::vec4;
-
 namespace {
-
-constexpr vec4 kPanel{0.16f, 0.14f, 0.24f, 1.0f};
-constexpr vec4 kRow{1.0f, 1.0f, 1.0f, 0.12f};
-constexpr vec4 kGold{1.0f, 0.80f, 0.25f, 1.0f};
-constexpr vec4 kInk{0.25f, 0.18f, 0.05f, 1.0f};
-constexpr vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr vec4 kFaint{1.0f, 1.0f, 1.0f, 0.7f};
-constexpr vec4 kNext{0.55f, 1.0f, 0.55f, 1.0f};
-constexpr vec4 kShade{0.0f, 0.0f, 0.0f, 0.5f};
 
 // The stand spot in front of a building's door, on the camera's side.
 constexpr vec3 kDoorSpot{0.0f, 0.0f, -kFrontSpot};
@@ -122,17 +109,18 @@ void storeBoard(eng::Scene& s, game::ProduceShop& shop, GameObject& building) {
     const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
     GameObject& board =
         worldCanvas(s, "StoreBoard", building, {0.0f, 7.5f, 0.0f}, {380.0f, 190.0f});
-    uiPicture(s, "Plate", board, {0.0f, 0.0f}, {380.0f, 190.0f}, sprites.roundedRect(), kShade)
+    uiPicture(s, "Plate", board, {0.0f, 0.0f}, {380.0f, 190.0f}, sprites.roundedRect(),
+              palette::kShade)
         .type = eng::Image::Type::Sliced;
     uiPicture(s, "Icon", board, {-120.0f, 25.0f}, {90.0f, 90.0f}, sprites.icon(iconOf(shop.item)),
-              kWhite);
+              palette::kWhite);
     GameObject& countObj =
         uiElement(s, "Count", board, {0.5f, 0.5f}, {45.0f, 25.0f}, {240.0f, 100.0f});
     eng::Text& count = countObj.addComponent<eng::Text>("");
     count.fontSize = 72.0f;
     count.bold = true;
     count.alignment = eng::TextAnchor::MiddleCenter;
-    count.setColor(kWhite);
+    count.setColor(palette::kWhite);
     count.raycastTarget = false;
     shop.currText = &count;
     countObj.addComponent<eng::Animation>().addClip(
@@ -174,7 +162,7 @@ game::PshopUpgrades& buildRow(eng::Scene& s, const eng::SpriteFactory& sprites, 
                               float y, const RowLabels& labels, game::PshopUpgrades& row) {
     GameObject& bg =
         uiElement(s, labels.title + "Row", panel, {0.5f, 1.0f}, {0.0f, y}, {880.0f, 210.0f});
-    roundedPlate(bg, sprites, kRow).raycastTarget = false;
+    roundedPlate(bg, sprites, palette::kRow).raycastTarget = false;
     row.shopBg = &bg;
 
     GameObject& pic = uiElement(s, "Picture", bg, {0.0f, 0.5f}, {105.0f, 0.0f}, {150.0f, 150.0f});
@@ -183,19 +171,20 @@ game::PshopUpgrades& buildRow(eng::Scene& s, const eng::SpriteFactory& sprites, 
     icon.addComponent<eng::Image>(sprites.icon(iconOf(labels.icon))).raycastTarget = false;
 
     uiLabel(s, "Name", bg, {0.0f, 1.0f}, {370.0f, -45.0f}, {340.0f, 64.0f}, labels.title, 54.0f,
-            kWhite, eng::TextAnchor::MiddleLeft);
+            palette::kWhite, eng::TextAnchor::MiddleLeft);
     uiLabel(s, "Line", bg, {0.0f, 1.0f}, {370.0f, -95.0f}, {340.0f, 46.0f}, labels.line, 32.0f,
-            kFaint, eng::TextAnchor::MiddleLeft);
+            palette::kFaintWhite, eng::TextAnchor::MiddleLeft);
     uiLabel(s, "What", bg, {0.0f, 0.0f}, {300.0f, 48.0f}, {200.0f, 56.0f}, labels.what, 38.0f,
-            kGold, eng::TextAnchor::MiddleLeft);
-    row.currCap =
-        &uiLabel(s, "Now", bg, {0.0f, 0.0f}, {430.0f, 48.0f}, {90.0f, 56.0f}, "", 46.0f, kWhite);
-    uiLabel(s, "Arrow", bg, {0.0f, 0.0f}, {495.0f, 48.0f}, {50.0f, 56.0f}, ">", 42.0f, kGold);
-    row.tobeCap =
-        &uiLabel(s, "Next", bg, {0.0f, 0.0f}, {560.0f, 48.0f}, {90.0f, 56.0f}, "", 46.0f, kNext);
+            palette::kMenuGold, eng::TextAnchor::MiddleLeft);
+    row.currCap = &uiLabel(s, "Now", bg, {0.0f, 0.0f}, {430.0f, 48.0f}, {90.0f, 56.0f}, "", 46.0f,
+                           palette::kWhite);
+    uiLabel(s, "Arrow", bg, {0.0f, 0.0f}, {495.0f, 48.0f}, {50.0f, 56.0f}, ">", 42.0f,
+            palette::kMenuGold);
+    row.tobeCap = &uiLabel(s, "Next", bg, {0.0f, 0.0f}, {560.0f, 48.0f}, {90.0f, 56.0f}, "", 46.0f,
+                           palette::kNextLevel);
 
     GameObject& buy = uiElement(s, "Button", bg, {1.0f, 0.5f}, {-125.0f, 0.0f}, {210.0f, 160.0f});
-    roundedPlate(buy, sprites, kGold);
+    roundedPlate(buy, sprites, palette::kMenuGold);
     row.button = &buy.addComponent<eng::Button>();
     GameObject& coin = uiElement(s, "Coin", buy, {0.5f, 0.0f}, {-55.0f, 50.0f}, {54.0f, 54.0f});
     coin.addComponent<eng::Image>(sprites.icon(eng::ResourceIcon::Coin)).raycastTarget = false;
@@ -218,9 +207,9 @@ void buildHallMenu(IslandContext& ctx, game::TownHall& hall,
     const float height = 300.0f + step * static_cast<float>(rows) + 160.0f;
     GameObject& panel =
         uiElement(s, "Panel", popup, {0.5f, 0.5f}, {0.0f, -60.0f}, {940.0f, height});
-    roundedPlate(panel, sprites, kPanel);
+    roundedPlate(panel, sprites, palette::kPanel);
     uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -85.0f}, {800.0f, 110.0f}, "Town Hall", 80.0f,
-            kGold);
+            palette::kMenuGold);
     uiLabel(s, "Hint", panel, {0.5f, 1.0f}, {0.0f, -165.0f}, {860.0f, 56.0f},
             "Upgrades make more per roll and hold more", 34.0f, {1.0f, 1.0f, 1.0f, 0.75f});
 
@@ -231,7 +220,7 @@ void buildHallMenu(IslandContext& ctx, game::TownHall& hall,
             const std::string per = "makes " + std::string(goodsName(shop->item));
             buildRow(s, sprites, panel, y, {workshopNames[i], per, "Room", shop->item}, row);
             uiLabel(s, "Label", row.button->gameObject(), {0.5f, 1.0f}, {0.0f, -42.0f},
-                    {200.0f, 56.0f}, "UPGRADE", 38.0f, kInk);
+                    {200.0f, 56.0f}, "UPGRADE", 38.0f, palette::kInkOnGold);
             row.shopBg->setActive(false);  // until its building shows
         } else {
             buildRow(s, sprites, panel, y,
@@ -239,10 +228,10 @@ void buildHallMenu(IslandContext& ctx, game::TownHall& hall,
             // The button's label: hire before the first purchase, more after.
             GameObject& buy = row.button->gameObject();
             hall.unlockHelperObj = &uiLabel(s, "Hire", buy, {0.5f, 1.0f}, {0.0f, -42.0f},
-                                            {200.0f, 56.0f}, "HIRE", 44.0f, kInk)
+                                            {200.0f, 56.0f}, "HIRE", 44.0f, palette::kInkOnGold)
                                         .gameObject();
             hall.upgradeHelperObj = &uiLabel(s, "More", buy, {0.5f, 1.0f}, {0.0f, -42.0f},
-                                             {200.0f, 56.0f}, "MORE", 44.0f, kInk)
+                                             {200.0f, 56.0f}, "MORE", 44.0f, palette::kInkOnGold)
                                          .gameObject();
             hall.upgradeHelperObj->setActive(false);
         }
@@ -251,7 +240,8 @@ void buildHallMenu(IslandContext& ctx, game::TownHall& hall,
             if (game::TownHall* h = ref.get()) h->UpgradeButton(index);
         });
     }
-    menuCloseButton(s, sprites, panel, 95.0f, {360.0f, 115.0f}, 58.0f, kGold, kInk, close);
+    menuCloseButton(s, sprites, panel, 95.0f, {360.0f, 115.0f}, 58.0f, palette::kMenuGold,
+                    palette::kInkOnGold, close);
     popup.setActive(false);
     hall.UpgradePopUp = &popup;
 }
