@@ -144,17 +144,20 @@ void CameraMovement::CheckThePlace() {
             exitNode = tile;
         }
     }
+    // The rig only tells the tile it was tapped; the tile and the turn answer.
     Node* a = enterNode.get();
-    Node* b = exitNode.get();
-    if (a && b && a == b && a->isClickable && b->isClickable) {
-        a->OnNodeClick();
-        show(resetButton, false);
-        setEnabled(false);
-    } else if (a && a == b && !a->isObstacle) {
-        // A tap on a tile out of reach gets a short "no" instead of nothing.
-        a->refuseTap();
-        enterNode.reset();
-        exitNode.reset();
+    if (!a || a != exitNode.get()) return;
+    switch (a->tapped()) {
+        case Node::TapAnswer::Chosen:
+            show(resetButton, false);
+            setEnabled(false);
+            break;
+        case Node::TapAnswer::Refused:
+            enterNode.reset();
+            exitNode.reset();
+            break;
+        case Node::TapAnswer::Ignored:
+            break;
     }
 }
 

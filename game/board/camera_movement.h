@@ -17,8 +17,8 @@ class GameManager;
 class Node;
 
 // While a throw's tiles are lit: zooms out by the step count, pans the focus on
-// a drag, recentres on the button, and turns a press and release on the same
-// lit tile into the tap that chooses the walk.
+// a drag, recentres on the button, and tells a tile that a press and release
+// on it were a tap (the tile and the turn answer it).
 class CameraMovement : public eng::Component {
 public:
     int totalLands = 0;

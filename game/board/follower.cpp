@@ -16,12 +16,13 @@
 #include "game/board/game_manager.h"
 #include "game/board/grid.h"
 #include "game/board/node.h"
+#include "game/board/turn.h"
 #include "game/combat/enemy_behaviour.h"
 #include "game/combat/enemy_tutorial.h"
+#include "game/combat/hit.h"
 #include "game/combat/saving_pet.h"
 #include "game/dice/dice_manager.h"
 #include "game/economy/chest.h"
-#include "game/combat/hit.h"
 #include "game/economy/tree.h"
 #include "game/economy/weapon_smith.h"
 #include "game/objectives/tutorial_manager.h"
@@ -184,6 +185,19 @@ void Follower::update() {
     }
 }
 
+void Follower::setOff() {
+    if (eng::GameObject* parent = bgParent.get()) transform().setParent(&parent->transform());
+    StartMoving = true;
+}
+
+void Follower::goOn() {
+    StartMoving = true;
+}
+
+void Follower::halt() {
+    StartMoving = false;
+}
+
 void Follower::checkAvability() {
     GameManager* gm = GameManager::Instance;
     if (!gm) return;
@@ -199,24 +213,17 @@ void Follower::checkAvability() {
         lastNode = gm->PSnode;
         if (Grid* g = Grid::Instance) g->HighlightPossibleMoves(gm->stepsTomove);
         gm->changeCameraFov();
+        gm->turn.diceRead();
     } else if (foe->currNode && foe->currNode == targetNode) {
         setPlayerState(CharacterPose::Strike);
         switchWeapon(WeaponName::Sword);
         transform().setRotation(eng::lookRotationHorizontal(transform().position(), foe->transform().position()));
         isFighting = true;
+        gm->turn.workBegun();
     } else {
         foe->canFight = false;
         enemy.reset();
         checkAvability();
-    }
-    TutorialManager* t = gm->tutManager.get();
-    if (t && !t->isFinish) {
-        Node* own = gm->PSnode.get();
-        if (own && own->tree && t->currentStep() == "Cut Wood") {
-            if (eng::Text* bar = t->txtBar.get()) bar->gameObject().setActive(false);
-            if (eng::Text* plain = t->txt.get()) plain->gameObject().setActive(true);
-            gm->ChangeQuote("Cut Wood", "Tap on same tile to continue cutting", false);
-        }
     }
 }
 
@@ -242,8 +249,8 @@ void Follower::MoveToTarget() {
                 enemy = e;
                 transform().setRotation(eng::lookRotationHorizontal(transform().position(), e->transform().position()));
                 switchWeapon(WeaponName::Sword);
-                StartMoving = false;
                 isFighting = true;
+                gm->turn.workBegun();
                 break;
             }
             if (d < 4.0f && !onTarget && !e->isFlipped) {
@@ -306,7 +313,7 @@ void Follower::MoveToTarget() {
     waypoints.clear();
     index = 0;
     lastNode.reset();
-    StartMoving = false;
+    halt();
     Node* own = gm->PSnode.get();
     Tree* tree = own && own->isSpecial ? own->tree.get() : nullptr;
     // A tap on his own tile while he stands on a pet's site goes on with the
@@ -315,11 +322,14 @@ void Follower::MoveToTarget() {
     if (tree && RemainMoves > 0) {
         if (Hit* h = animScript.get()) h->tree = tree;
         transform().setRotation(eng::lookRotationHorizontal(transform().position(), tree->transform().position()));
+        gm->turn.workBegun();
         switchWeapon(tree->breakWeapon);
     } else if (!(site && RemainMoves > 0 && site->takeUpBlows(*this))) {
+        gm->turn.walkArrived();
         RemainMoves = 0;
         resetDice();
     }
+    bool enemiesSetOff = false;
     const std::vector<eng::Ref<EnemyBehaviour>> enemies = gm->Enemies;
     for (const eng::Ref<EnemyBehaviour>& ref : enemies) {
         EnemyBehaviour* e = ref.get();
@@ -329,8 +339,10 @@ void Follower::MoveToTarget() {
             e->turn = true;
             e->moves = random().range(1, 6);
             e->moveToPlayer();
+            enemiesSetOff = enemiesSetOff || e->startMoving;
         }
     }
+    if (enemiesSetOff) gm->turn.enemiesStarted();
 }
 
 void Follower::switchWeapon(WeaponName weaponName) {
@@ -386,6 +398,7 @@ void Follower::switchWeapon(WeaponName weaponName) {
 void Follower::Defeated() {
     GameManager* gm = GameManager::Instance;
     if (health < 1.0f && p == 0) {
+        if (gm) gm->turn.defeated();
         if (gm) gm->OnPlayerDie();
         p = 1;
         diceButton(false);
@@ -438,6 +451,7 @@ void Follower::revive() {
     if (Node* home = tileUnder(xPos, zPos)) gm->PSnode = home;
     showMovesText(false, 0);
     gm->CheckMainResource();
+    gm->turn.revived();
     Extensions::Wait(*this, 0.5f, [] {
         GameManager* g = GameManager::Instance;
         if (!g) return;

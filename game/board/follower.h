@@ -61,6 +61,13 @@ public:
     void onTriggerExit(eng::Collider& other) override;
 
     void checkAvability();
+    // The turn's orders; only they start or stop the walk. Off along a new
+    // path, leaving the tile he stood on for the board:
+    void setOff();
+    // On along what is left of the path, or to the arrival:
+    void goOn();
+    // Stopped where he is:
+    void halt();
     void switchWeapon(WeaponName weaponName);
     void MoveToTarget();
     void Defeated();

@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include "engine/core/scene.h"
-#include "engine/motion/tween_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/services/audio_source.h"
 #include "engine/services/key_value_store.h"
@@ -498,51 +497,6 @@ void GameManager::restHighlights() {
         n->isClickable = false;
         if (!n->isLocked && n->orgMat) changeColor(n->orgMat, n->meshR.get());
         if (Tree* t = n->tree.get()) show(t->CanvasObj, false);
-    }
-}
-
-eng::Routine GameManager::pathEffect() {
-    // Each pop brings down the tile it lifted and, when that tile is the last
-    // of the path, starts the walk. Our frame resumes routines before it ends
-    // tweens, so a counter shared with the routine would already point at the
-    // next tile when a pop ends, and the walk would start one pop early.
-    eng::Ref<Follower> walkerRef = playerScript;
-    eng::TweenSystem& tweens = scene().system<eng::TweenSystem>();
-    auto startWalk = [walkerRef] {
-        Follower* w = walkerRef.get();
-        if (!w) return;
-        if (eng::GameObject* parent = w->bgParent.get())
-            w->transform().setParent(&parent->transform());
-        w->StartMoving = true;
-    };
-    for (int i = 0;; ++i) {
-        Follower* walker = walkerRef.get();
-        if (!walker) co_return;
-        const int n = static_cast<int>(walker->waypoints.size());
-        if (i >= n) co_return;
-        if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(a->NodePopSfx.get());
-        Node* tile = walker->waypoints[static_cast<size_t>(i)].get();
-        if (eng::GameObject* body = tile ? tile->child.get() : nullptr) {
-            eng::Ref<eng::GameObject> bodyRef(body);
-            const bool last = i == n - 1;
-            tweens.localMoveY(body->transform(), 2.0f, 0.05f)
-                .onComplete([bodyRef, last, &tweens, startWalk] {
-                    eng::GameObject* back = bodyRef.get();
-                    if (!back) return;
-                    tweens.localMoveY(back->transform(), 0.0f, 0.05f).onComplete([last, startWalk] {
-                        if (last) startWalk();
-                    });
-                });
-        }
-        if (i == n - 1) {
-            for (const eng::Ref<Node>& r : walker->waypoints) {
-                if (Node* t = r.get()) {
-                    if (eng::GameObject* body = t->child.get())
-                        tweens.localMoveY(body->transform(), 0.0f, 0.05f);
-                }
-            }
-        }
-        co_await eng::seconds(0.1);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "game/board/path_search.h"
 #include "game/board/rows_and_col.h"
 #include "game/board/supplies.h"
+#include "game/board/turn.h"
 
 namespace eng {
 class CameraOffset;
@@ -80,6 +81,8 @@ public:
     HighlightPulse highlightPulse;
     std::vector<RowsAndCol> Row_Col;
     int stepsTomove = 0;
+    // Where the turn stands; the parts of the game tell it and ask it.
+    Turn turn{*this};
     bool isCutClicked = false;
     float _timeMinute = 0.0f;
     int minutePlayed = 0;
@@ -119,8 +122,6 @@ public:
     // Every tile back to its resting look and none clickable: how a turn ends,
     // however it ends.
     void restHighlights();
-    // The ripple along the walker's path; started with the tapped tile as owner.
-    eng::Routine pathEffect();
     void changeCameraFov();
 
     // Objectives: reached by name from all over the game.

@@ -4,21 +4,18 @@
 #include <cmath>
 
 #include "engine/core/scene.h"
-#include "engine/services/audio_source.h"
 #include "engine/physics/collider.h"
+#include "engine/services/audio_source.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/view/mesh_filter.h"
 #include "engine/view/mesh_renderer.h"
-#include "engine/motion/tween_system.h"
-#include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/grid.h"
+#include "game/board/turn.h"
 #include "game/combat/enemy_behaviour.h"
 #include "game/economy/tree.h"
 #include "game/feedback/audio_manager.h"
-#include "game/objectives/tutorial_manager.h"
-#include "engine/view/camera_offset.h"
 
 namespace game {
 
@@ -123,89 +120,20 @@ void Node::RegenResource() {
     time = 0.0f;
 }
 
-namespace {
-void tapFeedback(Node& tile) {
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    Follower* player = gm->playerScript.get();
-    eng::GameObject* body = tile.child.get();
-    if (!gm->ripplePar.empty() && tile.scene().hasTemplate(gm->ripplePar) && body) {
-        const eng::vec3 p = tile.transform().position();
-        const float y = player ? player->transform().position().y : p.y;
-        eng::GameObject& ripple = tile.scene().instantiate(gm->ripplePar);
-        ripple.transform().setParent(&body->transform());
-        ripple.transform().setPosition({p.x, y, p.z});
-    }
-    if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(a->tapSfx.get());
+bool Node::OnNodeClick() {
+    if (!isClickable) return false;
+    Turn* turn = Turn::current();
+    if (!turn) return false;
+    turn->tileChosen(*this);
+    return true;
 }
 
-void hideOverview() {
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    if (eng::CameraOffset* cam = gm->zoomOutCam.get()) cam->gameObject().setActive(false);
-}
-
-void completeRoll() {
-    GameManager* gm = GameManager::Instance;
-    TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
-    if (!t || t->isFinish) return;
-    if (t->currentStep() == "Roll") gm->StepComplete("Roll", t->nextStepTime);
-}
-}  // namespace
-
-void Node::OnNodeClick() {
-    if (!isClickable) return;
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    Follower* walker = gm->playerScript.get();
-    if (!walker) return;
-    if (isSpecial) {
-        tapFeedback(*this);
-        hideOverview();
-        walker->targetNode = this;
-        gm->ShortestPath(gm->PSnode.get(), this, walker->waypoints);
-        if (gm->PSnode.get() == this) {
-            // Tapping his own tile bounces it once; the walk starts when it lands.
-            eng::Ref<Follower> w(walker);
-            if (eng::GameObject* body = child.get()) {
-                eng::TweenSystem& tweens = scene().system<eng::TweenSystem>();
-                eng::Ref<eng::GameObject> bodyRef(body);
-                tweens.localMoveY(body->transform(), 2.0f, 0.1f).onComplete([w, bodyRef, &tweens] {
-                    eng::GameObject* b = bodyRef.get();
-                    if (!b) return;
-                    tweens.localMoveY(b->transform(), 0.0f, 0.1f).onComplete([w] {
-                        Follower* f = w.get();
-                        if (!f) return;
-                        if (eng::GameObject* parent = f->bgParent.get()) f->transform().setParent(&parent->transform());
-                        f->StartMoving = true;
-                    });
-                });
-            }
-            if (!tree) openMenu = true;
-        } else {
-            startRoutine(gm->pathEffect());
-        }
-        gm->resetNode();
-        isClickable = false;
-        GameManager* g = GameManager::Instance;
-        TutorialManager* t = g ? g->tutManager.get() : nullptr;
-        if (t && !t->isFinish) {
-            if (t->currentStep() == "Roll") g->StepComplete("Roll", t->nextStepTime);
-            if (t->currentStep() == "Cut Wood") {
-                if (eng::Text* tx = t->txt.get()) tx->gameObject().setActive(false);
-                if (eng::Text* tb = t->txtBar.get()) tb->gameObject().setActive(true);
-            }
-        }
-        return;
-    }
-    hideOverview();
-    tapFeedback(*this);
-    walker->targetNode = this;
-    gm->resetNode();
-    gm->ShortestPath(gm->PSnode.get(), this, walker->waypoints);
-    startRoutine(gm->pathEffect());
-    isClickable = false;
-    completeRoll();
+Node::TapAnswer Node::tapped() {
+    if (OnNodeClick()) return TapAnswer::Chosen;
+    // A tap on a tile out of reach gets a short "no" instead of nothing.
+    if (isObstacle) return TapAnswer::Ignored;
+    refuseTap();
+    return TapAnswer::Refused;
 }
 
 void Node::refuseTap() {

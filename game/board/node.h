@@ -68,7 +68,12 @@ public:
     void checkForRight();
     void checkForFront();
     void checkForBack();
-    void OnNodeClick();
+    // A tap on a lit tile chooses it for the walk: the turn takes it from
+    // here. False, and nothing happens, on a tile that is not lit.
+    bool OnNodeClick();
+    // The board's answer to a press and release on this tile.
+    enum class TapAnswer { Chosen, Refused, Ignored };
+    TapAnswer tapped();
     // The short "no" of a tap on a tile out of reach: a flash, a wiggle and a
     // buzz; the tile then looks as it did before.
     void refuseTap();

@@ -55,6 +55,7 @@ void EnemyBehaviour::bringBackDiceIfIdle() {
     w->RemainMoves = 0;
     if (CameraMovement* cam = gm->camMoveScript.get()) cam->setEnabled(false);
     if (eng::CameraOffset* overview = gm->zoomOutCam.get()) overview->gameObject().setActive(false);
+    gm->turn.enemiesDone();
     dm->ResetDice();
 }
 
@@ -163,7 +164,10 @@ void EnemyBehaviour::update() {
                     if (DiceDrop* die = d.get()) scene().destroy(die->gameObject());
                 }
                 dm->dropDiceList.clear();
-                if (GameManager* gm = GameManager::Instance) gm->resetNode();
+                if (GameManager* gm = GameManager::Instance) {
+                    gm->resetNode();
+                    gm->turn.enemiesStarted();
+                }
                 setPlayerState(CharacterPose::Strike);
                 if (eng::GameObject* panel = dm->diceCanvaObj.get()) panel->setActive(false);
             } else {
@@ -259,7 +263,8 @@ void EnemyBehaviour::die() {
     if (Follower* w = playerScript.get(); w && w->enemy.get() == this) {
         w->enemy.reset();
         w->isFighting = false;
-        w->StartMoving = true;
+        // The fight was in the way of the walk: it goes on.
+        if (gm) gm->turn.workDone();
     }
     if (eng::GameObject* bar = healthBarGo.get()) bar->setActive(false);
     setPlayerState(CharacterPose::Defeated);

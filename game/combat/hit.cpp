@@ -151,6 +151,8 @@ void Hit::fight() {
     w->setPlayerState(CharacterPose::Idle);
     w->isFighting = false;
     if (!gm) return;
+    // The steps are spent on the fight: the player's part of the turn is over.
+    gm->turn.turnOver();
     if (gm->Enemies.empty()) {
         if (const DiceManager* dm = DiceManager::Instance) {
             if (eng::GameObject* panel = dm->diceCanvaObj.get()) panel->setActive(true);
@@ -166,7 +168,10 @@ void Hit::fight() {
         e->offerTurn();
         // The player's fight hid the dice; whoever walks now brings them back
         // when its turn is over.
-        if (e->startMoving) e->owesDice = true;
+        if (e->startMoving) {
+            e->owesDice = true;
+            gm->turn.enemiesStarted();
+        }
     }
     // When nobody set off, the dice come back now.
     EnemyBehaviour::bringBackDiceIfIdle();

@@ -107,7 +107,7 @@ void SavingPet::engage(Follower& w) {
     GameManager* gm = GameManager::Instance;
     show(saveMeObj, false);
     if (Hit* h = w.animScript.get()) h->pet = this;
-    w.StartMoving = false;
+    if (gm) gm->turn.workBegun();
     w.transform().setRotation(
         eng::lookRotationHorizontal(w.transform().position(), transform().position()));
     w.setPlayerState(CharacterPose::FreePet);
@@ -263,7 +263,8 @@ void SavingPet::free() {
         }
     }
     resetDice();
-    if (isDog && w) w->StartMoving = true;
+    // The dog comes along and the walker goes on to the end of his turn.
+    if (Turn* turn = Turn::current(); isDog && w && turn) turn->workDone();
 
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     unlockVal = 1;

@@ -228,6 +228,7 @@ void DiceManager::ResetDice() {
         gm->stepsTomove = 0;
         // The dice button coming back ends the turn, whichever way it ended.
         gm->restHighlights();
+        gm->turn.turnOver();
     }
     isTap = false;
     show(diceCanvaObj, true);

@@ -122,7 +122,7 @@ void Tree::update() {
         Hit* h = walker ? walker->animScript.get() : nullptr;
         const bool playerWorksIt = h && h->tree.get() == this;
         if (walker && (playerWorksIt || !h)) {
-            walker->StartMoving = true;
+            if (gm) gm->turn.workDone();
             show(walker->vacuumVfx, false);
         }
         if (tPoint && tile) std::swap(tile->Tpoint, tPoint);

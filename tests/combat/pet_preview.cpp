@@ -128,9 +128,7 @@ int main(int argc, char** argv) {
         }
         w->targetNode = w->waypoints.back();
         w->lastNode = own;
-        if (eng::GameObject* parent = w->bgParent.get())
-            w->transform().setParent(&parent->transform());
-        w->StartMoving = true;
+        w->setOff();
         p.run(0.8);
         p.shot("followers-run");
         p.run(2.0);
