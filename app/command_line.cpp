@@ -51,7 +51,7 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
     auto number = [](const std::string& s) -> std::optional<int> {
         if (s.empty() || s.size() > 5) return std::nullopt;
         int v = 0;
-        for (char c : s) {
+        for (const char c : s) {
             if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
             v = v * 10 + (c - '0');
         }

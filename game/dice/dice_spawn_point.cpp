@@ -20,7 +20,7 @@ eng::vec3 DiceSpawnPoint::placeFor(const eng::vec3& at) const {
     const int all = landingSamples();
     eng::vec3 best = at + offset;
     int bestCount = -1;
-    for (float side : {offset.x, -offset.x, farSide, -farSide}) {
+    for (const float side : {offset.x, -offset.x, farSide, -farSide}) {
         for (int k = 0; k <= 2 * maxShifts; ++k) {
             // 0, +1, -1, +2, -2, ... steps along z.
             const float shift =
@@ -50,9 +50,9 @@ int DiceSpawnPoint::landingOnTiles(const eng::vec3& from) const {
         const float z =
             from.z - landingBack +
             (landingBack + landingAhead) * static_cast<float>(i) / static_cast<float>(along - 1);
-        for (float x : {from.x - landingHalfWidth, from.x + landingHalfWidth}) {
+        for (const float x : {from.x - landingHalfWidth, from.x + landingHalfWidth}) {
             // A point in the narrow gap between two tiles counts as on them.
-            for (float nudge : {0.0f, 0.25f, -0.25f}) {
+            for (const float nudge : {0.0f, 0.25f, -0.25f}) {
                 const eng::Ray down{{x, from.y + 3.0f, z + nudge}, -eng::kUp};
                 const auto hit = world.raycast(down, 6.0f + from.y, ground, false);
                 if (hit && hit->collider && hit->collider->gameObject().compareTag("Ground")) {

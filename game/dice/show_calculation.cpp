@@ -50,7 +50,7 @@ size_t ShowCalculation::arrangeSlots(const std::vector<std::string>& dice) {
     }
     std::vector<eng::Ref<eng::GameObject>> slots;
     std::vector<std::string> owners;
-    for (size_t j : order) {
+    for (const size_t j : order) {
         slots.push_back(diceTxts[j]);
         owners.push_back(slotDice[j]);
     }

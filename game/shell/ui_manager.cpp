@@ -42,7 +42,7 @@ int parseWholeNumber(const std::string& typed) {
     while (b < e && std::isspace(static_cast<unsigned char>(typed[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(typed[e - 1]))) --e;
     const std::string body = typed.substr(b, e - b);
-    size_t digits = (!body.empty() && (body[0] == '+' || body[0] == '-')) ? 1 : 0;
+    const size_t digits = (!body.empty() && (body[0] == '+' || body[0] == '-')) ? 1 : 0;
     bool ok = digits < body.size();
     for (size_t i = digits; ok && i < body.size(); ++i) {
         ok = std::isdigit(static_cast<unsigned char>(body[i])) != 0;

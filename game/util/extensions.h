@@ -39,7 +39,7 @@ class Extensions {
     static void Wait(eng::Component& owner, float delay, std::function<void()> action);
 
     // Runs `action` at once when present; `owner` is not used.
-    static void ExtensionCall(eng::Component& owner, const std::function<void()>& action);
+    static void ExtensionCall(const eng::Component& owner, const std::function<void()>& action);
 
     // True when the pointer (the mouse, or a touch in its first frame) is over
     // an interface element, or a touch begins while one is selected.

@@ -10,7 +10,8 @@ void Extensions::Wait(eng::Component& owner, float delay, std::function<void()> 
     owner.startRoutine(ExecuteAction(delay, std::move(action)));
 }
 
-void Extensions::ExtensionCall(eng::Component& /*owner*/, const std::function<void()>& action) {
+void Extensions::ExtensionCall(const eng::Component& /*owner*/,
+                               const std::function<void()>& action) {
     if (action) action();
 }
 
