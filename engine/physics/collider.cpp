@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -50,11 +51,14 @@ void Collider::setMaterial(const PhysicMaterial& material) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    // Every catch-up of a collider asks this, thousands at once when the board
+    // switches its probes on; Rigidbody is final, so comparing the exact type
+    // spares a dynamic_cast per component of every ancestor.
     for (const GameObject* o = &gameObject(); o; o = o->parentObject()) {
         for (const auto& c : o->components()) {
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isActiveAndEnabled()) {
-                return rb;
-            }
+            if (typeid(*c) != typeid(Rigidbody)) continue;
+            auto* rb = static_cast<Rigidbody*>(c.get());
+            if (rb->isActiveAndEnabled()) return rb;
         }
     }
     return nullptr;

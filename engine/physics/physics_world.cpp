@@ -562,6 +562,7 @@ struct PhysicsWorld::Impl {
         btVector3 lo, hi;
     };
     std::vector<Waiting> waitScratch;
+    std::vector<std::pair<uint64_t, uint32_t>> cells;  // grid cell and waiting box
     size_t seenThisScan = 0;
     std::vector<uint64_t> exitsScratch;
     std::vector<std::pair<uint64_t, Contact*>> entersScratch;
@@ -1479,18 +1480,50 @@ struct PhysicsWorld::Impl {
             }
         }
         fixedQueue.clear();
-        // The waiting boxes among themselves: sweep along x.
-        std::sort(waitScratch.begin(), waitScratch.end(),
-                  [](const Waiting& a, const Waiting& b) { return a.lo.x() < b.lo.x(); });
-        for (size_t i = 0; i < waitScratch.size(); ++i) {
-            const Waiting& a = waitScratch[i];
-            for (size_t j = i + 1; j < waitScratch.size() && waitScratch[j].lo.x() <= a.hi.x();
-                 ++j) {
-                const Waiting& b = waitScratch[j];
-                if (TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi)) testFixedPair(*a.e, *b.e);
+        // The waiting boxes among themselves, on a grid of cells as wide as
+        // the widest of them, so each box lies in at most four columns.
+        if (waitScratch.size() > 1) meetWaiting();
+        waitScratch.clear();
+    }
+
+    void meetWaiting() {
+        float cell = 1e-3f;
+        for (const Waiting& w : waitScratch) {
+            cell = std::max({cell, w.hi.x() - w.lo.x(), w.hi.z() - w.lo.z()});
+        }
+        const auto column = [cell](float v) { return static_cast<int32_t>(std::floor(v / cell)); };
+        const auto key = [](int32_t x, int32_t z) {
+            return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) |
+                   static_cast<uint32_t>(z);
+        };
+        cells.clear();
+        for (uint32_t i = 0; i < waitScratch.size(); ++i) {
+            const Waiting& w = waitScratch[i];
+            for (int32_t x = column(w.lo.x()); x <= column(w.hi.x()); ++x) {
+                for (int32_t z = column(w.lo.z()); z <= column(w.hi.z()); ++z) {
+                    cells.emplace_back(key(x, z), i);
+                }
             }
         }
-        waitScratch.clear();
+        std::sort(cells.begin(), cells.end());
+        for (size_t begin = 0; begin < cells.size();) {
+            size_t end = begin + 1;
+            while (end < cells.size() && cells[end].first == cells[begin].first) ++end;
+            for (size_t i = begin; i < end; ++i) {
+                const Waiting& a = waitScratch[cells[i].second];
+                for (size_t j = i + 1; j < end; ++j) {
+                    const Waiting& b = waitScratch[cells[j].second];
+                    if (!TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi)) continue;
+                    // A pair sharing several cells is met in the one that holds
+                    // the low corner of their overlap.
+                    const float x = std::max(a.lo.x(), b.lo.x());
+                    const float z = std::max(a.lo.z(), b.lo.z());
+                    if (key(column(x), column(z)) != cells[begin].first) continue;
+                    testFixedPair(*a.e, *b.e);
+                }
+            }
+            begin = end;
+        }
     }
 
     ColliderEntry* liveEntry(uint32_t slot, uint32_t id) const {

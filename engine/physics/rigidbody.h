@@ -27,7 +27,7 @@ enum class ForceMode {
 // step or query, so a die made non-kinematic and given a push in the same frame
 // flies in the very next step. Forces and velocity writes on a kinematic body are
 // ignored.
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
   public:
     ~Rigidbody() override;
 
