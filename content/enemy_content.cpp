@@ -5,6 +5,7 @@
 
 #include "content/island_scene.h"
 #include "content/models.h"
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/motion/animation_clip.h"
 #include "engine/motion/animator.h"
@@ -18,7 +19,6 @@
 #include "engine/view/layers.h"
 #include "engine/view/mesh_builders.h"
 #include "engine/view/virtual_camera.h"
-#include "game/board/canva_look.h"
 #include "game/board/game_manager.h"
 #include "game/combat/enemy_behaviour.h"
 #include "game/combat/enemy_tutorial.h"
@@ -160,24 +160,9 @@ GameObject& buildEnemy(eng::Scene& s, const eng::ControllerPtr& controller,
     hit.isEnemy = true;
     hit.enemyScript = &e;
 
-    const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
-    GameObject& bar = s.createObject("HealthBar", &root);
-    bar.setLayer(Layer::UI);
-    bar.transform().setLocalPosition({0.0f, 4.6f, 0.0f});
-    auto& canvas = bar.addComponent<eng::Canvas>();
-    canvas.renderMode = eng::CanvasRenderMode::WorldSpace;
-    bar.addComponent<eng::RectTransform>().sizeDelta = {200.0f, 34.0f};
-    bar.addComponent<game::CanvaLook>();
-    uiElement(s, "Back", bar, {0.5f, 0.5f}, {0, 0}, {200.0f, 34.0f})
-        .addComponent<eng::Image>(sprites.bar())
-        .setColor({0.1f, 0.1f, 0.1f, 0.7f});
-    eng::Image& fill = uiElement(s, "Fill", bar, {0.5f, 0.5f}, {0, 0}, {192.0f, 26.0f})
-                           .addComponent<eng::Image>(sprites.bar());
-    fill.setColor({0.98f, 0.62f, 0.12f, 1.0f});
-    fill.type = eng::Image::Type::Filled;
-    bar.setActive(false);
-    e.healthBarGo = &bar;
-    e.fillbAR = &fill;
+    const HealthBar bar = healthBar(s, root, 4.6f, palette::kEnemyHealth);
+    e.healthBarGo = bar.bar;
+    e.fillbAR = bar.fill;
     return root;
 }
 

@@ -116,6 +116,10 @@ inline constexpr eng::vec4 kBarFill{0.45f, 0.88f, 0.32f, 1.0f};
 // The settings' switches.
 inline constexpr eng::vec4 kSwitchOn{0.30f, 0.78f, 0.38f, 1.0f};
 inline constexpr eng::vec4 kSwitchOff{0.55f, 0.55f, 0.60f, 1.0f};
+// Health bars: the back, the player's fill and an enemy's.
+inline constexpr eng::vec4 kHealthBack{0.1f, 0.1f, 0.1f, 0.7f};
+inline constexpr eng::vec4 kPlayerHealth{0.95f, 0.25f, 0.25f, 1.0f};
+inline constexpr eng::vec4 kEnemyHealth{0.98f, 0.62f, 0.12f, 1.0f};
 // An enemy's warning.
 inline constexpr eng::vec4 kNotice{0.42f, 0.08f, 0.08f, 1.0f};
 inline constexpr eng::vec4 kNoticeTitle{1.0f, 0.95f, 0.9f, 1.0f};

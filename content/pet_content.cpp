@@ -21,7 +21,6 @@
 #include "engine/services/navigation_mesh_agent.h"
 #include "engine/services/navigation_mesh_obstacle.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -31,7 +30,6 @@
 #include "engine/view/mesh_builders.h"
 #include "engine/view/mesh_filter.h"
 #include "engine/view/mesh_renderer.h"
-#include "game/board/canva_look.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/combat/pet_behaviour.h"
@@ -376,23 +374,10 @@ void registerPetDie(IslandContext& ctx, const std::string& name, const vec4& tin
 
 // ---- The sites ----
 
-GameObject& worldLabel(eng::Scene& s, const std::string& name, GameObject& parent, vec3 at,
-                       vec2 size) {
-    GameObject& o = s.createObject(name, &parent);
-    o.setLayer(Layer::UI);
-    o.transform().setLocalPosition(at);
-    eng::Canvas& c = o.addComponent<eng::Canvas>();
-    c.renderMode = eng::CanvasRenderMode::WorldSpace;
-    c.worldUnitsPerUnit = 0.01f;
-    o.addComponent<eng::RectTransform>().sizeDelta = size;
-    o.addComponent<game::CanvaLook>();
-    return o;
-}
-
 // The "HELP!" bubble that bobs over a waiting pet.
 GameObject& helpMarker(eng::Scene& s, GameObject& site, float height) {
     const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
-    GameObject& bubble = worldLabel(s, "SaveMe", site, {0.0f, height, 0.0f}, {260.0f, 120.0f});
+    GameObject& bubble = worldCanvas(s, "SaveMe", site, {0.0f, height, 0.0f}, {260.0f, 120.0f});
     GameObject& plate = uiElement(s, "Plate", bubble, {0.5f, 0.5f}, {0, 0}, {250.0f, 110.0f});
     eng::Image& bg = plate.addComponent<eng::Image>(sprites.roundedRect());
     bg.type = eng::Image::Type::Sliced;
@@ -415,7 +400,7 @@ GameObject& helpMarker(eng::Scene& s, GameObject& site, float height) {
 eng::Text& blowCounter(eng::Scene& s, game::SavingPet& pet, GameObject& site, float height,
                        int hits) {
     const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
-    GameObject& canvas = worldLabel(s, "Counter", site, {0.0f, height, 0.0f}, {220.0f, 110.0f});
+    GameObject& canvas = worldCanvas(s, "Counter", site, {0.0f, height, 0.0f}, {220.0f, 110.0f});
     GameObject& plate = uiElement(s, "Plate", canvas, {0.5f, 0.5f}, {0, 0}, {200.0f, 100.0f});
     eng::Image& bg = plate.addComponent<eng::Image>(sprites.roundedRect());
     bg.type = eng::Image::Type::Sliced;

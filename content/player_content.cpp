@@ -4,6 +4,7 @@
 
 #include "content/island_scene.h"
 #include "content/models.h"
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/motion/animation_clip.h"
 #include "engine/motion/animator.h"
@@ -11,7 +12,6 @@
 #include "engine/motion/particle_effect.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -22,7 +22,6 @@
 #include "engine/view/mesh_renderer.h"
 #include "engine/view/virtual_camera.h"
 #include "game/board/camera_movement.h"
-#include "game/board/canva_look.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/combat/hit.h"
@@ -201,23 +200,9 @@ void buildPlayer(IslandContext& ctx) {
 
     const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
     // Health bar over the head.
-    GameObject& bar = s.createObject("HealthBar", &player);
-    bar.setLayer(Layer::UI);
-    bar.transform().setLocalPosition({0.0f, 4.0f, 0.0f});
-    auto& barCanvas = bar.addComponent<eng::Canvas>();
-    barCanvas.renderMode = eng::CanvasRenderMode::WorldSpace;
-    bar.addComponent<eng::RectTransform>().sizeDelta = {200.0f, 34.0f};
-    bar.addComponent<game::CanvaLook>();
-    uiElement(s, "Back", bar, {0.5f, 0.5f}, {0, 0}, {200.0f, 34.0f})
-        .addComponent<eng::Image>(sprites.bar())
-        .setColor({0.1f, 0.1f, 0.1f, 0.7f});
-    eng::Image& fill = uiElement(s, "Fill", bar, {0.5f, 0.5f}, {0, 0}, {192.0f, 26.0f})
-                           .addComponent<eng::Image>(sprites.bar());
-    fill.setColor({0.95f, 0.25f, 0.25f, 1.0f});
-    fill.type = eng::Image::Type::Filled;
-    walker.healthBarGO = &bar;
-    walker.Fillbar = &fill;
-    bar.setActive(false);
+    const HealthBar bar = healthBar(s, player, 4.0f, palette::kPlayerHealth);
+    walker.healthBarGO = bar.bar;
+    walker.Fillbar = bar.fill;
 
     // The weapon-needed panel on the screen.
     if (ctx.hud) {

@@ -3,9 +3,11 @@
 #include "engine/ui/button.h"
 
 #include "content/models.h"
+#include "content/palette.h"
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_assets.h"
 #include "engine/view/layers.h"
 #include "engine/view/mesh_filter.h"
 #include "engine/view/mesh_renderer.h"
@@ -110,6 +112,21 @@ eng::GameObject& worldCanvas(eng::Scene& s, const std::string& name, eng::GameOb
     o.addComponent<eng::RectTransform>().sizeDelta = size;
     o.addComponent<game::CanvaLook>();
     return o;
+}
+
+HealthBar healthBar(eng::Scene& s, eng::GameObject& character, float height, eng::vec4 fillColour) {
+    const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();
+    eng::GameObject& bar =
+        worldCanvas(s, "HealthBar", character, {0.0f, height, 0.0f}, {200.0f, 34.0f});
+    uiElement(s, "Back", bar, {0.5f, 0.5f}, {0, 0}, {200.0f, 34.0f})
+        .addComponent<eng::Image>(sprites.bar())
+        .setColor(palette::kHealthBack);
+    eng::Image& fill = uiElement(s, "Fill", bar, {0.5f, 0.5f}, {0, 0}, {192.0f, 26.0f})
+                           .addComponent<eng::Image>(sprites.bar());
+    fill.setColor(fillColour);
+    fill.type = eng::Image::Type::Filled;
+    bar.setActive(false);
+    return {&bar, &fill};
 }
 
 eng::GameObject& closingBackdrop(eng::Scene& s, eng::GameObject& menu,

@@ -66,6 +66,14 @@ eng::Image& uiPicture(eng::Scene& s, const std::string& name, eng::GameObject& p
 eng::GameObject& worldCanvas(eng::Scene& s, const std::string& name, eng::GameObject& parent,
                              eng::vec3 localPos, eng::vec2 size);
 
+// A health bar over a character, `height` above its feet: a dark back and a
+// fill of `fillColour`, both facing the camera; hidden until a fight shows it.
+struct HealthBar {
+    eng::GameObject* bar = nullptr;
+    eng::Image* fill = nullptr;
+};
+HealthBar healthBar(eng::Scene& s, eng::GameObject& character, float height, eng::vec4 fillColour);
+
 // A dim layer over the whole screen, made before a menu's panel so that it lies
 // under it: a tap on it, outside the panel, does what the panel's Close does.
 eng::GameObject& closingBackdrop(eng::Scene& s, eng::GameObject& menu, std::function<void()> close);
