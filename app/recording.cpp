@@ -122,7 +122,7 @@ Recording readRecording(const std::filesystem::path& file) {
         json j;
         try {
             j = json::parse(text);
-        } catch (const json::parse_error&) {
+        } catch (const json::exception&) {  // out_of_range too: a number like 1E999
             throw bad("not JSON");
         }
         try {

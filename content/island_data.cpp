@@ -611,6 +611,11 @@ IslandData parseIslandText(const std::string& text, const std::string& source) {
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
         throw ContentError(source, "byte " + std::to_string(e.byte), "not valid JSON");
+    } catch (const json::out_of_range& e) {
+        // A number no double holds (1E999): the reader stops without a byte
+        // position, but its message quotes the number.
+        const std::string why = e.what();
+        throw ContentError(source, "(file)", "not valid JSON: " + why.substr(why.find(']') + 2));
     }
     return parseIsland(doc, source);
 }

@@ -119,6 +119,7 @@ TEST_F(Stepstone, ABrokenRecordingOrAnotherIslandIsRefusedWithTheReason) {
              good.substr(good.find('\n') + 1),
          "", "line 2: unknown kind 'wave'"},
         {"not a recording", "{\"hello\": 1}\n", "", "line 1: not a stepstone recording"},
+        {"a number past any double", "{\"recording\": 1E999}\n", "", "line 1: not JSON"},
         {"another island", good, "--island '" + island.string() + "'",
          "was made on another island"},
     };

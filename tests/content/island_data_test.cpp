@@ -206,11 +206,16 @@ TEST(IslandData, HighlightPalettesAreReadInOrderAndCheckedWithTheirPath) {
 }
 
 TEST(IslandData, BrokenJsonAndMissingFilesAreNamed) {
-    try {
-        content::parseIslandText("{\"board\": ", "island.json");
-        FAIL();
-    } catch (const ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("not valid JSON"), std::string::npos);
+    // Cut short, and a number past any double, which the reader refuses with
+    // an exception of another kind.
+    for (const char* text : {"{\"board\": ", "{\"board\": 1E999}"}) {
+        try {
+            content::parseIslandText(text, "island.json");
+            ADD_FAILURE() << text;
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("island.json"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("not valid JSON"), std::string::npos) << e.what();
+        }
     }
     try {
         content::loadIslandFile("/nonexistent/island.json");
