@@ -1,7 +1,6 @@
 // On the persistent screen, over every other: the shell's coin total, the
 // settings button and the settings panel it opens, with the frame time graph.
 
-#include <memory>
 #include <string>
 
 #include "content/island_scene.h"
@@ -10,12 +9,12 @@
 #include "content/shell_screens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_assets.h"
 #include "game/feedback/audio_manager.h"
+#include "game/shell/block_scene_taps.h"
 #include "game/shell/frame_time_graph.h"
 #include "game/shell/persistent_canvas.h"
 #include "game/shell/play_settings.h"
@@ -174,22 +173,17 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
         flip(&game::PlaySettings::SetFrameGraph, &game::PlaySettings::frameGraph));
 
     // While the panel is up a press on it must not reach the board behind.
+    settings.addComponent<game::BlockSceneTaps>();
     eng::Ref<GameObject> settingsRef(&settings);
-    auto events = std::make_shared<bool>(false);
-    openButton.onClick.add([screenRef, settingsRef, events, &s] {
+    openButton.onClick.add([screenRef, settingsRef] {
         GameObject* o = settingsRef.get();
         if (!o || o->activeSelf()) return;
-        if (eng::EventSystem* es = eng::EventSystem::current(s)) {
-            *events = es->sceneTapsBlockedByUi;
-            es->sceneTapsBlockedByUi = true;
-        }
         o->setActive(true);
         if (game::SettingScreen* sc = screenRef.get()) sc->PlayBtnClick();
     });
-    closeButton.onClick.add([screenRef, settingsRef, events, &s] {
+    closeButton.onClick.add([screenRef, settingsRef] {
         if (game::SettingScreen* sc = screenRef.get()) sc->PlayBtnClick();
         if (GameObject* o = settingsRef.get()) o->setActive(false);
-        if (eng::EventSystem* es = eng::EventSystem::current(s)) es->sceneTapsBlockedByUi = *events;
     });
     settings.setActive(false);
     ui.allCanvas.persistent = &persistent;

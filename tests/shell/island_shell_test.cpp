@@ -14,6 +14,7 @@
 #include "engine/services/audio_source.h"
 #include "engine/services/audio_system.h"
 #include "engine/services/key_value_store.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/feedback/audio_manager.h"
@@ -89,8 +90,13 @@ TEST_F(Island, TheSettingsButtonOpensTogglesThatWork) {
     h.advance(1.2);
     GameObject& settings = find("SettingsCanvas");
     EXPECT_FALSE(settings.activeInHierarchy());
+    const EventSystem* events = EventSystem::current(h.scene);
+    ASSERT_NE(events, nullptr);
+    EXPECT_FALSE(events->sceneTapsBlockedByUi);
     tapOn("SettingsButton");
     ASSERT_TRUE(settings.activeInHierarchy());
+    // A press on the panel does not reach the board behind it.
+    EXPECT_TRUE(events->sceneTapsBlockedByUi);
     Text* soundState = find("SoundToggle").transform().child(0)->gameObject().getComponent<Text>();
     Text* hapticState =
         find("VibrationToggle").transform().child(0)->gameObject().getComponent<Text>();
@@ -114,6 +120,7 @@ TEST_F(Island, TheSettingsButtonOpensTogglesThatWork) {
 
     tapOn("Close");
     EXPECT_FALSE(settings.activeInHierarchy());
+    EXPECT_FALSE(events->sceneTapsBlockedByUi);
     // The saved choice comes back on the next run of the scene.
     h.scene.reload();
     h.frame();
