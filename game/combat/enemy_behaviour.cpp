@@ -197,6 +197,7 @@ void EnemyBehaviour::update() {
 }
 
 void EnemyBehaviour::holdDice() {
+    if (GameManager* gm = GameManager::Instance) gm->turn.enemiesStarted();
     if (DiceManager* dm = DiceManager::Instance) {
         if (eng::GameObject* panel = dm->diceCanvaObj.get(); panel && panel->activeSelf())
             panel->setActive(false);

@@ -19,6 +19,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
 #include "game/board/turn.h"
+#include "game/combat/enemy_behaviour.h"
 #include "game/combat/hit.h"
 #include "game/combat/saving_pet.h"
 #include "game/dice/dice_manager.h"
@@ -123,6 +124,13 @@ bool anyTileLit(const game::GameManager& gm) {
                        [](const eng::Ref<game::Node>& n) { return n && n->isClickable; });
 }
 
+bool anyEnemyOnItsWay(const game::GameManager& gm) {
+    return std::any_of(gm.Enemies.begin(), gm.Enemies.end(),
+                       [](const eng::Ref<game::EnemyBehaviour>& e) {
+                           return e && e->isActiveAndEnabled() && e->turn && e->startMoving;
+                       });
+}
+
 // What the board shows that the phase must agree with; empty when it does.
 std::string disagreement(const game::GameManager& gm, TurnPhase phase) {
     const game::Follower* w = gm.playerScript.get();
@@ -134,6 +142,8 @@ std::string disagreement(const game::GameManager& gm, TurnPhase phase) {
     const bool walking = w->StartMoving || !w->waypoints.empty();
     switch (phase) {
         case TurnPhase::Roll:
+            if (anyEnemyOnItsWay(gm)) return "an enemy walks at the player on its turn";
+            [[fallthrough]];
         case TurnPhase::EnemiesTurn:
             if (anyTileLit(gm)) return "tiles lit for a choice";
             break;
@@ -191,8 +201,8 @@ TEST(IslandTurn, WholeTurnsPassThePhasesInOrderAndTheBoardAgreesWithThem) {
     }
     ASSERT_FALSE(player.failed()) << player.failure() << log.str();
     ASSERT_EQ(player.turnsPlayed(), kTurns);
-    EXPECT_TRUE(disagreements.empty()) << firstDisagreement << " (" << disagreements.size()
-                                       << " kinds)";
+    EXPECT_TRUE(disagreements.empty())
+        << firstDisagreement << " (" << disagreements.size() << " kinds)";
 
     ASSERT_GE(turns.size(), static_cast<size_t>(kTurns));
     int worked = 0, enemies = 0, plain = 0;
