@@ -74,6 +74,10 @@ std::optional<TurnPhase> Turn::next(TurnPhase from, TurnEvent event) {
                     return P::Work;
                 case E::EnemiesStarted:
                     return P::EnemiesTurn;
+                // The steps ran out with the last blow, and the walker still
+                // goes on to his arrival.
+                case E::WorkDone:
+                    return P::Walk;
                 default:
                     return std::nullopt;
             }

@@ -49,6 +49,7 @@ const std::map<std::pair<TurnPhase, TurnEvent>, TurnPhase>& moves() {
         {{P::Roll, E::DiceRead}, P::Choose},
         {{P::Roll, E::WorkBegun}, P::Work},
         {{P::Roll, E::EnemiesStarted}, P::EnemiesTurn},
+        {{P::Roll, E::WorkDone}, P::Walk},
         {{P::Roll, E::Defeated}, P::Down},
         {{P::Choose, E::TileChosen}, P::Walk},
         {{P::Choose, E::WorkBegun}, P::Work},
@@ -161,6 +162,7 @@ std::string disagreement(const game::GameManager& gm, TurnPhase phase) {
             break;
     }
     if (phase != TurnPhase::Down && w->p != 0) return "the player is down";
+    if (phase != TurnPhase::Walk && w->StartMoving) return "the walker walks";
     return {};
 }
 
