@@ -47,6 +47,10 @@ GameManager* GameManager::Instance = nullptr;
 
 Follower* GameManager::walker() { return Instance ? Instance->playerScript.get() : nullptr; }
 
+Turn* Turn::current() {
+    return GameManager::Instance ? &GameManager::Instance->turn : nullptr;
+}
+
 namespace {
 eng::KeyValueStore& store(eng::Scene& s) { return s.system<eng::KeyValueStore>(); }
 }  // namespace

@@ -136,11 +136,6 @@ std::optional<TurnPhase> Turn::next(TurnPhase from, TurnEvent event) {
     return std::nullopt;
 }
 
-Turn* Turn::current() {
-    GameManager* gm = GameManager::Instance;
-    return gm ? &gm->turn : nullptr;
-}
-
 namespace {
 
 // What the objective chain hears of a turn: the step that an event reaches or

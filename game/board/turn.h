@@ -45,7 +45,8 @@ class Turn {
   public:
     explicit Turn(GameManager& board) : board_(board) {}
 
-    // The board's turn; none while there is no board.
+    // The board's turn; none while there is no board. Beside
+    // GameManager::walker, as the board's other shared parts are reached.
     static Turn* current();
 
     // The phase an event leads to from `from`; none when the event does not
