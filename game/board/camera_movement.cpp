@@ -70,14 +70,14 @@ void CameraMovement::onEnable() {
             }
         }
         if (!playerPos) {
-            if (Follower* walker = gm->playerScript.get()) playerPos = &walker->gameObject();
+            if (const Follower* walker = gm->playerScript.get()) playerPos = &walker->gameObject();
         }
-        if (eng::GameObject* player = playerPos.get(); player && overview) {
+        if (const eng::GameObject* player = playerPos.get(); player && overview) {
             if (auto* view = overview->gameObject().getComponent<eng::VirtualCamera>())
                 view->lookAtOffset.z = aimFor(*gm, player->transform().position());
         }
     }
-    if (eng::GameObject* player = playerPos.get()) {
+    if (const eng::GameObject* player = playerPos.get()) {
         const eng::vec3 p = player->transform().position();
         startPos = {p.x, transform().position().y, p.z};
     }
@@ -122,14 +122,14 @@ void CameraMovement::update() {
 void CameraMovement::resetButtonClick() {
     isPress = true;
     show(resetButton, false);
-    if (eng::GameObject* player = playerPos.get()) {
+    if (const eng::GameObject* player = playerPos.get()) {
         const eng::vec3 p = player->transform().position();
         startPos = {p.x, transform().position().y, p.z};
     }
 }
 
 void CameraMovement::CheckThePlace() {
-    eng::Camera* cam = eng::Camera::main(scene());
+    const eng::Camera* cam = eng::Camera::main(scene());
     if (!cam) return;
     const eng::Input& in = scene().input();
     const eng::Ray ray = cam->screenPointToRay(in.pointerPosition());
@@ -163,7 +163,7 @@ void CameraMovement::CheckThePlace() {
 
 void CameraMovement::Swipe() {
     const eng::Input& in = scene().input();
-    eng::GameObject* focus = showCam.get();
+    const eng::GameObject* focus = showCam.get();
     if (in.pointerDown()) {
         mouseStart = in.pointerPosition();
         show(resetButton, true);
@@ -191,7 +191,7 @@ void CameraMovement::Swipe() {
 }
 
 std::optional<eng::vec3> CameraMovement::groundUnder(eng::vec2 screenPoint) const {
-    eng::Camera* cam = eng::Camera::main(scene());
+    const eng::Camera* cam = eng::Camera::main(scene());
     if (!cam) return std::nullopt;
     const eng::Ray ray = cam->screenPointToRay(screenPoint);
     const eng::GameObject* player = playerPos.get();

@@ -6,11 +6,11 @@
 namespace game {
 
 void CanvaLook::start() {
-    if (eng::Camera* cam = eng::Camera::main(scene())) cam_ = &cam->gameObject();
+    if (const eng::Camera* cam = eng::Camera::main(scene())) cam_ = &cam->gameObject();
 }
 
 void CanvaLook::update() {
-    if (eng::GameObject* cam = cam_.get()) transform().lookAt(cam->transform().position());
+    if (const eng::GameObject* cam = cam_.get()) transform().lookAt(cam->transform().position());
 }
 
 }  // namespace game

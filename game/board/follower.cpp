@@ -54,19 +54,19 @@ void resetDice() {
 }
 
 std::string currentStep() {
-    GameManager* gm = GameManager::Instance;
-    TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
+    const GameManager* gm = GameManager::Instance;
+    const TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
     return t ? t->currentStep() : std::string();
 }
 
-eng::vec3 standSpot(Node& n) {
-    eng::GameObject* spot = n.Tpoint.get();
+eng::vec3 standSpot(const Node& n) {
+    const eng::GameObject* spot = n.Tpoint.get();
     return spot ? spot->transform().position() : n.transform().position();
 }
 }  // namespace
 
 CharacterPose Follower::playerState() const {
-    eng::Animator* a = anim.get();
+    const eng::Animator* a = anim.get();
     return a ? static_cast<CharacterPose>(a->getInteger(kPoseParameter)) : CharacterPose::Idle;
 }
 
@@ -75,7 +75,7 @@ void Follower::setPlayerState(CharacterPose pose) {
 }
 
 void Follower::start() {
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    const eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     homeX_ = xPos;
     homeZ_ = zPos;
     xPos = kv.getFloat(kPlayerXKey, xPos);
@@ -92,7 +92,7 @@ void Follower::start() {
 }
 
 Node* Follower::tileUnder(float x, float z) const {
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     if (!gm) return nullptr;
     // The tile whose centre is nearest, if the spot lies on one at all.
     Node* nearest = nullptr;
@@ -120,7 +120,7 @@ Node* Follower::tileUnder(float x, float z) const {
 
 eng::Routine Follower::checkSavedSpot() {
     co_await eng::nextFrame();
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     if (!gm || gm->Row_Col.empty() || (xPos == homeX_ && zPos == homeZ_)) co_return;
     const Node* tile = tileUnder(xPos, zPos);
     if (!tile) {
@@ -257,7 +257,8 @@ void Follower::MoveToTarget() {
                 // With no tile beyond the next one there is nowhere to land: walk on.
                 if (index + 1 >= static_cast<int>(waypoints.size())) continue;
                 index += 1;
-                if (Node* landing = waypoints[static_cast<size_t>(index)].get()) flipTarget = landing->Tpoint;
+                if (const Node* landing = waypoints[static_cast<size_t>(index)].get())
+                    flipTarget = landing->Tpoint;
                 e->isFlipped = true;
                 e->setPlayerState(CharacterPose::JumpedOver);
                 break;
@@ -273,11 +274,11 @@ void Follower::MoveToTarget() {
         const eng::vec3 P{spot.x, here.y, spot.z};
         // Round what stands on the tile being left or entered, not through it.
         eng::vec3 aim = P;
-        Node* leaving = index > 0 ? waypoints[static_cast<size_t>(index - 1)].get() : nullptr;
+        const Node* leaving = index > 0 ? waypoints[static_cast<size_t>(index - 1)].get() : nullptr;
         if (leaving && leaving != next) aim = leaving->aroundOccupant(here, aim);
         aim = next->aroundOccupant(here, aim);
         const eng::quat facing = eng::lookRotationHorizontal(here, aim);
-        if (eng::GameObject* flip = flipTarget.get()) {
+        if (const eng::GameObject* flip = flipTarget.get()) {
             makeFlip = true;
             const eng::vec3 to = flip->transform().position();
             flipTarget.reset();
@@ -314,7 +315,7 @@ void Follower::MoveToTarget() {
     index = 0;
     lastNode.reset();
     halt();
-    Node* own = gm->PSnode.get();
+    const Node* own = gm->PSnode.get();
     Tree* tree = own && own->isSpecial ? own->tree.get() : nullptr;
     // A tap on his own tile while he stands on a pet's site goes on with the
     // blows; the site's trigger only hears him step in.
@@ -346,7 +347,7 @@ void Follower::MoveToTarget() {
 }
 
 void Follower::switchWeapon(WeaponName weaponName) {
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     WeaponSmith* smith = gm ? gm->weaponSmith.get() : nullptr;
     if (!smith) return;
     for (WeaponStats& w : smith->weaponsStat) {
@@ -360,7 +361,7 @@ void Follower::switchWeapon(WeaponName weaponName) {
             // What the smith sold is what strikes: an upgraded sword hits harder.
             if (weaponName == WeaponName::Sword) damage = static_cast<float>(w.damage);
             if (weaponName != WeaponName::Sword) {
-                Node* own = gm->PSnode.get();
+                const Node* own = gm->PSnode.get();
                 const Tree* t = own ? own->tree.get() : nullptr;
                 // Without a tree (freeing a pet) the work is a strike.
                 setPlayerState(t && t->isAppleTree ? CharacterPose::Shake : CharacterPose::Strike);
@@ -428,7 +429,7 @@ void Follower::revive() {
     if (anyEnemy) {
         if (enemyStep) {
             if (EnemyBehaviour* first = gm->Enemies.front().get()) {
-                if (EnemyTutorial* spawner = EnemyTutorial::Instance)
+                if (const EnemyTutorial* spawner = EnemyTutorial::Instance)
                     first->transform().setPosition(spawner->transform().position());
                 first->setEnabled(false);
             }
@@ -453,7 +454,7 @@ void Follower::revive() {
     gm->CheckMainResource();
     gm->turn.revived();
     Extensions::Wait(*this, 0.5f, [] {
-        GameManager* g = GameManager::Instance;
+        const GameManager* g = GameManager::Instance;
         if (!g) return;
         for (const eng::Ref<Chest>& c : g->chests) {
             if (Chest* chest = c.get()) {

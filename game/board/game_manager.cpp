@@ -62,7 +62,7 @@ void GameManager::onDestroy() {
 }
 
 void GameManager::start() {
-    eng::KeyValueStore& kv = store(scene());
+    const eng::KeyValueStore& kv = store(scene());
     minutePlayed = loadSavedCount(scene(), kMinutePlayedKey, 0);
     for (Supplies& s : MainResource) {
         s.TotalItems = loadSavedCount(scene(), itemName(s.itemName), s.TotalItems);
@@ -128,12 +128,13 @@ void GameManager::findConnection() {
 
 bool GameManager::shopPanelOpen() {
     auto up = [](const eng::Ref<eng::GameObject>& o) { return o && o->activeInHierarchy(); };
-    GameManager* gm = Instance;
-    if (Market* m = Market::Instance; m && up(m->popup)) return true;
-    if (DiceManager* dm = DiceManager::Instance; dm && up(dm->StoreMenu)) return true;
-    if (WeaponSmith* smith = gm ? gm->weaponSmith.get() : nullptr; smith && up(smith->UpgradePopUp))
+    const GameManager* gm = Instance;
+    if (const Market* m = Market::Instance; m && up(m->popup)) return true;
+    if (const DiceManager* dm = DiceManager::Instance; dm && up(dm->StoreMenu)) return true;
+    if (const WeaponSmith* smith = gm ? gm->weaponSmith.get() : nullptr;
+        smith && up(smith->UpgradePopUp))
         return true;
-    if (TownHall* hall = gm ? gm->townHall.get() : nullptr; hall && up(hall->UpgradePopUp))
+    if (const TownHall* hall = gm ? gm->townHall.get() : nullptr; hall && up(hall->UpgradePopUp))
         return true;
     return false;
 }
@@ -174,13 +175,13 @@ void GameManager::ShowUiElement(int totalAmount, Item type) {
     if (totalAmount < 1 || UiResObj.empty()) return;
     eng::RectTransform* canvas = persistCanva.get();
     if (!canvas) return;
-    Supplies* record = AssginResource(type);
+    const Supplies* record = AssginResource(type);
     const int n = std::min(totalAmount, 5);
     for (int i = 0; i < n; ++i) {
         eng::GameObject& icon = scene().instantiate(UiResObj, &canvas->gameObject());
         if (UiItems* ui = icon.getComponent<UiItems>()) {
             if (record) {
-                if (eng::Text* t = record->mainText.get()) ui->target = &t->gameObject();
+                if (const eng::Text* t = record->mainText.get()) ui->target = &t->gameObject();
                 if (eng::Image* img = ui->UiImg.get()) img->sprite = record->UiImg;
             }
         }
@@ -188,8 +189,8 @@ void GameManager::ShowUiElement(int totalAmount, Item type) {
 }
 
 void GameManager::ResourceStartPos(eng::RectTransform& rect, eng::GameObject& showTarget) {
-    eng::Camera* cam = eng::Camera::main(scene());
-    eng::RectTransform* canvas = persistCanva.get();
+    const eng::Camera* cam = eng::Camera::main(scene());
+    const eng::RectTransform* canvas = persistCanva.get();
     if (!cam || !canvas) return;
     const eng::vec3 v = cam->worldToViewportPoint(showTarget.transform().position());
     const float r1 = random().range(0.42f, 0.57f);
@@ -210,8 +211,8 @@ eng::Routine GameManager::removeItems(eng::vec3 SpawnPos) {
     eng::Ref<Chest> chest;
     if (any && !chestGO.empty()) {
         eng::vec3 at = SpawnPos;
-        if (Node* n = PSnode.get()) {
-            if (eng::GameObject* spot = n->Tpoint.get()) at = spot->transform().position();
+        if (const Node* n = PSnode.get()) {
+            if (const eng::GameObject* spot = n->Tpoint.get()) at = spot->transform().position();
         }
         eng::GameObject& made = scene().instantiate(chestGO);
         made.transform().setPosition(at);
@@ -239,7 +240,7 @@ eng::Routine GameManager::removeItems(eng::vec3 SpawnPos) {
             eng::GameObject& unit = scene().instantiate(unitObj);
             unit.transform().setPosition(SpawnPos);
             if (DSjump* j = unit.getComponent<DSjump>()) {
-                Chest* c = chest.get();
+                const Chest* c = chest.get();
                 j->isRemove = true;
                 j->target = randomPos(SpawnPos);
                 j->chestTarget = c ? c->transform().position() : SpawnPos;
@@ -344,7 +345,7 @@ void GameManager::loadChests() {
             continue;
         }
         eng::GameObject& made = scene().instantiate(chestGO);
-        eng::GameObject* spot = tile->Tpoint.get();
+        const eng::GameObject* spot = tile->Tpoint.get();
         made.transform().setPosition(spot ? spot->transform().position()
                                           : tile->transform().position());
         Chest* c = made.getComponent<Chest>();
@@ -361,7 +362,7 @@ void GameManager::loadChests() {
     }
 }
 
-FindPath GameManager::GetShortestPath(Node* start, Node* end) {
+FindPath GameManager::GetShortestPath(Node* start, const Node* end) {
     if (!start) throw std::invalid_argument("GetShortestPath: start is missing");
     if (!end) throw std::invalid_argument("GetShortestPath: end is missing");
     FindPath result;
@@ -377,7 +378,8 @@ FindPath GameManager::GetShortestPath(Node* start, Node* end) {
     auto e = indexOf.find(end);
     if (s == indexOf.end()) throw std::invalid_argument("GetShortestPath: start is not on the board");
     if (e == indexOf.end()) throw std::invalid_argument("GetShortestPath: end is not on the board");
-    for (int i : shortestPath(graph, s->second, e->second)) result.m_Nodes.push_back(live[static_cast<size_t>(i)]);
+    for (const int i : shortestPath(graph, s->second, e->second))
+        result.m_Nodes.push_back(live[static_cast<size_t>(i)]);
     result.Bake();
     return result;
 }
@@ -431,7 +433,8 @@ void GameManager::buildPathCache() {
     pathCache_ = std::move(c);
 }
 
-void GameManager::ShortestPath(Node* Start, Node* End, std::vector<eng::Ref<Node>>& waypoints) {
+void GameManager::ShortestPath(Node* Start, const Node* End,
+                               std::vector<eng::Ref<Node>>& waypoints) {
     path.m_Nodes.clear();
     path = GetShortestPath(Start, End);
     waypoints.insert(waypoints.end(), path.m_Nodes.begin(), path.m_Nodes.end());
@@ -446,7 +449,7 @@ void GameManager::resetNode() {
     if (CameraMovement* cam = camMoveScript.get()) {
         if (eng::GameObject* b = cam->resetButton.get(); b && b->activeSelf()) b->setActive(false);
     }
-    Follower* walker = playerScript.get();
+    const Follower* walker = playerScript.get();
     if (DiceManager* dm = DiceManager::Instance) {
         // Only while the player has steps to spend: an enemy's turn resets the
         // board every frame of its attack, and turning the counter on there
@@ -522,7 +525,7 @@ void showMenuCam(bool on) {
 }
 
 void showObjectivePanel(bool on) {
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     if (!gm) return;
     if (TutorialManager* t = gm->tutManager.get()) t->showPanel(on);
 }

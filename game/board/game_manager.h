@@ -112,8 +112,8 @@ public:
     eng::vec3 randomPos(eng::vec3 pos);
 
     // Paths.
-    FindPath GetShortestPath(Node* start, Node* end);
-    void ShortestPath(Node* Start, Node* End, std::vector<eng::Ref<Node>>& waypoints);
+    FindPath GetShortestPath(Node* start, const Node* end);
+    void ShortestPath(Node* Start, const Node* End, std::vector<eng::Ref<Node>>& waypoints);
     void resetNode();
     void changeColor(const eng::MaterialPtr& showMat, eng::MeshRenderer* MR);
     // Gives the highlight materials the colours of the palette of that name;

@@ -38,11 +38,11 @@ Table emptyTable(int width, int height) {
 template <class Flag>
 Table collect(int width, int height, Flag flag) {
     Table t = emptyTable(width, height);
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     if (!gm) return t;
     for (size_t r = 0; r < gm->Row_Col.size(); ++r) {
         for (size_t c = 0; c < gm->Row_Col[r].rows.size(); ++c) {
-            Node* n = gm->Row_Col[r].rows[c].get();
+            const Node* n = gm->Row_Col[r].rows[c].get();
             // A tile outside the table cannot be entered into it.
             if (!n || !flag(*n) || r >= t.size() || c >= t[r].size()) continue;
             t[r][c] = &n->gameObject();
@@ -79,7 +79,7 @@ void Grid::ShowMoves(int playerX, int playerY, int diceRoll) {
                 tile->isClickable = true;
                 if (Tree* t = tile->tree.get()) {
                     if (eng::GameObject* canvas = t->CanvasObj.get()) canvas->setActive(true);
-                    if (WeaponSmith* smith = gm->weaponSmith.get()) {
+                    if (const WeaponSmith* smith = gm->weaponSmith.get()) {
                         for (const WeaponStats& w : smith->weaponsStat) {
                             if (w.type != t->breakWeapon || (w.boughtVal != 1 && w.boughtVal != 0)) continue;
                             const bool owned = w.boughtVal == 1;

@@ -19,7 +19,7 @@
 
 namespace game {
 
-Node* Node::of(eng::Collider& collider) {
+Node* Node::of(const eng::Collider& collider) {
     return collider.gameObject().getComponentInParent<Node>();
 }
 
@@ -83,7 +83,7 @@ void Node::RegenResource() {
     if (eng::GameObject* bar = barObj.get()) bar->setActive(false);
     if (eng::Image* img = barImg.get()) img->fillAmount = 0.0f;
     Tree* t = storeTree.get();
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     if (t && gm && !gm->sparkVfx.empty() && scene().hasTemplate(gm->sparkVfx)) {
         const eng::vec3 at = t->transform().position() + eng::vec3(0.0f, 3.0f, 0.0f);
         eng::GameObject& spark = scene().instantiate(gm->sparkVfx);
@@ -95,16 +95,16 @@ void Node::RegenResource() {
         // Every kind grows back whole: a pine or a rock that came back as a
         // bare stump would still take its full count of blows.
         if (t->isAppleTree) {
-            for (auto& a : t->apples) {
+            for (const auto& a : t->apples) {
                 if (a) a->setActive(true);
             }
         } else {
-            for (auto& p : t->parts) {
+            for (const auto& p : t->parts) {
                 if (p) p->setActive(true);
             }
         }
         if (t->isPalmTree) {
-            for (auto& l : t->orgleafs) {
+            for (const auto& l : t->orgleafs) {
                 if (l) l->setActive(true);
             }
         }
@@ -137,8 +137,8 @@ Node::TapAnswer Node::tapped() {
 }
 
 void Node::refuseTap() {
-    GameManager* gm = GameManager::Instance;
-    eng::MeshRenderer* r = meshR.get();
+    const GameManager* gm = GameManager::Instance;
+    const eng::MeshRenderer* r = meshR.get();
     if (!gm || !r) return;
     // A second tap during the answer starts it again from the same look.
     eng::MaterialPtr before = r->material;
@@ -154,7 +154,7 @@ void Node::refuseTap() {
 }
 
 eng::Routine Node::refusal(eng::MaterialPtr before) {
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     eng::MeshRenderer* r = meshR.get();
     eng::GameObject* body = child.get();
     if (gm && gm->refusedMat && r) r->material = gm->refusedMat;

@@ -85,7 +85,7 @@ public:
     void onTriggerExit(eng::Collider& other) override;
 
     // The tile a collider belongs to: its own object's Node or its parents'.
-    static Node* of(eng::Collider& collider);
+    static Node* of(const eng::Collider& collider);
 
     // Something stands on the tile: its stand spot was moved off the middle.
     bool occupied() const;

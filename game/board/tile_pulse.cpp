@@ -15,7 +15,7 @@ float TilePulse::gain(float t, float amount, float period) {
 }
 
 void TilePulse::update() {
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     if (!gm) return;
     const float k =
         gain(static_cast<float>(time().time), gm->highlightPulse.amount, gm->highlightPulse.period);

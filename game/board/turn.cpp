@@ -189,8 +189,8 @@ void tellObjectives(GameManager& gm, TurnEvent event, const Node* tile) {
     }
 }
 
-void tapFeedback(GameManager& gm, Node& tile) {
-    Follower* player = gm.playerScript.get();
+void tapFeedback(const GameManager& gm, Node& tile) {
+    const Follower* player = gm.playerScript.get();
     eng::GameObject* body = tile.child.get();
     if (!gm.ripplePar.empty() && tile.scene().hasTemplate(gm.ripplePar) && body) {
         const eng::vec3 p = tile.transform().position();
@@ -211,7 +211,7 @@ eng::Routine rippleAlong(eng::Ref<Follower> walkerRef, eng::TweenSystem& tweens)
         if (Follower* w = walkerRef.get()) w->setOff();
     };
     for (int i = 0;; ++i) {
-        Follower* walker = walkerRef.get();
+        const Follower* walker = walkerRef.get();
         if (!walker) co_return;
         const int n = static_cast<int>(walker->waypoints.size());
         if (i >= n) co_return;

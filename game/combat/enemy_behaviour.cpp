@@ -47,7 +47,7 @@ void EnemyBehaviour::bringBackDiceIfIdle() {
     if (!gm || !dm || !w || anyEnemyBusy(*gm)) return;
     if (w->health < 1.0f || w->isFighting || w->StartMoving || !w->waypoints.empty()) return;
     if (isWorkPose(w->playerState()) && w->RemainMoves > 0) return;
-    eng::GameObject* panel = dm->diceCanvaObj.get();
+    const eng::GameObject* panel = dm->diceCanvaObj.get();
     if (!panel || panel->activeSelf()) return;
     // The strikes threw away the dice in play and darkened the tiles: whatever
     // was left of that throw is gone with them, and so is the board view the
@@ -73,9 +73,9 @@ void EnemyBehaviour::onTriggerEnter(eng::Collider& other) {
 
 void EnemyBehaviour::CheckForPlayer() {
     isFlipped = false;
-    Follower* player = playerScript.get();
+    const Follower* player = playerScript.get();
     if (!player) {
-        if (GameManager* gm = GameManager::Instance) player = gm->playerScript.get();
+        if (const GameManager* gm = GameManager::Instance) player = gm->playerScript.get();
     }
     canThrow =
         player && eng::distance(transform().position(), player->transform().position()) < radius;
@@ -97,7 +97,7 @@ void EnemyBehaviour::moveToPlayer() {
     waypoints.clear();
     moveIndex = 0;
     GameManager* gm = GameManager::Instance;
-    Follower* player = playerScript.get();
+    const Follower* player = playerScript.get();
     if (!gm || !player || !currNode || !player->targetNode) return;
     gm->ShortestPath(currNode.get(), player->targetNode.get(), waypoints);
     // The own tile and at most `moves` more; a roll already spent keeps none.
@@ -126,7 +126,7 @@ void EnemyBehaviour::turnOver() {
 
 void EnemyBehaviour::update() {
     if (dead_) return;
-    Follower* player = playerScript.get();
+    const Follower* player = playerScript.get();
 
     if (eng::GameObject* bar = healthBarGo.get()) {
         const bool shown = health >= 1.0f && health <= kBarShownBelow;
@@ -211,7 +211,7 @@ void EnemyBehaviour::walkStep() {
         return;
     }
     setPlayerState(CharacterPose::Walk);
-    Node* next = waypoints[static_cast<size_t>(moveIndex)].get();
+    const Node* next = waypoints[static_cast<size_t>(moveIndex)].get();
     if (!next || (next->enemy && next->enemy.get() != this)) {
         endWalk();
         return;
@@ -226,7 +226,8 @@ void EnemyBehaviour::walkStep() {
     // Round what stands on the tile being left or entered, as the player goes.
     const eng::vec3 here = transform().position();
     eng::vec3 aim = point;
-    if (Node* from = moveIndex > 0 ? waypoints[static_cast<size_t>(moveIndex - 1)].get() : nullptr;
+    if (const Node* from =
+            moveIndex > 0 ? waypoints[static_cast<size_t>(moveIndex - 1)].get() : nullptr;
         from && from != next) {
         aim = from->aroundOccupant(here, aim);
     }

@@ -25,7 +25,7 @@ namespace game {
 namespace {
 
 void showMoves(int moves) {
-    if (const DiceManager* dm = DiceManager::Instance) {
+    if (DiceManager* dm = DiceManager::Instance) {
         if (eng::Text* t = dm->ShowMovesText.get()) t->setText(std::to_string(moves));
     }
 }
@@ -92,7 +92,7 @@ void Hit::ShakeTree() {
 }
 
 void Hit::JustShake() {
-    const Tree* t = tree.get();
+    Tree* t = tree.get();
     if (!t) return;
     if (eng::Animation* a = t->anim.get()) {
         a->rewind();
@@ -116,7 +116,7 @@ void Hit::fight() {
         e->turn = false;
         e->setPlayerState(CharacterPose::Idle);
         if (w->RemainMoves <= 0) {
-            if (const DiceManager* dm = DiceManager::Instance) {
+            if (DiceManager* dm = DiceManager::Instance) {
                 if (eng::Text* t = dm->ShowMovesText.get()) t->gameObject().setActive(false);
             }
         }
@@ -142,10 +142,10 @@ void Hit::fight() {
     if (gm) gm->resetNode();
     w->waypoints.clear();
     w->index = 0;
-    if (const Node* target = w->targetNode.get(); gm && target)
+    if (Node* target = w->targetNode.get(); gm && target)
         gm->changeColor(target->orgMat, target->meshR.get());
     w->enemy.reset();
-    if (const DiceManager* dm = DiceManager::Instance) {
+    if (DiceManager* dm = DiceManager::Instance) {
         if (eng::Text* t = dm->ShowMovesText.get()) t->gameObject().setActive(false);
     }
     w->setPlayerState(CharacterPose::Idle);
@@ -154,7 +154,7 @@ void Hit::fight() {
     // The steps are spent on the fight: the player's part of the turn is over.
     gm->turn.turnOver();
     if (gm->Enemies.empty()) {
-        if (const DiceManager* dm = DiceManager::Instance) {
+        if (DiceManager* dm = DiceManager::Instance) {
             if (eng::GameObject* panel = dm->diceCanvaObj.get()) panel->setActive(true);
         }
         return;

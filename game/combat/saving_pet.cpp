@@ -54,7 +54,7 @@ void SavingPet::start() {
     unlockVal = loadSavedFlag(scene(), animalName, unlockVal);
     if (unlockVal == 1) {
         // Freed before: the pet starts beside the player, and the site is gone.
-        if (Follower* w = GameManager::walker()) {
+        if (const Follower* w = GameManager::walker()) {
             const eng::GameObject* spot = isCat   ? w->catPos.get()
                                           : isDog ? w->dogPos.get()
                                                   : nullptr;
@@ -83,7 +83,7 @@ eng::Routine SavingPet::idle() {
 }
 
 void SavingPet::onTriggerEnter(eng::Collider& other) {
-    eng::GameObject& o = other.gameObject();
+    const eng::GameObject& o = other.gameObject();
     if (o.compareTag("Ground")) {
         Node* tile = Node::of(other);
         // A tile meets the site with both its trigger and its body.
@@ -96,7 +96,7 @@ void SavingPet::onTriggerEnter(eng::Collider& other) {
         return;
     }
     if (!o.compareTag("Player")) return;
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     Follower* w = GameManager::walker();
     if (!gm || !w || !currArea || gm->PSnode != currArea) return;
     // Both kinds are engaged the same way: the player steps onto the tile.
@@ -222,7 +222,7 @@ void SavingPet::update() {
 }
 
 void SavingPet::dropBrokenOffWalk(Follower& w) {
-    Hit* h = w.animScript.get();
+    const Hit* h = w.animScript.get();
     if (!h || h->pet.get() != this) {
         engaged_ = false;
         return;
@@ -270,7 +270,7 @@ void SavingPet::free() {
     unlockVal = 1;
     if (isDog) kv.setInt(animalName, 1);
     const eng::GameObject* model = animalT.get();
-    PetBehaviour* pet =
+    const PetBehaviour* pet =
         makeFollower(model ? model->transform().position() : transform().position());
     if (isCat) kv.setInt(animalName, 1);
 
@@ -286,7 +286,7 @@ void SavingPet::free() {
 }
 
 PetBehaviour* SavingPet::makeFollower(const eng::vec3& at) {
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     Follower* w = GameManager::walker();
     if (!gm || !w || (!isCat && !isDog)) return nullptr;
     const size_t kind = isCat ? 0 : 1;

@@ -71,7 +71,7 @@ void DiceDrop::start() {
 
 void DiceDrop::update() {
     if (isPlayerDie()) {
-        if (const DiceManager* dm = DiceManager::Instance) {
+        if (DiceManager* dm = DiceManager::Instance) {
             if (eng::GameObject* panel = dm->diceCanvaObj.get()) panel->setActive(false);
         }
     }
@@ -141,7 +141,7 @@ int DiceDrop::convertToInt_enemy(std::string_view name) {
 }
 
 eng::Text* DiceDrop::calTxt(DiceType type) {
-    const DiceManager* dm = DiceManager::Instance;
+    DiceManager* dm = DiceManager::Instance;
     if (!dm) return nullptr;
     eng::Text* found = nullptr;
     for (const DiceUps& kind : dm->DiceUpg) {

@@ -55,7 +55,7 @@ void lightVibration() {
 
 
 TutorialManager* objectives() {
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     return gm ? gm->tutManager.get() : nullptr;
 }
 
@@ -120,7 +120,8 @@ void DiceManager::update() {
         show(diceCanvaObj, false);
         isTap = false;
     }
-    if (Follower* w = GameManager::walker(); w && w->RemainMoves <= 0) showComponentObject(ShowMovesText, false);
+    if (const Follower* w = GameManager::walker(); w && w->RemainMoves <= 0)
+        showComponentObject(ShowMovesText, false);
 }
 
 void DiceManager::loadFace(DiceUps& kind, size_t index) {
@@ -173,12 +174,12 @@ void DiceManager::OnTap() {
     // The regrowth sweep walks a copy: growing back takes trees off the list.
     tempTrees = gm->regenTrees;
     for (const eng::Ref<Tree>& ref : tempTrees) {
-        Tree* tree = ref.get();
+        const Tree* tree = ref.get();
         if (Node* tile = tree ? tree->node.get() : nullptr) tile->RegenResource();
     }
     for (const eng::Ref<Tree>& ref : tempTrees) {
-        Tree* tree = ref.get();
-        Node* tile = tree ? tree->node.get() : nullptr;
+        const Tree* tree = ref.get();
+        const Node* tile = tree ? tree->node.get() : nullptr;
         if (tile && tile->tree) {
             auto& list = gm->regenTrees;
             list.erase(std::remove(list.begin(), list.end(), ref), list.end());
@@ -188,20 +189,20 @@ void DiceManager::OnTap() {
 }
 
 void DiceManager::spawnTapBurst() {
-    eng::GameObject* button = diceCanvaObj.get();
+    const eng::GameObject* button = diceCanvaObj.get();
     if (!button || diceParUI.empty() || !scene().hasTemplate(diceParUI)) return;
     // The burst goes on the play screen; without one, on the screen the button is on.
     eng::GameObject* screen = nullptr;
-    if (UiManager* ui = UiManager::Instance) {
-        if (PlayCanvas* play = ui->allCanvas.playArea.get()) screen = &play->gameObject();
+    if (const UiManager* ui = UiManager::Instance) {
+        if (const PlayCanvas* play = ui->allCanvas.playArea.get()) screen = &play->gameObject();
     }
     if (!screen) {
-        if (eng::RectTransform* r = button->getComponent<eng::RectTransform>()) {
-            if (eng::Canvas* c = r->canvas()) screen = &c->gameObject();
+        if (const eng::RectTransform* r = button->getComponent<eng::RectTransform>()) {
+            if (const eng::Canvas* c = r->canvas()) screen = &c->gameObject();
         }
     }
     eng::GameObject& burst = scene().instantiate(diceParUI, screen);
-    eng::RectTransform* from = button->getComponent<eng::RectTransform>();
+    const eng::RectTransform* from = button->getComponent<eng::RectTransform>();
     eng::RectTransform* to = burst.getComponent<eng::RectTransform>();
     if (from && to) {
         to->setCanvasPosition(from->canvasPosition());
@@ -220,7 +221,7 @@ void DiceManager::ResetDice() {
     lightVibration();
     timer = 0;
     startHandTimer();
-    if (GameManager* gm = GameManager::Instance) {
+    if (const GameManager* gm = GameManager::Instance) {
         if (CameraMovement* cam = gm->camMoveScript.get()) show(cam->resetButton, false);
     }
     showComponentObject(ShowMovesText, false);
@@ -396,7 +397,7 @@ void DiceManager::UpgradeSide(int SideIndex) {
         }
     }
     GameManager* gm = GameManager::Instance;
-    TutorialManager* t = objectives();
+    const TutorialManager* t = objectives();
     if (gm && t && !t->isFinish && t->currentStep() == "SideUp")
         gm->StepComplete("SideUp", t->nextStepTime);
 }

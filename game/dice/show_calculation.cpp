@@ -69,7 +69,7 @@ void ShowCalculation::update() {
     if (grid->spacing.x != kTargetSpacing.x || grid->spacing.y != kTargetSpacing.y) return;
 
     playEffect = false;
-    const DiceManager* dm = DiceManager::Instance;
+    DiceManager* dm = DiceManager::Instance;
     if (dm) {
         if (eng::Animation* a = dm->countTextAnim.get()) a->play();
         if (eng::Text* moves = dm->ShowMovesText.get()) {

@@ -15,7 +15,7 @@
 namespace game {
 
 void ConvertResource::onTap() {
-    const SliderObj* slider = sliderScript.get();
+    SliderObj* slider = sliderScript.get();
     GameManager* gm = GameManager::Instance;
     eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     if (kv.getInt(SliderObj::kHandPopKey, 0) == 0) {

@@ -82,7 +82,7 @@ void Tree::PalmTree() {
 void Tree::fallLeaf() {
     for (int k = 0; k < 3; ++k) {
         if (leafIndex >= static_cast<int>(leafs.size())) return;
-        eng::GameObject* leaf = leafs[static_cast<size_t>(leafIndex)].get();
+        const eng::GameObject* leaf = leafs[static_cast<size_t>(leafIndex)].get();
         if (leaf && scene().hasTemplate(leaf->name())) {
             eng::GameObject& copy = scene().instantiate(leaf->name(), leaf->transform().position(),
                                                         leaf->transform().rotation(), &gameObject());
@@ -104,7 +104,7 @@ void Tree::AppleTree() {
     showCount(*this);
     index += 1;
     if (eng::Animation* a = anim.get()) a->play();
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     if (gm && !gm->leafPar.empty() && scene().hasTemplate(gm->leafPar)) {
         eng::GameObject& burst = scene().instantiate(gm->leafPar);
         burst.transform().setPosition(transform().position() + eng::vec3(0.0f, 2.0f, 0.0f));
@@ -140,7 +140,7 @@ void Tree::update() {
             const eng::vec3 from = walker ? walker->transform().position() : transform().position();
             if (TreeFall* fall = TreeFall::fell(*this, from)) fall->burst = fallVfx;
             for (size_t i = 0; i + 1 < parts.size(); ++i) show(parts[i], false);
-            for (auto& l : orgleafs) show(l, false);
+            for (const auto& l : orgleafs) show(l, false);
         }
         setEnabled(false);
         return;
@@ -152,9 +152,9 @@ void Tree::update() {
             HitCount = dupHitCount;
             showCount(*this);
             if (isAppleTree) {
-                for (auto& a : apples) show(a, true);
+                for (const auto& a : apples) show(a, true);
             } else {
-                for (auto& p : parts) show(p, true);
+                for (const auto& p : parts) show(p, true);
             }
             index = 0;
             timer = 0.0f;

@@ -49,7 +49,7 @@ void UnlockArea::onTriggerEnter(eng::Collider& other) {
     const eng::GameObject& o = other.gameObject();
     if (o.compareTag("Ground")) {
         // Riding on the tile keeps the site with it when the tile's body moves.
-        if (const Node* tile = Node::of(other)) {
+        if (Node* tile = Node::of(other)) {
             if (eng::MeshFilter* body = tile->meshFilter.get()) {
                 transform().setParent(&body->transform());
             }

@@ -98,7 +98,7 @@ void LevelManager::SpawnLevel() {
     level->gameObject().setActive(true);
     if (level->environmentRenderSettings) level->environmentRenderSettings->SetMats(s);
     if (!level->initLevelStuff.empty()) level->initLevelStuff.invoke();
-    if (const UiManager* ui = UiManager::Instance) {
+    if (UiManager* ui = UiManager::Instance) {
         if (eng::GameObject* cover = ui->allCanvas.loading.get()) cover->setActive(false);
     }
     level->gameObject().setName(levelObjectName(LevelDisplay(s)));

@@ -15,7 +15,7 @@
 namespace game {
 
 void PlayCanvas::onEnable() {
-    const UiManager* ui = UiManager::Instance;
+    UiManager* ui = UiManager::Instance;
     if (PersistentCanvas* p = ui ? ui->allCanvas.persistent.get() : nullptr) p->showCoinTotal();
 }
 

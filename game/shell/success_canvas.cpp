@@ -50,8 +50,8 @@ void SuccessCanvas::MoveToNextLevel() {
 
 void SuccessCanvas::SetValuesOriginal(const eng::RectTransform& from) {
     UiManager::setTotalCoins(UiManager::TotalCoins() + finalCoins);
-    const UiManager* ui = UiManager::Instance;
-    const PlayCanvas* pc = ui ? ui->allCanvas.playArea.get() : nullptr;
+    UiManager* ui = UiManager::Instance;
+    PlayCanvas* pc = ui ? ui->allCanvas.playArea.get() : nullptr;
     float flight = 0.0f;
     if (pc && !pc->coinAnims.empty()) {
         eng::Animation& coin = Extensions::GetAnimFromList(pc->coinAnims);
@@ -62,7 +62,7 @@ void SuccessCanvas::SetValuesOriginal(const eng::RectTransform& from) {
         coin.play();
         if (const eng::Animation* first = pc->coinAnims.front().get()) flight = first->length();
     }
-    const PersistentCanvas* p = ui ? ui->allCanvas.persistent.get() : nullptr;
+    PersistentCanvas* p = ui ? ui->allCanvas.persistent.get() : nullptr;
     if (eng::Text* t = p ? p->coinTxt.get() : nullptr) {
         scene().system<eng::TweenSystem>().text(*t, std::to_string(UiManager::TotalCoins()), flight,
                                                 true, true);

@@ -223,7 +223,7 @@ void UiManager::AwardCoinsAtPool(int addedBonus, float stepMultiplier) {
 }
 
 void UiManager::SetCoinTextPlayArea(int coins, float duration) {
-    const PersistentCanvas* p = allCanvas.persistent.get();
+    PersistentCanvas* p = allCanvas.persistent.get();
     eng::Text* text = p ? p->coinTxt.get() : nullptr;
     if (!text) return;
     scene().system<eng::TweenSystem>().text(*text, std::to_string(coins), duration, true, false);
@@ -252,7 +252,7 @@ void UiManager::SetForFirstCall() {
     if (!events || !eng::raycastUi(scene(), touch.position)) return;
     const eng::GameObject* selected = events->currentSelectedGameObject();
     if (!selected || !selected->compareTag("UiDrag")) return;
-    const PersistentCanvas* p = allCanvas.persistent.get();
+    PersistentCanvas* p = allCanvas.persistent.get();
     if (eng::Button* b = p ? p->btn.get() : nullptr) b->onClick.invoke();
     startMove = true;
 }
@@ -275,7 +275,7 @@ void UiManager::SlowFastTime(bool slowTime) {
 void UiManager::CheckRetries() {
     eng::KeyValueStore& kv = store(scene());
     if (kv.getInt(kTriesKey, 0) <= 0) return;
-    const PersistentCanvas* p = allCanvas.persistent.get();
+    PersistentCanvas* p = allCanvas.persistent.get();
     if (eng::Button* b = p ? p->btn.get() : nullptr) b->onClick.invoke();
     kv.setInt(kTriesKey, 0);
 }
