@@ -52,10 +52,7 @@ eng::TextMesh& count(eng::Scene& s, const std::string& name, GameObject& panel, 
 
 void buildConverter(IslandContext& ctx) {
     eng::Scene& s = ctx.scene;
-    const Placement* at = nullptr;
-    for (const Placement& p : ctx.data.buildings) {
-        if (p.kind == "converter") at = &p;
-    }
+    const Placement* at = buildingOf(ctx.data, "converter");
     if (!at) return;
     GameObject* building = s.find(at->name, true);
     if (!building) return;
@@ -64,14 +61,9 @@ void buildConverter(IslandContext& ctx) {
 
     // As at the market, the trigger stays inside its tile and covers the stand spot.
     const float reach = ctx.data.pitch * 0.7f;
-    auto& trigger = building->addComponent<eng::BoxCollider>(vec3(reach, 3.0f, reach));
-    trigger.setTrigger(true);
-    trigger.setCenter({0.0f, 1.5f, 0.0f});
+    triggerBox(*building, vec3(reach, 3.0f, reach), {0.0f, 1.5f, 0.0f});
     game::Shop& shop = building->addComponent<game::Shop>();
-    GameObject& stand = s.createObject(at->name + "Stand");
-    stand.transform().setPosition(ctx.top(at->at) + vec3(0.0f, 0.0f, -kFrontSpot));
-    stand.transform().setParent(&building->transform());
-    shop.Tpoint = &stand;
+    shop.Tpoint = &standSpot(s, at->name + "Stand", *building, ctx.top(at->at));
 
     GameObject& name = worldCanvas(s, "Name", *building, {0.0f, 6.5f, 0.0f}, {300.0f, 90.0f});
     uiPicture(s, "Plate", name, {0.0f, 0.0f}, {300.0f, 90.0f}, sprites.roundedRect(),

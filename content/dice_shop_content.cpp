@@ -175,24 +175,14 @@ void buildDiceShop(IslandContext& ctx) {
     eng::Scene& s = ctx.scene;
     game::DiceManager* dm =
         ctx.managers ? ctx.managers->getComponent<game::DiceManager>() : nullptr;
-    const Placement* place = nullptr;
-    for (const Placement& p : ctx.data.buildings) {
-        if (p.kind == "diceShop") place = &p;
-    }
+    const Placement* place = buildingOf(ctx.data, "diceShop");
     GameObject* building = place ? s.find(place->name, true) : nullptr;
     if (!dm || !building) return;
 
     game::DiceShop& shop = building->addComponent<game::DiceShop>();
-    // Most of the tile, stand spot included, and none of its neighbours: the
-    // player is inside it wherever he stops on the tile.
-    auto& trigger = building->addComponent<eng::BoxCollider>(vec3(5.0f, 4.0f, 5.4f));
-    trigger.setTrigger(true);
-    trigger.setCenter({0.0f, 1.0f, 0.0f});
+    eng::BoxCollider& trigger = buildingTrigger(*building);
     // The walker stands in front of the door, on the camera's side.
-    GameObject& spot = s.createObject("DiceShopSpot");
-    spot.transform().setPosition(ctx.top(place->at) + vec3(0.0f, 0.0f, -kFrontSpot));
-    spot.transform().setParent(&building->transform());
-    shop.Tpoint = &spot;
+    shop.Tpoint = &standSpot(s, "DiceShopSpot", *building, ctx.top(place->at));
 
     // A shop that is paid for first: its site holds the lock and hands the
     // tile over once it opens.

@@ -356,10 +356,7 @@ void buildHarvestables(IslandContext& ctx) {
             }
         }
         // The walker works it from the camera's side of the tile.
-        GameObject& spot = s.createObject("WorkSpot");
-        spot.transform().setPosition(top + vec3(0.0f, 0.0f, -kFrontSpot));
-        spot.transform().setParent(&root.transform());
-        tree.tPoint = &spot;
+        tree.tPoint = &standSpot(s, "WorkSpot", root, top);
 
         GameObject& canvas = worldCanvas(s, "Label", root, {0.0f, 6.5f, 0.0f}, {220.0f, 110.0f});
         tree.CanvasObj = &canvas;

@@ -6,7 +6,6 @@
 #include "content/island_scene.h"
 #include "content/palette.h"
 #include "content/scene_kit.h"
-#include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/grid_layout_group.h"
@@ -119,10 +118,7 @@ game::MarketMenu menuRow(eng::Scene& s, GameObject& list, game::Market& market, 
 
 void buildMarket(IslandContext& ctx) {
     eng::Scene& s = ctx.scene;
-    const Placement* at = nullptr;
-    for (const Placement& p : ctx.data.buildings) {
-        if (p.kind == "market") at = &p;
-    }
+    const Placement* at = buildingOf(ctx.data, "market");
     if (!at) return;
     GameObject* building = s.find(at->name, true);
     if (!building) return;
@@ -130,14 +126,9 @@ void buildMarket(IslandContext& ctx) {
     // The trigger stays inside its own tile and covers the stand spot, so the
     // player meets it only on arriving at the market.
     const float reach = ctx.data.pitch * 0.7f;
-    auto& trigger = building->addComponent<eng::BoxCollider>(vec3(reach, 3.0f, reach));
-    trigger.setTrigger(true);
-    trigger.setCenter({0.0f, 1.5f, 0.0f});
+    triggerBox(*building, vec3(reach, 3.0f, reach), {0.0f, 1.5f, 0.0f});
     game::Market& market = building->addComponent<game::Market>();
-    GameObject& stand = s.createObject("MarketStand");
-    stand.transform().setPosition(ctx.top(at->at) + vec3(0.0f, 0.0f, -kFrontSpot));
-    stand.transform().setParent(&building->transform());
-    market.Tpoint = &stand;
+    market.Tpoint = &standSpot(s, "MarketStand", *building, ctx.top(at->at));
 
     // The menu, on its own canvas above the HUD.
     const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();

@@ -422,14 +422,10 @@ game::SavingPet& siteRoot(IslandContext& ctx, const Placement& p, GameObject*& o
     // Meets the tile's "Ground" colliders below and the player walking in;
     // well inside the tile, so a neighbour's ground never reaches it, and
     // wide enough that the player standing at the work spot is in it.
-    auto& trigger = root.addComponent<eng::BoxCollider>(vec3(3.8f, 3.0f, 3.8f));
-    trigger.setTrigger(true);
-    trigger.setCenter({0.0f, 1.4f, 0.0f});
+    triggerBox(root, vec3(3.8f, 3.0f, 3.8f), {0.0f, 1.4f, 0.0f});
     // The player works the site from the camera's side, clear of the cage's
     // roof and the tree's branches.
-    GameObject& spot = s.createObject("WorkSpot");
-    spot.transform().setPosition(ctx.top(p.at) + vec3(0.0f, 0.0f, -kFrontSpot));
-    spot.transform().setParent(&root.transform());
+    GameObject& spot = standSpot(s, "WorkSpot", root, ctx.top(p.at));
     game::SavingPet& pet = root.addComponent<game::SavingPet>();
     pet.animalName = p.name;
     pet.weapon = p.weapon;

@@ -1,10 +1,11 @@
 #include "content/scene_kit.h"
 
-#include "engine/ui/button.h"
-
+#include "content/island_data.h"
 #include "content/models.h"
 #include "content/palette.h"
 
+#include "engine/physics/box_collider.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_assets.h"
@@ -14,6 +15,33 @@
 #include "game/board/canva_look.h"
 
 namespace content {
+
+const Placement* buildingOf(const IslandData& data, std::string_view kind) {
+    const Placement* found = nullptr;
+    for (const Placement& p : data.buildings) {
+        if (p.kind == kind) found = &p;
+    }
+    return found;
+}
+
+eng::BoxCollider& triggerBox(eng::GameObject& o, eng::vec3 size, eng::vec3 centre) {
+    auto& trigger = o.addComponent<eng::BoxCollider>(size);
+    trigger.setTrigger(true);
+    trigger.setCenter(centre);
+    return trigger;
+}
+
+eng::BoxCollider& buildingTrigger(eng::GameObject& building) {
+    return triggerBox(building, {5.0f, 4.0f, 5.4f}, {0.0f, 1.0f, 0.0f});
+}
+
+eng::GameObject& standSpot(eng::Scene& s, const std::string& name, eng::GameObject& owner,
+                           eng::vec3 top) {
+    eng::GameObject& spot = s.createObject(name);
+    spot.transform().setPosition(top + eng::vec3(0.0f, 0.0f, -kFrontSpot));
+    spot.transform().setParent(&owner.transform());
+    return spot;
+}
 
 eng::GameObject& meshObject(eng::Scene& s, const std::string& name, eng::GameObject* parent,
                             eng::MeshPtr mesh, eng::MaterialPtr material, int layer) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
@@ -15,9 +16,15 @@
 #include "engine/view/mesh.h"
 #include "game/board/item.h"
 
+namespace eng {
+class BoxCollider;
+}  // namespace eng
+
 namespace content {
 
 struct FigureParts;
+struct IslandData;
+struct Placement;
 
 // The engine's names every builder of the island speaks in.
 using eng::GameObject;
@@ -32,6 +39,23 @@ using eng::vec4;
 // would be taken to stand there — so that he is drawn beside the walls and
 // under no crown.
 inline constexpr float kFrontSpot = 2.25f;
+
+// The island's building of `kind` (the last one listed, as there is one of
+// each), or null when the island has none.
+const Placement* buildingOf(const IslandData& data, std::string_view kind);
+
+// A trigger box of `size` on `o`, centred `centre` above its feet: what the
+// walker meets on arriving.
+eng::BoxCollider& triggerBox(eng::GameObject& o, eng::vec3 size, eng::vec3 centre);
+
+// A building's trigger over most of its tile, stand spot included, and none
+// of its neighbours: the player is inside it wherever he stops on the tile.
+eng::BoxCollider& buildingTrigger(eng::GameObject& building);
+
+// Where the walker stands to use a building or work a site whose tile top is
+// `top`: `kFrontSpot` in front of it, on the camera's side, riding with `owner`.
+eng::GameObject& standSpot(eng::Scene& s, const std::string& name, eng::GameObject& owner,
+                           eng::vec3 top);
 
 // An object drawing `mesh` with `material` on `layer`.
 eng::GameObject& meshObject(eng::Scene& s, const std::string& name, eng::GameObject* parent,

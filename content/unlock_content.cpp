@@ -68,10 +68,7 @@ void buildAreaSites(IslandContext& ctx) {
         GameObject* found = s.find(a.name, true);
         GameObject& site = found ? *found : s.createObject(a.name);
         site.transform().setPosition(ctx.top(a.site));
-        auto& trigger =
-            site.addComponent<eng::BoxCollider>(vec3(d.pitch * 0.6f, 2.0f, d.pitch * 0.6f));
-        trigger.setTrigger(true);
-        trigger.setCenter({0.0f, 1.0f, 0.0f});
+        triggerBox(site, vec3(d.pitch * 0.6f, 2.0f, d.pitch * 0.6f), {0.0f, 1.0f, 0.0f});
         game::UnlockArea& area = site.addComponent<game::UnlockArea>();
         area.unlockAmount = a.price;
         area.landName = a.landName;
@@ -148,10 +145,7 @@ void buildBuildingSites(IslandContext& ctx) {
         look.setLayer(Layer::Props);
         look.addComponent<eng::MeshFilter>(marker);
         look.addComponent<eng::MeshRenderer>(white);
-        auto& trigger =
-            site.addComponent<eng::BoxCollider>(vec3(d.pitch * 0.6f, 2.0f, d.pitch * 0.6f));
-        trigger.setTrigger(true);
-        trigger.setCenter({0.0f, 1.0f, 0.0f});
+        triggerBox(site, vec3(d.pitch * 0.6f, 2.0f, d.pitch * 0.6f), {0.0f, 1.0f, 0.0f});
 
         game::UnlockShops& lock = site.addComponent<game::UnlockShops>();
         lock.keyName = p.name;

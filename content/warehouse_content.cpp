@@ -190,10 +190,7 @@ void buildWarehouse(IslandContext& ctx) {
         return buildWorker(sc, controller, figure, mat, load);
     });
 
-    const Placement* place = nullptr;
-    for (const Placement& p : d.buildings) {
-        if (p.kind == "warehouse") place = &p;
-    }
+    const Placement* place = buildingOf(d, "warehouse");
     if (!place) return;
     GameObject* building = s.find(place->name);
     if (!building) return;

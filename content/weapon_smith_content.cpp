@@ -8,7 +8,6 @@
 #include "content/island_scene.h"
 #include "content/palette.h"
 #include "content/scene_kit.h"
-#include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -103,10 +102,7 @@ void buildRow(eng::Scene& s, const eng::SpriteFactory& sprites, GameObject& pane
 
 void buildWeaponSmith(IslandContext& ctx) {
     eng::Scene& s = ctx.scene;
-    const Placement* place = nullptr;
-    for (const Placement& p : ctx.data.buildings) {
-        if (p.kind == "weaponSmith") place = &p;
-    }
+    const Placement* place = buildingOf(ctx.data, "weaponSmith");
     if (!place) return;
     GameObject* building = s.find(place->name);
     if (!building) return;
@@ -132,16 +128,9 @@ void buildWeaponSmith(IslandContext& ctx) {
     smith.starPar = "spark";
     ctx.gm->weaponSmith = &smith;
 
-    // Most of the tile, stand spot included, and none of its neighbours: the
-    // player is inside it wherever he stops on the tile.
-    auto& trigger = building->addComponent<eng::BoxCollider>(vec3(5.0f, 4.0f, 5.4f));
-    trigger.setTrigger(true);
-    trigger.setCenter({0.0f, 1.0f, 0.0f});
+    buildingTrigger(*building);
     // The walker stands in front of the door, on the camera's side.
-    GameObject& spot = s.createObject("SmithSpot");
-    spot.transform().setPosition(ctx.top(place->at) + vec3(0.0f, 0.0f, -kFrontSpot));
-    spot.transform().setParent(&building->transform());
-    smith.Tpoint = &spot;
+    smith.Tpoint = &standSpot(s, "SmithSpot", *building, ctx.top(place->at));
 
     // The menu.
     const eng::SpriteFactory& sprites = s.system<eng::UiAssets>().sprites();

@@ -12,7 +12,6 @@
 #include "content/scene_kit.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/animation_clip.h"
-#include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -32,12 +31,6 @@
 namespace content {
 
 namespace {
-
-// The stand spot in front of a building's door, on the camera's side.
-constexpr vec3 kDoorSpot{0.0f, 0.0f, -kFrontSpot};
-// A trigger over most of the tile and none of its neighbours: the player is
-// inside wherever he stops on the tile.
-constexpr vec3 kTriggerSize{5.0f, 4.0f, 5.4f};
 
 const char* goodsName(game::Item item) {
     switch (item) {
@@ -63,19 +56,6 @@ const char* goodsName(game::Item item) {
     return "goods";
 }
 
-void addTrigger(GameObject& o) {
-    auto& trigger = o.addComponent<eng::BoxCollider>(kTriggerSize);
-    trigger.setTrigger(true);
-    trigger.setCenter({0.0f, 1.0f, 0.0f});
-}
-
-GameObject& standSpot(eng::Scene& s, const std::string& name, GameObject& building, vec3 top) {
-    GameObject& spot = s.createObject(name);
-    spot.transform().setPosition(top + kDoorSpot);
-    spot.transform().setParent(&building.transform());
-    return spot;
-}
-
 // The building's lock, when it has one: its site object made by the unlocks.
 game::UnlockShops* lockOf(eng::Scene& s, const std::string& building) {
     GameObject* site = s.find(building + " Site", true);
@@ -88,9 +68,7 @@ game::ShopInvs& siteMarker(eng::Scene& s, GameObject& building, const std::strin
                            bool workshop) {
     GameObject& o = s.createObject("SiteMarker", &building);
     o.setLayer(eng::Layer::IgnoreRaycast);
-    auto& trigger = o.addComponent<eng::BoxCollider>(vec3(4.0f, 4.0f, 4.0f));
-    trigger.setTrigger(true);
-    trigger.setCenter({0.0f, 1.0f, 0.0f});
+    triggerBox(o, vec3(4.0f), {0.0f, 1.0f, 0.0f});
     game::ShopInvs& marker = o.addComponent<game::ShopInvs>();
     marker.isPshop = workshop;
     marker.stepName = stepName;
@@ -290,7 +268,7 @@ void buildWorkshops(IslandContext& ctx) {
         shop.currCount = w.store;
         shop.spawnTime = w.spawnTime;
         shop.stepName_upgrade = place->upgradeStepName;
-        addTrigger(*building);
+        buildingTrigger(*building);
         shop.Tpoint = &standSpot(s, place->name + "Spot", *building, top);
         storeBoard(s, shop, *building);
         if (game::UnlockShops* lock = lockOf(s, place->name)) {
@@ -309,15 +287,12 @@ void buildWorkshops(IslandContext& ctx) {
         rowNames.push_back(place->name);
     }
 
-    const Placement* hallPlace = nullptr;
-    for (const Placement& p : d.buildings) {
-        if (p.kind == "townHall") hallPlace = &p;
-    }
+    const Placement* hallPlace = buildingOf(d, "townHall");
     GameObject* hallObj = hallPlace ? s.find(hallPlace->name, true) : nullptr;
     if (!hallObj) return;
     game::TownHall& hall = hallObj->addComponent<game::TownHall>();
     hall.totalHelperUnlocked = d.townHall.helpers;
-    addTrigger(*hallObj);
+    buildingTrigger(*hallObj);
     hall.Tpoint = &standSpot(s, "TownHallSpot", *hallObj, ctx.top(hallPlace->at));
     if (game::UnlockShops* lock = lockOf(s, hallPlace->name)) {
         hall.lockCanvas = lock;
