@@ -562,7 +562,7 @@ struct PhysicsWorld::Impl {
         btVector3 lo, hi;
     };
     std::vector<Waiting> waitScratch;
-    std::vector<std::pair<uint64_t, uint32_t>> cells;  // grid cell and waiting box
+    std::vector<uint32_t> cellStarts, cellFill, cellItems;  // meetWaiting's grid
     size_t seenThisScan = 0;
     std::vector<uint64_t> exitsScratch;
     std::vector<std::pair<uint64_t, Contact*>> entersScratch;
@@ -693,7 +693,9 @@ struct PhysicsWorld::Impl {
         e.placed = true;
     }
 
-    void placeObject(ColliderEntry& e, BodyEntry* body) {
+    // `fresh`: the fixed box's pairs with its kind are not known yet, so the
+    // broadphase notes the partners it meets (PairFilter).
+    void placeObject(ColliderEntry& e, BodyEntry* body, bool fresh = true) {
         {
             auto obj = std::make_unique<btCollisionObject>();
             obj->setCollisionShape(e.shape.get());
@@ -711,7 +713,7 @@ struct PhysicsWorld::Impl {
             obj->forceActivationState(ISLAND_SLEEPING);
             int group = e.trigger ? kGroupTrigger : kGroupStatic;
             const int mask = e.trigger ? kGroupAll : (kGroupDynamic | kGroupTrigger);
-            e.fixedNew = e.fixed;
+            e.fixedNew = e.fixed && fresh;
             if (e.fixed) group |= kGroupFixedBox;
             // Colliders without a body never move on their own: they stay out of
             // the stepped world, whose per-step passes walk every object in it.
@@ -728,9 +730,7 @@ struct PhysicsWorld::Impl {
             ColliderEntry* e = liveEntry(slot, id);
             if (!e || !e->waiting) continue;
             e->waiting = false;
-            placeObject(*e, nullptr);
-            e->fixedNew = false;
-            e->home->updateSingleAabb(e->object.get());
+            placeObject(*e, nullptr, false);
         }
         waitingList.clear();
     }
@@ -1460,69 +1460,104 @@ struct PhysicsWorld::Impl {
             const bool fresh = e->fixedNew;
             e->fixedNew = false;
             if (fresh || !isFixedBox(*e)) continue;
-            btVector3 lo, hi;
             if (e->waiting) {
-                fixedBounds(*e, lo, hi);
-                waitScratch.push_back({e, lo, hi});
-            } else {
-                lo = e->object->getBroadphaseHandle()->m_aabbMin;
-                hi = e->object->getBroadphaseHandle()->m_aabbMax;
+                Waiting& w = waitScratch.emplace_back();
+                w.e = e;
+                fixedBounds(*e, w.lo, w.hi);
+                continue;
             }
-            // The tree holds every box with an object; those that wait are not
-            // in it and meet each other below.
+            const btBroadphaseProxy* proxy = e->object->getBroadphaseHandle();
             candidates.clear();
             AabbCollector cb;
             cb.out = &candidates;
-            broadphase.aabbTest(lo, hi, cb);
+            broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, cb);
             for (const btCollisionObject* o : candidates) {
                 if (o == e->object.get() || o->getUserIndex() != kTagCollider) continue;
                 testFixedPair(*e, *static_cast<ColliderEntry*>(o->getUserPointer()));
             }
         }
         fixedQueue.clear();
-        // The waiting boxes among themselves, on a grid of cells as wide as
-        // the widest of them, so each box lies in at most four columns.
-        if (waitScratch.size() > 1) meetWaiting();
+        if (!waitScratch.empty()) meetWaiting();
         waitScratch.clear();
     }
 
+    // The boxes that wait are in no tree: they go on a grid of cells twice as
+    // wide as the widest of them (each lies in at most four cells) and meet
+    // each other there, and every fixed box with an object over the grid looks
+    // up the cells it covers. A pair is met in the one cell that holds the low
+    // corner of the two boxes' overlap, however many cells they share.
     void meetWaiting() {
+        btVector3 lo = waitScratch[0].lo, hi = waitScratch[0].hi;
         float cell = 1e-3f;
         for (const Waiting& w : waitScratch) {
-            cell = std::max({cell, w.hi.x() - w.lo.x(), w.hi.z() - w.lo.z()});
+            lo.setMin(w.lo);
+            hi.setMax(w.hi);
+            cell = std::max({cell, 2.0f * (w.hi.x() - w.lo.x()), 2.0f * (w.hi.z() - w.lo.z())});
         }
-        const auto column = [cell](float v) { return static_cast<int32_t>(std::floor(v / cell)); };
-        const auto key = [](int32_t x, int32_t z) {
-            return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) |
-                   static_cast<uint32_t>(z);
+        // Boxes strewn far apart get wider cells, so the grid stays small.
+        const auto column = [&](float v) { return static_cast<int64_t>(std::floor(v / cell)); };
+        int64_t nx = 0, nz = 0;
+        while (true) {
+            nx = column(hi.x()) - column(lo.x()) + 1;
+            nz = column(hi.z()) - column(lo.z()) + 1;
+            if (nx * nz <= 16 * static_cast<int64_t>(waitScratch.size()) + 4096) break;
+            cell *= 2.0f;
+        }
+        const int64_t x0 = column(lo.x()), z0 = column(lo.z());
+        const auto index = [&](int64_t x, int64_t z) {
+            return static_cast<size_t>((x - x0) * nz + (z - z0));
         };
-        cells.clear();
+        const auto cellOf = [&](const btVector3& a, const btVector3& b) {
+            return index(column(std::max(a.x(), b.x())), column(std::max(a.z(), b.z())));
+        };
+        // Counted into cell order: the boxes of cell c are
+        // cellItems[cellStarts[c], cellStarts[c + 1]).
+        cellStarts.assign(static_cast<size_t>(nx * nz) + 1, 0);
+        const auto eachCell = [&](const btVector3& a, const btVector3& b, auto&& fn) {
+            const int64_t xa = std::max(x0, column(a.x())),
+                          xb = std::min(x0 + nx - 1, column(b.x()));
+            const int64_t za = std::max(z0, column(a.z())),
+                          zb = std::min(z0 + nz - 1, column(b.z()));
+            for (int64_t x = xa; x <= xb; ++x) {
+                for (int64_t z = za; z <= zb; ++z) fn(index(x, z));
+            }
+        };
+        for (const Waiting& w : waitScratch)
+            eachCell(w.lo, w.hi, [&](size_t c) { ++cellStarts[c + 1]; });
+        for (size_t c = 1; c < cellStarts.size(); ++c) cellStarts[c] += cellStarts[c - 1];
+        cellItems.resize(cellStarts.back());
+        cellFill.assign(cellStarts.begin(), cellStarts.end() - 1);
         for (uint32_t i = 0; i < waitScratch.size(); ++i) {
             const Waiting& w = waitScratch[i];
-            for (int32_t x = column(w.lo.x()); x <= column(w.hi.x()); ++x) {
-                for (int32_t z = column(w.lo.z()); z <= column(w.hi.z()); ++z) {
-                    cells.emplace_back(key(x, z), i);
+            eachCell(w.lo, w.hi, [&](size_t c) { cellItems[cellFill[c]++] = i; });
+        }
+        for (size_t c = 0; c + 1 < cellStarts.size(); ++c) {
+            for (uint32_t i = cellStarts[c]; i < cellStarts[c + 1]; ++i) {
+                const Waiting& a = waitScratch[cellItems[i]];
+                for (uint32_t j = i + 1; j < cellStarts[c + 1]; ++j) {
+                    const Waiting& b = waitScratch[cellItems[j]];
+                    if (!TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi)) continue;
+                    if (cellOf(a.lo, b.lo) == c) testFixedPair(*a.e, *b.e);
                 }
             }
         }
-        std::sort(cells.begin(), cells.end());
-        for (size_t begin = 0; begin < cells.size();) {
-            size_t end = begin + 1;
-            while (end < cells.size() && cells[end].first == cells[begin].first) ++end;
-            for (size_t i = begin; i < end; ++i) {
-                const Waiting& a = waitScratch[cells[i].second];
-                for (size_t j = i + 1; j < end; ++j) {
-                    const Waiting& b = waitScratch[cells[j].second];
-                    if (!TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi)) continue;
-                    // A pair sharing several cells is met in the one that holds
-                    // the low corner of their overlap.
-                    const float x = std::max(a.lo.x(), b.lo.x());
-                    const float z = std::max(a.lo.z(), b.lo.z());
-                    if (key(column(x), column(z)) != cells[begin].first) continue;
-                    testFixedPair(*a.e, *b.e);
+        const btCollisionObjectArray& fixedObjects = fixedWorld.getCollisionObjectArray();
+        for (int k = 0; k < fixedObjects.size(); ++k) {
+            const btCollisionObject* o = fixedObjects[k];
+            if (o->getUserIndex() != kTagCollider) continue;
+            const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            const btVector3& plo = proxy->m_aabbMin;
+            const btVector3& phi = proxy->m_aabbMax;
+            if (!TestAabbAgainstAabb2(plo, phi, lo, hi)) continue;
+            auto& f = *static_cast<ColliderEntry*>(o->getUserPointer());
+            if (!isFixedBox(f)) continue;
+            eachCell(plo, phi, [&](size_t c) {
+                for (uint32_t i = cellStarts[c]; i < cellStarts[c + 1]; ++i) {
+                    const Waiting& w = waitScratch[cellItems[i]];
+                    if (!TestAabbAgainstAabb2(w.lo, w.hi, plo, phi)) continue;
+                    if (cellOf(w.lo, plo) == c) testFixedPair(*w.e, f);
                 }
-            }
-            begin = end;
+            });
         }
     }
 

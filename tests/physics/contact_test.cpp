@@ -676,6 +676,13 @@ TEST(Contacts, ProbesSwitchedOnTogetherMeetBodiesNowAndLater) {
         };
         stander = body("stander", {4, 0.5f, 4});  // where four probes land
         walker = body("walker", {100, 0.5f, 100});
+        // Two probes over each other, far from everything.
+        for (const char* name : {"loner", "twin"}) {
+            GameObject& p = box(s, name, {-50, 0.5f, -50}, vec3(0.4f), true);
+            p.addComponent<ContactLog>();
+            p.setActive(false);
+            probes.push_back(&p);
+        }
     });
     h.frames(3);
     for (GameObject* p : probes) p->setActive(true);
@@ -690,10 +697,23 @@ TEST(Contacts, ProbesSwitchedOnTogetherMeetBodiesNowAndLater) {
         }
     }
 
+    // The two meet in that step, hold while neither moves (also once their
+    // Bullet objects are made), and part when one moves away.
+    GameObject* loner = probes[probes.size() - 2];
+    const ContactLog& lonerLog = *loner->getComponent<ContactLog>();
+    ASSERT_EQ(lonerLog.transitions(), Strings{"enter:twin"});
+    EXPECT_EQ(lonerLog.events[0].step, before);
+    h.frames(6);
+    EXPECT_EQ(lonerLog.transitions(), Strings{"enter:twin"});
+    EXPECT_GE(lonerLog.count("stay", "twin"), 4);
+    loner->transform().setPosition({-60, 0.5f, -50});
+    h.frames(3);
+    EXPECT_EQ(lonerLog.transitions(), (Strings{"enter:twin", "exit:twin"}));
+
     // The probes off the edge of the grid stay on; walk onto one.
     GameObject* edge = nullptr;
     for (GameObject* p : probes) {
-        if (p->activeSelf()) edge = p;
+        if (p->activeSelf() && p->name() == "probe") edge = p;
     }
     ASSERT_NE(edge, nullptr);
     walker->transform().setPosition(edge->transform().position());
