@@ -35,7 +35,7 @@ class TapFinder : public game::AutoPlayer {
 
 nlohmann::json browserState(eng::Scene& scene, eng::vec2 toPage) {
     const eng::vec2 screen = scene.input().screenSize();
-    auto page = [&](eng::vec2 p) {
+    const auto page = [&](eng::vec2 p) {
         return nlohmann::json{{"x", p.x * toPage.x}, {"y", (screen.y - p.y) * toPage.y}};
     };
     nlohmann::json j = nlohmann::json::object();

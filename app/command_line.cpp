@@ -48,7 +48,7 @@ std::optional<uint64_t> parseCount(const std::string& text, uint64_t max) {
 std::optional<std::pair<int, int>> parseSize(const std::string& text) {
     const size_t x = text.find_first_of("xX");
     if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return std::nullopt;
-    auto number = [](const std::string& s) -> std::optional<int> {
+    const auto number = [](const std::string& s) -> std::optional<int> {
         if (s.empty() || s.size() > 5) return std::nullopt;
         int v = 0;
         for (const char c : s) {
@@ -151,7 +151,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, std::ostream&
                    "the board and the counts of everything on it; nothing is played")
         ->type_name("FILE.json");
 
-    auto usageError = [&](const std::string& message) {
+    const auto usageError = [&](const std::string& message) {
         err << "stepstone: " << message << "\n" << kUsage << "\n";
         result.exitCode = 2;
         return result;

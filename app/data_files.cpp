@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> dataFolders(const fs::path& executable) {
     std::vector<fs::path> out;
-    auto add = [&out](fs::path folder) {
+    const auto add = [&out](fs::path folder) {
         folder = folder.lexically_normal();
         for (const fs::path& known : out) {
             if (known == folder) return;

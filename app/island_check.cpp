@@ -40,7 +40,7 @@ const std::map<std::string, Mark>& buildingMarks() {
 }
 
 Mark markOf(const std::map<std::string, Mark>& marks, const std::string& kind, Mark fallback) {
-    auto it = marks.find(kind);
+    const auto it = marks.find(kind);
     return it == marks.end() ? fallback : it->second;
 }
 
@@ -67,7 +67,7 @@ void describeIsland(const content::IslandData& d, std::ostream& out) {
         if (area > 0)
             legend[static_cast<char>('0' + area)] = "land of locked area " + std::to_string(area);
     }
-    auto put = [&](content::GridPos p, Mark m) {
+    const auto put = [&](content::GridPos p, Mark m) {
         map[static_cast<size_t>(p.row)][static_cast<size_t>(p.col)] = m.symbol;
         legend[m.symbol] = m.meaning;
     };
@@ -98,7 +98,8 @@ void describeIsland(const content::IslandData& d, std::ostream& out) {
         out << ", " << n << (area == 0 ? " open land" : " land of area " + std::to_string(area));
     }
     out << ")\n";
-    auto list = [&](const char* what, const std::map<std::string, int>& counts, size_t total) {
+    const auto list = [&](const char* what, const std::map<std::string, int>& counts,
+                          size_t total) {
         out << what << ": " << total;
         const char* sep = " (";
         for (const auto& [kind, n] : counts) {

@@ -111,7 +111,7 @@ Recording readRecording(const std::filesystem::path& file) {
     long lineNo = 0;
     bool ended = false;
     long lastFrame = 0;
-    auto bad = [&](const std::string& why) {
+    const auto bad = [&](const std::string& why) {
         return std::runtime_error("recording " + file.string() + " line " + std::to_string(lineNo) +
                                   ": " + why);
     };
@@ -224,11 +224,12 @@ float Replayer::beforeTick(eng::Scene& scene, float fallback) {
         scene.input().push(rec_.events[next_].taken);
         ++next_;
     }
-    if (auto it = rec_.screenSizes.find(frame); it != rec_.screenSizes.end()) size_ = it->second;
+    if (const auto it = rec_.screenSizes.find(frame); it != rec_.screenSizes.end())
+        size_ = it->second;
     // The recorded size, whatever the window is now: taps land where they did.
     scene.input().setScreenSize(eng::vec2(size_.first, size_.second));
     if (rec_.frameTime) return *rec_.frameTime;
-    auto it = rec_.frameTimes.find(frame);
+    const auto it = rec_.frameTimes.find(frame);
     return it == rec_.frameTimes.end() ? fallback : it->second;
 }
 

@@ -11,7 +11,7 @@ namespace game {
 void FindPath::Bake() {
     m_Length = 0.0f;
     std::vector<const Node*> seen;
-    auto inPath = [&](const Node* n) {
+    const auto inPath = [&](const Node* n) {
         return std::any_of(m_Nodes.begin(), m_Nodes.end(),
                            [&](const eng::Ref<Node>& r) { return r.get() == n; });
     };

@@ -283,7 +283,7 @@ void Follower::MoveToTarget() {
             const eng::vec3 to = flip->transform().position();
             flipTarget.reset();
             setPlayerState(CharacterPose::JumpOver);
-            eng::Ref<Follower> self(this);
+            const eng::Ref<Follower> self(this);
             scene().system<eng::TweenSystem>().jump(transform(), to, 4.0f, 1, 0.8f).onComplete([self] {
                 Follower* f = self.get();
                 if (!f) return;

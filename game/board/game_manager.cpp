@@ -127,7 +127,7 @@ void GameManager::findConnection() {
 }
 
 bool GameManager::shopPanelOpen() {
-    auto up = [](const eng::Ref<eng::GameObject>& o) { return o && o->activeInHierarchy(); };
+    const auto up = [](const eng::Ref<eng::GameObject>& o) { return o && o->activeInHierarchy(); };
     const GameManager* gm = Instance;
     if (const Market* m = Market::Instance; m && up(m->popup)) return true;
     if (const DiceManager* dm = DiceManager::Instance; dm && up(dm->StoreMenu)) return true;
@@ -292,7 +292,7 @@ std::optional<SavedChest> readChest(std::string_view text) {
 
 void GameManager::saveChests() {
     std::string text;
-    auto add = [&text](const std::string& entry) {
+    const auto add = [&text](const std::string& entry) {
         if (!text.empty()) text += ';';
         text += entry;
     };
@@ -374,8 +374,8 @@ FindPath GameManager::GetShortestPath(Node* start, const Node* end) {
     const std::unordered_map<const Node*, int>& indexOf = pathCache_.indexOf;
     const std::vector<Node*>& live = pathCache_.live;
     const PathGraph& graph = pathCache_.graph;
-    auto s = indexOf.find(start);
-    auto e = indexOf.find(end);
+    const auto s = indexOf.find(start);
+    const auto e = indexOf.find(end);
     if (s == indexOf.end()) throw std::invalid_argument("GetShortestPath: start is not on the board");
     if (e == indexOf.end()) throw std::invalid_argument("GetShortestPath: end is not on the board");
     for (const int i : shortestPath(graph, s->second, e->second))
@@ -420,7 +420,7 @@ void GameManager::buildPathCache() {
         c.linkVersions.push_back(n.linksVersion);
         c.poses.push_back(n.transform().version());
         for (const eng::Ref<Node>& link : n.connections) {
-            auto it = c.indexOf.find(link.get());
+            const auto it = c.indexOf.find(link.get());
             if (it == c.indexOf.end()) {
                 // Not kept: the next search looks again, and fails the same way.
                 throw std::invalid_argument("GetShortestPath: tile '" + n.gameObject().name() +
@@ -485,7 +485,7 @@ bool GameManager::useHighlightPalette(const std::string& name) {
         highlights = p;
         // The materials are shared by every lit tile, so recolouring them
         // recolours the board at once, lit tiles included.
-        auto tint = [](const eng::MaterialPtr& m, eng::vec4 c) {
+        const auto tint = [](const eng::MaterialPtr& m, eng::vec4 c) {
             if (m) m->color = c;
         };
         tint(greenLight, p.reach);

@@ -19,7 +19,7 @@ void TilePulse::update() {
     if (!gm) return;
     const float k =
         gain(static_cast<float>(time().time), gm->highlightPulse.amount, gm->highlightPulse.period);
-    auto breathe = [k](const eng::MaterialPtr& m, eng::vec4 base) {
+    const auto breathe = [k](const eng::MaterialPtr& m, eng::vec4 base) {
         if (m) m->color = eng::vec4(eng::vec3(base) * k, base.a);
     };
     breathe(gm->greenLight, gm->highlights.reach);

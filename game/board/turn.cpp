@@ -207,7 +207,7 @@ void tapFeedback(const GameManager& gm, Node& tile) {
 // tweens, so a counter shared with the routine would already point at the
 // next tile when a pop ends, and the walk would start one pop early.
 eng::Routine rippleAlong(eng::Ref<Follower> walkerRef, eng::TweenSystem& tweens) {
-    auto setOff = [walkerRef] {
+    const auto setOff = [walkerRef] {
         if (Follower* w = walkerRef.get()) w->setOff();
     };
     for (int i = 0;; ++i) {
@@ -218,7 +218,7 @@ eng::Routine rippleAlong(eng::Ref<Follower> walkerRef, eng::TweenSystem& tweens)
         if (AudioManager* a = AudioManager::Instance) a->PlayTrivialSounds(a->NodePopSfx.get());
         Node* tile = walker->waypoints[static_cast<size_t>(i)].get();
         if (eng::GameObject* body = tile ? tile->child.get() : nullptr) {
-            eng::Ref<eng::GameObject> bodyRef(body);
+            const eng::Ref<eng::GameObject> bodyRef(body);
             const bool last = i == n - 1;
             tweens.localMoveY(body->transform(), 2.0f, 0.05f)
                 .onComplete([bodyRef, last, &tweens, setOff] {
@@ -245,9 +245,9 @@ eng::Routine rippleAlong(eng::Ref<Follower> walkerRef, eng::TweenSystem& tweens)
 void bounce(Node& tile, Follower& walker) {
     eng::GameObject* body = tile.child.get();
     if (!body) return;
-    eng::Ref<Follower> w(&walker);
+    const eng::Ref<Follower> w(&walker);
     eng::TweenSystem& tweens = tile.scene().system<eng::TweenSystem>();
-    eng::Ref<eng::GameObject> bodyRef(body);
+    const eng::Ref<eng::GameObject> bodyRef(body);
     tweens.localMoveY(body->transform(), 2.0f, 0.1f).onComplete([w, bodyRef, &tweens] {
         eng::GameObject* b = bodyRef.get();
         if (!b) return;

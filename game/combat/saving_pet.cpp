@@ -183,8 +183,8 @@ void SavingPet::SaveCat() {
         const eng::vec3 to = point->transform().position();
         const eng::vec3 here = t.position();
         t.lookAt({to.x, here.y, to.z});
-        eng::Ref<eng::Animator> animRef = petAnim;
-        eng::Ref<eng::GameObject> modelRef(model);
+        const eng::Ref<eng::Animator> animRef = petAnim;
+        const eng::Ref<eng::GameObject> modelRef(model);
         scene()
             .system<eng::TweenSystem>()
             .jump(t, to, 2.0f, 1, 1.0f)

@@ -14,7 +14,7 @@ void DiceChild::onCollisionEnter(const eng::Collision& collision) {
     if (eng::Rigidbody* body = rb.get()) {
         body->setDrag(kLandingDrag);
         body->setMass(kLandingMass);
-        eng::Ref<eng::Rigidbody> ref = body;
+        const eng::Ref<eng::Rigidbody> ref = body;
         invoke(kDragTime, [ref] {
             if (eng::Rigidbody* b = ref.get()) b->setDrag(0.0f);
         });

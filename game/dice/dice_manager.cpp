@@ -150,7 +150,7 @@ void DiceManager::OnTap() {
     GameManager* gm = GameManager::Instance;
     if (TutorialManager* t = objectives(); t && t->currentStep() == "Roll") {
         t->showPanel(false);
-        eng::Ref<TutorialManager> tut(t);
+        const eng::Ref<TutorialManager> tut(t);
         Extensions::Wait(*this, 3.0f, [tut] {
             TutorialManager* t = tut.get();
             if (!t) return;

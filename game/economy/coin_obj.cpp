@@ -16,7 +16,7 @@ void CoinObj::start() {
         if (AudioManager* a = AudioManager::Instance)
             a->PlayTrivialSounds(gm->MainResource.front().sound.get());
     }
-    eng::Ref<CoinObj> self(this);
+    const eng::Ref<CoinObj> self(this);
     scene()
         .system<eng::TweenSystem>()
         .jump(transform(), target, kJumpPower, kJumps, kJumpTime)

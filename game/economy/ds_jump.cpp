@@ -12,7 +12,7 @@ namespace game {
 void DSjump::start() {
     eng::TweenSystem& tweens = scene().system<eng::TweenSystem>();
     const float first = isRemove ? 1.0f : 0.4f;
-    eng::Ref<DSjump> self(this);
+    const eng::Ref<DSjump> self(this);
     tweens.jump(transform(), target, static_cast<float>(jumpPower), jumpSteps, first)
         .onComplete([self] {
             DSjump* j = self.get();

@@ -6,7 +6,7 @@
 namespace game {
 
 void Sjump::start() {
-    eng::Ref<Sjump> self(this);
+    const eng::Ref<Sjump> self(this);
     scene()
         .system<eng::TweenSystem>()
         .jump(transform(), target, static_cast<float>(jumpPower), jumpSteps, time)

@@ -16,7 +16,7 @@ void UiItems::start() {
             gm->ResourceStartPos(*rect, player->gameObject());
     }
     scene().system<eng::TweenSystem>().shakeScale(transform(), 0.2f, 0.4f, 3, 50.0f, true);
-    eng::Ref<UiItems> self(this);
+    const eng::Ref<UiItems> self(this);
     invoke(random().range(0.3f, 0.8f), [self] {
         if (UiItems* u = self.get()) u->play();
     });

@@ -98,7 +98,7 @@ void Worker::jumpIn() {
     jumping_ = true;
     const Warehouse* home = warehouse.get();
     const eng::vec3 to = home ? home->transform().position() : transform().position();
-    eng::Ref<Worker> self(this);
+    const eng::Ref<Worker> self(this);
     scene()
         .system<eng::TweenSystem>()
         .jump(transform(), to, kJumpPower, kJumpHops, kJumpTime)

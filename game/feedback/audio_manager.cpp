@@ -30,7 +30,7 @@ void AudioManager::onEnable() {
 }
 
 void AudioManager::SetGameMusicOnStart() {
-    auto set = [this](const eng::Ref<eng::AudioSource>& s) {
+    const auto set = [this](const eng::Ref<eng::AudioSource>& s) {
         if (eng::AudioSource* a = s.get()) a->setEnabled(isSoundEnabled);
     };
     // The dice button is left alone: only the check in PlayTrivialSounds silences it.

@@ -60,7 +60,9 @@ std::string notReadyReason() {
     const game::Follower* walker = game::GameManager::walker();
     if (!dm || !walker) return "no board";
     std::string why;
-    auto add = [&why](const char* what) { why += why.empty() ? what : std::string(", ") + what; };
+    const auto add = [&why](const char* what) {
+        why += why.empty() ? what : std::string(", ") + what;
+    };
     if (!game::UiManager::IsPlaying()) add("not playing");
     if (!diceButton()) add("no dice button");
     if (dm->isTap) add("a throw under way");

@@ -33,7 +33,7 @@ void FrameTimeGraph::awake() {
     texture_->smooth = false;
     texture_->pixels.assign(static_cast<size_t>(kFrames * kHeight * 4), 0);
     if (eng::Image* im = image.get()) {
-        auto sprite = std::make_shared<eng::Sprite>();
+        const auto sprite = std::make_shared<eng::Sprite>();
         sprite->name = "frame-time graph";
         sprite->texture = texture_;
         sprite->rect = {0.0f, 0.0f, static_cast<float>(kFrames), static_cast<float>(kHeight)};
@@ -64,7 +64,7 @@ void FrameTimeGraph::draw() {
     std::vector<uint8_t>& px = texture_->pixels;
     std::fill(px.begin(), px.end(), 0);
     // The interface draws a texture's first row at the bottom of its sprite.
-    auto at = [&](int x, int rowFromBottom) {
+    const auto at = [&](int x, int rowFromBottom) {
         return px.data() + (static_cast<size_t>(rowFromBottom) * kFrames + x) * 4;
     };
     for (int k = 0; k < filled_; ++k) {

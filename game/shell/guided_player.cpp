@@ -191,7 +191,7 @@ std::vector<game::Node*> GuidedPlayer::coinTiles(int need) {
         return {mk->currArea.get()};
     }
     plan_ = "harvest";
-    std::vector<game::Node*> wood = harvestTiles(static_cast<int>(game::Item::Wood), false);
+    const std::vector<game::Node*> wood = harvestTiles(static_cast<int>(game::Item::Wood), false);
     return wood.empty() ? harvestTiles(0, true) : wood;
 }
 
@@ -250,8 +250,8 @@ std::vector<game::Node*> GuidedPlayer::sideTrip(const eng::Scene& scene, const s
                 continue;
             // The one visited longest ago first, so that every workshop gets its trip; then by
             // share of its store, so a small store that is full comes before a big one.
-            auto last = [&](const game::ProduceShop* p) {
-                auto it = lastTrip_.find(p);
+            const auto last = [&](const game::ProduceShop* p) {
+                const auto it = lastTrip_.find(p);
                 return it == lastTrip_.end() ? -1 : it->second;
             };
             if (!fullest || last(shop) < last(fullest) ||
@@ -445,7 +445,7 @@ void GuidedPlayer::tap(eng::Scene& scene, eng::vec2 point) {
 }
 
 bool GuidedPlayer::workMenu(eng::Scene& scene) {
-    auto press = [&](eng::Button* b) {
+    const auto press = [&](eng::Button* b) {
         const auto* r = b->gameObject().getComponent<eng::RectTransform>();
         if (!r) return false;
         tap(scene, r->screenRect().center());

@@ -73,7 +73,7 @@ void LevelManager::LevelStartCall() {
     SpawnLevel();
     scene().system<eng::TweenSystem>().setCapacity(kLevelTweenCapacity);
     if (UiManager* ui = UiManager::Instance) {
-        eng::Ref<LevelManager> self(this);
+        const eng::Ref<LevelManager> self(this);
         ui->onBeforePlayStartExtraCalls.add([self] {
             if (LevelManager* m = self.get()) m->CallsOnPlayClicked();
         });

@@ -172,7 +172,7 @@ void SpawnRelatedUtility::GenHalfBowShape(int _arrowLen, float /*radius*/,
                                           std::vector<eng::vec3>& list) {
     const int upper = (80 * _arrowLen) / 100;
     const int lower = (20 * _arrowLen) / 100;
-    auto column = [&](float theta, int m) {
+    const auto column = [&](float theta, int m) {
         if (m < 1) return;
         const eng::vec3 top = onCircle(0.5f, theta);
         const float fall = std::abs(std::sin(theta * kDegToRad)) / static_cast<float>(m);
