@@ -54,6 +54,17 @@ uint64_t fnv1a(std::string_view text, uint64_t h) {
     return (h ^ 0xFFu) * 1099511628211ull;  // a separator, so "ab","c" differs from "a","bc"
 }
 
+std::string safeName(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        out.push_back(plain ? c : '_');
+    }
+    return out;
+}
+
+#ifndef __EMSCRIPTEN__
 // The file: a tag, the layout's version, the driver's binary format, the
 // payload's length and checksum, then the payload.
 constexpr char kTag[4] = {'S', 'T', 'P', 'B'};
@@ -66,16 +77,6 @@ struct FileHead {
     uint64_t checksum;
 };
 static_assert(sizeof(FileHead) == 24);
-
-std::string safeName(std::string_view name) {
-    std::string out;
-    for (char c : name) {
-        const bool plain =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        out.push_back(plain ? c : '_');
-    }
-    return out;
-}
 
 // The binary kept in `file`, when it is whole: its format and bytes.
 bool readBinary(const std::filesystem::path& file, GLenum& format, std::vector<char>& bytes) {
@@ -140,6 +141,7 @@ std::string glString(GLenum which) {
     const auto* s = reinterpret_cast<const char*>(glGetString(which));
     return s ? s : "";
 }
+#endif
 
 }  // namespace
 
@@ -181,9 +183,10 @@ std::filesystem::path GlProgramCache::fileFor(std::string_view name, std::string
 
 GlProgram::GlProgram(std::string_view name, std::string_view vertex, std::string_view fragment,
                      GlProgramCache* cache) {
+#ifndef __EMSCRIPTEN__
+    // Never enabled in the browser, which has no program binaries.
     const bool keep = cache && cache->enabled();
     std::filesystem::path file;
-#ifndef __EMSCRIPTEN__
     if (keep) {
         file = cache->fileFor(name, vertex, fragment);
         GLenum format = 0;
