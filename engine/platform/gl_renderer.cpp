@@ -146,7 +146,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything
 }
 )";
 
@@ -1197,8 +1197,11 @@ struct GlRenderer::Impl {
 
     // ---- Views ---------------------------------------------------------------------
 
+    // Drawn after the opaque items, on the far plane: only the pixels they left
+    // open are shaded, not the whole screen under the board.
     void drawSky(const RenderFrame& frame, const RenderView& view) {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         sky.use();
@@ -1216,7 +1219,6 @@ struct GlRenderer::Impl {
         const mat4 viewProjection = view.projection * view.view;
         if (view.clear) {
             glClear(GL_DEPTH_BUFFER_BIT);
-            drawSky(frame, view);
         } else {
             // An overlay camera keeps the colour below it but not its depths,
             // which belong to another projection.
@@ -1271,6 +1273,10 @@ struct GlRenderer::Impl {
         glDisable(GL_BLEND);
         glUniform1i(wu.frontOnly, 0);
         drawWorldList(opaque, false);
+        if (view.clear) {
+            drawSky(frame, view);
+            world.use();
+        }
 
         std::stable_sort(blended.begin(), blended.end(),
                          [](const Visible& a, const Visible& b) { return a.depth > b.depth; });
