@@ -83,7 +83,7 @@ void buildConnectionCheck(IslandContext& ctx) {
     GameObject& checking =
         uiElement(s, "Checking", panel, {0.5f, 0.0f}, {0.0f, 260.0f}, {760.0f, 420.0f});
     message(s, checking, "Message", 110.0f, "You seem to be offline.\nChecking your connection",
-            50.0f, {0.85f, 0.85f, 0.92f, 1.0f});
+            50.0f, palette::kMessageInk);
     GameObject& dots =
         uiElement(s, "Dots", checking, {0.5f, 0.5f}, {0.0f, -10.0f}, {200.0f, 50.0f});
     for (int i = 0; i < 3; ++i) {
@@ -107,7 +107,7 @@ void buildConnectionCheck(IslandContext& ctx) {
     GameObject& finalPanel =
         uiElement(s, "NoInternetBg", panel, {0.5f, 0.0f}, {0.0f, 260.0f}, {760.0f, 420.0f});
     message(s, finalPanel, "Message", 40.0f, "Connect to the internet\nand the game carries on.",
-            50.0f, {0.85f, 0.85f, 0.92f, 1.0f});
+            50.0f, palette::kMessageInk);
     finalPanel.setActive(false);
 
     game::CheckConnection& check = ctx.managers->addComponent<game::CheckConnection>();

@@ -490,7 +490,7 @@ void buildDice(IslandContext& ctx) {
         uiNode(s, "MovesCounter", *screen, {0.5f, 0.0f}, {0.0f, 250.0f}, {280.0f, 270.0f});
     eng::Image& counterPlate = counter.addComponent<eng::Image>(sprites.roundedRect());
     counterPlate.type = eng::Image::Type::Sliced;
-    counterPlate.setColor({0.0f, 0.0f, 0.0f, 0.35f});
+    counterPlate.setColor(palette::kShadeLight);
     counterPlate.raycastTarget = false;
     eng::Text& moves = counter.addComponent<eng::Text>("0");
     moves.fontSize = 150.0f;

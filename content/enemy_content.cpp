@@ -206,7 +206,7 @@ void buildFightFeedback(IslandContext& ctx) {
     uiLabel(s, "Why", panel, {0.5f, 0.0f}, {0.0f, 150.0f}, {840.0f, 70.0f},
             "The enemy's blows were too many", 40.0f, vec4(1.0f));
     uiLabel(s, "Goods", panel, {0.5f, 0.0f}, {0.0f, 75.0f}, {840.0f, 70.0f},
-            "Your goods wait in a chest where you fell", 38.0f, vec4(1.0f, 0.85f, 0.4f, 1.0f));
+            "Your goods wait in a chest where you fell", 38.0f, palette::kHintGold);
     panel.setActive(false);
     f.knockOutPanel = &panel;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/models.h"
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/motion/particle_effect.h"
 #include "engine/physics/box_collider.h"
@@ -189,7 +190,7 @@ void buildHud(IslandContext& ctx) {
         GameObject& line = uiElement(s, std::string(game::itemName(row.item)) + "Row", hud, {0.0f, 1.0f}, {170.0f, y}, {300.0f, 96.0f});
         eng::Image& plate = line.addComponent<eng::Image>(sprites.roundedRect());
         plate.type = eng::Image::Type::Sliced;
-        plate.setColor({0.0f, 0.0f, 0.0f, 0.35f});
+        plate.setColor(palette::kShadeLight);
         plate.raycastTarget = false;
         GameObject& icon = uiElement(s, "Icon", line, {0.0f, 0.5f}, {52.0f, 0.0f}, {76.0f, 76.0f});
         icon.addComponent<eng::Image>(sup.UiImg).raycastTarget = false;
@@ -363,7 +364,7 @@ void buildHarvestables(IslandContext& ctx) {
         GameObject& plate = uiElement(s, "Plate", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 100.0f});
         eng::Image& bg = plate.addComponent<eng::Image>(sprites.roundedRect());
         bg.type = eng::Image::Type::Sliced;
-        bg.setColor({0.0f, 0.0f, 0.0f, 0.45f});
+        bg.setColor(palette::kShadeMid);
         GameObject& countObj = uiElement(s, "Count", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 100.0f});
         eng::Text& count = countObj.addComponent<eng::Text>(std::to_string(p.hits));
         count.fontSize = 70.0f;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/animation_clip.h"
@@ -109,8 +110,7 @@ eng::Button& button(eng::Scene& s, GameObject& parent, const char* name, vec2 po
     eng::Image& img = b.addComponent<eng::Image>(sprites.roundedRect());
     img.type = eng::Image::Type::Sliced;
     img.setColor(colour);
-    uiLabel(s, "Label", b, {0.5f, 0.5f}, {0, 0}, {300.0f, 130.0f}, name, 60.0f,
-            {1.0f, 1.0f, 1.0f, 1.0f});
+    uiLabel(s, "Label", b, {0.5f, 0.5f}, {0, 0}, {300.0f, 130.0f}, name, 60.0f, palette::kWhite);
     return b.addComponent<eng::Button>();
 }
 

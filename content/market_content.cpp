@@ -179,9 +179,8 @@ void buildMarket(IslandContext& ctx) {
         if (game::Market* mk = m.get()) mk->SellAll();
     });
     market.sellAllBt = &sellAll;
-    eng::Text& none =
-        uiLabel(s, "NothingToSell", popup, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 90.0f},
-                "Nothing left to sell", 52.0f, vec4(1.0f, 0.85f, 0.4f, 1.0f));
+    eng::Text& none = uiLabel(s, "NothingToSell", popup, {0.5f, 0.5f}, {0.0f, 0.0f},
+                              {640.0f, 90.0f}, "Nothing left to sell", 52.0f, palette::kHintGold);
     market.noResTxt = &none.gameObject();
     none.gameObject().setActive(false);
     menu.setActive(false);

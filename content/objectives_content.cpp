@@ -5,6 +5,7 @@
 
 #include "content/island_scene.h"
 #include "content/models.h"
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/animation_clip.h"

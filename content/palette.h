@@ -98,6 +98,9 @@ inline constexpr eng::vec4 kPriceGold{1.0f, 0.86f, 0.3f, 1.0f};
 // Buy, convert and sell: green with white words; so "MAX", left on a dice
 // shop card once its price button's plate is gone, still reads.
 inline constexpr eng::vec4 kBuy{0.36f, 0.74f, 0.30f, 1.0f};
+// Words that explain: what a dialog waits for, why something is not there.
+inline constexpr eng::vec4 kMessageInk{0.85f, 0.85f, 0.92f, 1.0f};
+inline constexpr eng::vec4 kHintGold{1.0f, 0.85f, 0.4f, 1.0f};
 // White words that step back.
 inline constexpr eng::vec4 kSoftWhite{1.0f, 1.0f, 1.0f, 0.75f};
 inline constexpr eng::vec4 kFaintWhite{1.0f, 1.0f, 1.0f, 0.7f};
@@ -106,6 +109,7 @@ inline constexpr eng::vec4 kNextLevel{0.55f, 1.0f, 0.55f, 1.0f};
 inline constexpr eng::vec4 kNotBought{0.45f, 0.85f, 0.45f, 0.55f};
 // Dark plates under pills, badges and signs.
 inline constexpr eng::vec4 kShadeLight{0.0f, 0.0f, 0.0f, 0.35f};
+inline constexpr eng::vec4 kShadeMid{0.0f, 0.0f, 0.0f, 0.45f};
 inline constexpr eng::vec4 kShade{0.0f, 0.0f, 0.0f, 0.5f};
 inline constexpr eng::vec4 kShadeDeep{0.0f, 0.0f, 0.0f, 0.55f};
 // Sliders and progress bars: the track, the objectives' fill.
@@ -116,8 +120,9 @@ inline constexpr eng::vec4 kBarFill{0.45f, 0.88f, 0.32f, 1.0f};
 // The settings' switches.
 inline constexpr eng::vec4 kSwitchOn{0.30f, 0.78f, 0.38f, 1.0f};
 inline constexpr eng::vec4 kSwitchOff{0.55f, 0.55f, 0.60f, 1.0f};
-// Health bars: the back, the player's fill and an enemy's.
-inline constexpr eng::vec4 kHealthBack{0.1f, 0.1f, 0.1f, 0.7f};
+// Bars over the board (health, a price still owed, a store's load): the back;
+// the player's health and an enemy's.
+inline constexpr eng::vec4 kGaugeBack{0.1f, 0.1f, 0.1f, 0.7f};
 inline constexpr eng::vec4 kPlayerHealth{0.95f, 0.25f, 0.25f, 1.0f};
 inline constexpr eng::vec4 kEnemyHealth{0.98f, 0.62f, 0.12f, 1.0f};
 // An enemy's warning.

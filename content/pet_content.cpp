@@ -10,6 +10,7 @@
 #include "content/dice_content.h"
 #include "content/island_scene.h"
 #include "content/models.h"
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/animation_clip.h"
@@ -404,7 +405,7 @@ eng::Text& blowCounter(eng::Scene& s, game::SavingPet& pet, GameObject& site, fl
     GameObject& plate = uiElement(s, "Plate", canvas, {0.5f, 0.5f}, {0, 0}, {200.0f, 100.0f});
     eng::Image& bg = plate.addComponent<eng::Image>(sprites.roundedRect());
     bg.type = eng::Image::Type::Sliced;
-    bg.setColor({0.0f, 0.0f, 0.0f, 0.45f});
+    bg.setColor(palette::kShadeMid);
     bg.raycastTarget = false;
     eng::Text& count = uiLabel(s, "Count", canvas, {0.5f, 0.5f}, {0, 0}, {200.0f, 100.0f},
                                std::to_string(hits), 70.0f, vec4(1.0f));

@@ -148,7 +148,7 @@ HealthBar healthBar(eng::Scene& s, eng::GameObject& character, float height, eng
         worldCanvas(s, "HealthBar", character, {0.0f, height, 0.0f}, {200.0f, 34.0f});
     uiElement(s, "Back", bar, {0.5f, 0.5f}, {0, 0}, {200.0f, 34.0f})
         .addComponent<eng::Image>(sprites.bar())
-        .setColor(palette::kHealthBack);
+        .setColor(palette::kGaugeBack);
     eng::Image& fill = uiElement(s, "Fill", bar, {0.5f, 0.5f}, {0, 0}, {192.0f, 26.0f})
                            .addComponent<eng::Image>(sprites.bar());
     fill.setColor(fillColour);

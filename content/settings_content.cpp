@@ -87,7 +87,7 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
     // The settings panel over everything but the home cover.
     GameObject& settings = screenCanvas(s, "SettingsCanvas", 40);
     game::SettingScreen& screen = settings.addComponent<game::SettingScreen>();
-    fullScreen(s, "Dim", settings).addComponent<eng::Image>().setColor({0.0f, 0.0f, 0.0f, 0.45f});
+    fullScreen(s, "Dim", settings).addComponent<eng::Image>().setColor(palette::kShadeMid);
     GameObject& panel =
         uiElement(s, "Panel", settings, {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 1330.0f});
     roundedPlate(panel, sprites, palette::kSettingsPanel);
@@ -103,7 +103,7 @@ void buildPersistentAndSettings(IslandContext& ctx, game::UiManager& ui) {
     // What each frame costs, over the board's left edge while the setting is on.
     GameObject& graphPlate =
         uiElement(s, "FrameTimeGraph", hud, {0.0f, 0.5f}, {250.0f, 120.0f}, {440.0f, 200.0f});
-    roundedPlate(graphPlate, sprites, {0.0f, 0.0f, 0.0f, 0.45f}).raycastTarget = false;
+    roundedPlate(graphPlate, sprites, palette::kShadeMid).raycastTarget = false;
     game::FrameTimeGraph& frameGraph = graphPlate.addComponent<game::FrameTimeGraph>();
     eng::Image& graphImage =
         uiElement(s, "Graph", graphPlate, {0.5f, 0.0f}, {0.0f, 72.0f}, {400.0f, 120.0f})

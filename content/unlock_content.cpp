@@ -5,6 +5,7 @@
 
 #include "content/island_scene.h"
 #include "content/models.h"
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/core/game_object.h"
 #include "engine/motion/particle_effect.h"
@@ -85,7 +86,7 @@ void buildAreaSites(IslandContext& ctx) {
         area.valTxt = &text(s, "Owed", board, {40.0f, 30.0f}, {220.0f, 90.0f},
                             std::to_string(a.price), 72.0f, palette::kPriceGold);
         uiPicture(s, "BarBack", board, {0.0f, -50.0f}, {300.0f, 34.0f}, sprites.bar(),
-                  vec4(0.1f, 0.1f, 0.1f, 0.7f));
+                  palette::kGaugeBack);
         eng::Image& fill = uiPicture(s, "BarFill", board, {0.0f, -50.0f}, {292.0f, 26.0f},
                                      sprites.bar(), vec4(1.0f, 0.8f, 0.2f, 1.0f));
         fill.type = eng::Image::Type::Filled;

@@ -147,7 +147,7 @@ void buildWeaponSmith(IslandContext& ctx) {
     uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -90.0f}, {800.0f, 110.0f}, "Weapon Smith",
             80.0f, palette::kMenuGold);
     uiLabel(s, "Hint", panel, {0.5f, 1.0f}, {0.0f, -175.0f}, {800.0f, 60.0f},
-            "Buy once, then upgrade: more per blow", 36.0f, {1.0f, 1.0f, 1.0f, 0.75f});
+            "Buy once, then upgrade: more per blow", 36.0f, palette::kSoftWhite);
     for (size_t i = 0; i < rows; ++i) {
         buildRow(s, sprites, panel, -350.0f - 250.0f * static_cast<float>(i), static_cast<int>(i),
                  smith.weaponsStat[i], smith);

@@ -107,7 +107,7 @@ void storeBoard(eng::Scene& s, game::ProduceShop& shop, GameObject& building) {
             .build());
     shop.anim = countObj.getComponent<eng::Animation>();
     uiPicture(s, "BarBack", board, {0.0f, -55.0f}, {320.0f, 36.0f}, sprites.bar(),
-              vec4(0.1f, 0.1f, 0.1f, 0.7f));
+              palette::kGaugeBack);
     eng::Image& fill = uiPicture(s, "BarFill", board, {0.0f, -55.0f}, {312.0f, 28.0f},
                                  sprites.bar(), vec4(0.45f, 0.9f, 0.35f, 1.0f));
     fill.type = eng::Image::Type::Filled;
@@ -189,7 +189,7 @@ void buildHallMenu(IslandContext& ctx, game::TownHall& hall,
     uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -85.0f}, {800.0f, 110.0f}, "Town Hall", 80.0f,
             palette::kMenuGold);
     uiLabel(s, "Hint", panel, {0.5f, 1.0f}, {0.0f, -165.0f}, {860.0f, 56.0f},
-            "Upgrades make more per roll and hold more", 34.0f, {1.0f, 1.0f, 1.0f, 0.75f});
+            "Upgrades make more per roll and hold more", 34.0f, palette::kSoftWhite);
 
     for (size_t i = 0; i < rows; ++i) {
         game::PshopUpgrades& row = hall.Pshops[i];
