@@ -560,6 +560,7 @@ struct PhysicsWorld::Impl {
     struct Waiting {
         ColliderEntry* e;
         btVector3 lo, hi;
+        detail::OrientedBox box;
     };
     std::vector<Waiting> waitScratch;
     std::vector<uint32_t> cellStarts, cellFill, cellItems;  // meetWaiting's grid
@@ -1361,8 +1362,11 @@ struct PhysicsWorld::Impl {
             c.trigger = trigger;
             c.depth = std::numeric_limits<float>::max();
             it = contacts.emplace(key, c).first;
-            lo->keys.push_back(key);
-            hi->keys.push_back(key);
+            for (ColliderEntry* side : {lo, hi}) {
+                // A probe meets three or four others as it switches on.
+                if (side->keys.capacity() == 0) side->keys.reserve(4);
+                side->keys.push_back(key);
+            }
         }
         Contact& c = it->second;
         if (c.ended) return;
@@ -1464,6 +1468,7 @@ struct PhysicsWorld::Impl {
                 Waiting& w = waitScratch.emplace_back();
                 w.e = e;
                 fixedBounds(*e, w.lo, w.hi);
+                w.box = boxOf(*e);
                 continue;
             }
             const btBroadphaseProxy* proxy = e->object->getBroadphaseHandle();
@@ -1537,7 +1542,7 @@ struct PhysicsWorld::Impl {
                 for (uint32_t j = i + 1; j < cellStarts[c + 1]; ++j) {
                     const Waiting& b = waitScratch[cellItems[j]];
                     if (!TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi)) continue;
-                    if (cellOf(a.lo, b.lo) == c) testFixedPair(*a.e, *b.e);
+                    if (cellOf(a.lo, b.lo) == c) testFixedPair(*a.e, *b.e, &a.box, &b.box);
                 }
             }
         }
@@ -1551,11 +1556,14 @@ struct PhysicsWorld::Impl {
             if (!TestAabbAgainstAabb2(plo, phi, lo, hi)) continue;
             auto& f = *static_cast<ColliderEntry*>(o->getUserPointer());
             if (!isFixedBox(f)) continue;
+            std::optional<detail::OrientedBox> box;
             eachCell(plo, phi, [&](size_t c) {
                 for (uint32_t i = cellStarts[c]; i < cellStarts[c + 1]; ++i) {
                     const Waiting& w = waitScratch[cellItems[i]];
                     if (!TestAabbAgainstAabb2(w.lo, w.hi, plo, phi)) continue;
-                    if (cellOf(w.lo, plo) == c) testFixedPair(*w.e, f);
+                    if (cellOf(w.lo, plo) != c) continue;
+                    if (!box) box = boxOf(f);
+                    testFixedPair(*w.e, f, &w.box, &*box);
                 }
             });
         }
@@ -1566,10 +1574,13 @@ struct PhysicsWorld::Impl {
         return e && e->id == id ? e : nullptr;
     }
 
-    void testFixedPair(ColliderEntry& a, ColliderEntry& b) {
+    // `boxA` and `boxB`, when given, are boxOf(a) and boxOf(b) made already.
+    void testFixedPair(ColliderEntry& a, ColliderEntry& b,
+                       const detail::OrientedBox* boxA = nullptr,
+                       const detail::OrientedBox* boxB = nullptr) {
         if (!isFixedBox(a) || !isFixedBox(b) || (!a.trigger && !b.trigger)) return;
         if (ownerOf(a) == ownerOf(b)) return;
-        const float gap = detail::boxGap(boxOf(a), boxOf(b));
+        const float gap = detail::boxGap(boxA ? *boxA : boxOf(a), boxB ? *boxB : boxOf(b));
         if (gap <= 0.0f) notePair(&a, &b, gap, nullptr);
     }
 

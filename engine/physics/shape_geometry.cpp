@@ -182,14 +182,14 @@ float boxGap(const OrientedBox& a, const OrientedBox& b) {
         for (int j = 0; j < 3; ++j) {
             const int j1 = (j + 1) % 3;
             const int j2 = (j + 2) % 3;
-            const float len = std::sqrt(std::max(0.0f, 1.0f - r[i][j] * r[i][j]));
-            if (len <= 1e-6f) continue;
+            const float len2 = 1.0f - r[i][j] * r[i][j];
+            if (!(len2 > 1e-12f)) continue;
             const float dist = t[i2] * r[i1][j] - t[i1] * r[i2][j];
             const float ra = a.half[i1] * q[i2][j] + a.half[i2] * q[i1][j];
             const float rb = b.half[j1] * q[i][j2] + b.half[j2] * q[i][j1];
             const float s = std::abs(dist) - (ra + rb);
             // Bullet lets an edge axis separate only beyond float noise.
-            if (s > std::numeric_limits<float>::epsilon()) gap = std::max(gap, s / len);
+            if (s > std::numeric_limits<float>::epsilon()) gap = std::max(gap, s / std::sqrt(len2));
         }
     }
     return gap;
