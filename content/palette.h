@@ -1,9 +1,10 @@
 #pragma once
 
-// Every colour of the island, models and menus alike, in one place: bright
-// and friendly on the board, dark calm panels with gold and green over it.
-// Colours that look alike but are not the same value are kept apart on
-// purpose: each stands where the eye has judged it.
+// The island's colours, models and menus alike, in one place: bright and
+// friendly on the board, dark calm panels with gold and green over it. A
+// colour only one element wears stays beside it in its builder. Colours that
+// look alike but are not the same value are kept apart on purpose: each was
+// judged where it stands.
 
 #include "engine/core/math.h"
 #include "game/dice/dice_type.h"
