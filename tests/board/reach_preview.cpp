@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: reach_preview out_prefix [steps]\n");
         return 2;
     }
-    const int steps = argc > 2 ? std::atoi(argv[2]) : 4;
+    // Two steps leave dark tiles on screen around the start spot to tap.
+    const int steps = argc > 2 ? std::atoi(argv[2]) : 2;
     preview::Stage stage(argv[1], 1);
     eng::Scene& scene = stage.scene;
     content::IslandData data = preview::shippedIsland();
@@ -124,6 +125,6 @@ int main(int argc, char** argv) {
         standSpots(scene, *gm, shot, run);
         return 0;
     }
-    std::fprintf(stderr, "no dark tile on the screen\n");
+    std::fprintf(stderr, "no dark tile on the screen: light fewer steps\n");
     return 1;
 }
