@@ -197,8 +197,7 @@ void buildDiceShop(IslandContext& ctx) {
             lock->connectBuilding.push_back([ref](game::UnlockShops& l, bool restored) {
                 game::DiceShop* d = ref.get();
                 if (!d) return;
-                d->currArea = l.currNode;
-                if (game::Node* n = l.currNode.get()) n->Tpoint = d->Tpoint;
+                d->takeTile(l.currNode);
                 if (game::DiceManager* m = game::DiceManager::Instance; m && !restored)
                     m->LoadStoreMenu();
             });

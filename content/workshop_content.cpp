@@ -232,8 +232,7 @@ void connectToLock(game::UnlockShops& lock, B& building) {
     lock.connectBuilding.push_back([ref](game::UnlockShops& site, bool restored) {
         B* b = ref.get();
         if (!b) return;
-        b->currArea = site.currNode;
-        if (game::Node* n = site.currNode.get()) n->Tpoint = b->Tpoint;
+        b->takeTile(site.currNode);
         if constexpr (std::is_same_v<B, game::TownHall>) {
             if (!restored) b->checkCoins();
         } else {

@@ -7,18 +7,13 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/motion/tween_system.h"
-#include "engine/physics/collider.h"
 #include "engine/services/audio_source.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "engine/view/mesh_filter.h"
 #include "engine/view/virtual_camera.h"
-#include "game/board/camera_movement.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
-#include "game/board/node.h"
-#include "game/economy/building_landing.h"
 #include "game/board/supplies.h"
 #include "game/economy/ds_jump.h"
 #include "game/economy/unlock_shops.h"
@@ -74,9 +69,8 @@ void Market::onDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-bool Market::siteLocked() const {
-    const UnlockShops* site = unlockShop.get();
-    return site && site->gameObject().activeInHierarchy();
+UnlockShops* Market::lock() const {
+    return unlockShop.get();
 }
 
 eng::vec3 Market::playerPos() const {
@@ -100,58 +94,19 @@ void Market::closeMenu() {
     showMenuCam(false);
 }
 
-void Market::onTriggerEnter(eng::Collider& other) {
-    if (siteLocked()) return;
-    eng::GameObject& o = other.gameObject();
-    if (o.compareTag("Ground")) {
-        Node* tile = Node::of(other);
-        if (!tile) return;
-        currArea = tile;
-        settleOnTile(*this, *tile, Tpoint);
-        return;
-    }
-    if (o.compareTag("Player")) {
-        GameManager* gm = GameManager::Instance;
-        Follower* walker = GameManager::walker();
-        if (!walker || !gm->PSnode || gm->PSnode != walker->targetNode) return;
-        openMenu();
-    }
-}
-
-void Market::onTriggerStay(eng::Collider& other) {
-    if (currArea || !other.gameObject().compareTag("Ground")) return;
-    if (Node* tile = Node::of(other)) currArea = tile;
-}
-
-void Market::onTriggerExit(eng::Collider& other) {
-    if (other.gameObject().compareTag("Player")) closeMenu();
-}
-
-bool Market::choosingTile() {
-    GameManager* gm = GameManager::Instance;
-    const CameraMovement* board = gm ? gm->camMoveScript.get() : nullptr;
-    if (!board || !board->isActiveAndEnabled()) return false;
-    for (const eng::Ref<Node>& n : gm->nodes) {
-        if (n && n->isClickable) return true;
-    }
-    return false;
-}
-
-void Market::update() {
+bool Market::menuInTheWay() const {
     // The menu covers much of the board: once the next throw lights the tiles
     // it steps aside so the player can pick one; a tap on his own tile brings
     // it back.
-    eng::GameObject* menu = popup.get();
-    if (menu && menu->activeSelf() && choosingTile()) closeMenu();
+    const eng::GameObject* menu = popup.get();
+    return menu && menu->activeSelf();
+}
+
+void Market::frame() {
     // Goods that arrive while the menu is up (the last blows' units still
     // flying in) are offered at once.
+    const eng::GameObject* menu = popup.get();
     if (menu && menu->activeSelf() && sellableNow() != shown_) loadContent();
-    Node* tile = currArea.get();
-    if (!tile || !tile->openMenu) return;
-    show(popup, true);
-    loadContent();
-    showMenuCam(true);
-    tile->openMenu = false;
 }
 
 void Market::refreshNothingLeft(bool nothingLeft) {

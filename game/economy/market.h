@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "game/board/item.h"
+#include "game/economy/building_site.h"
 #include "game/economy/market_menu.h"
 
 namespace eng {
@@ -16,7 +16,6 @@ class GameObject;
 
 namespace game {
 
-class Node;
 class UnlockShops;
 struct Supplies;
 
@@ -25,7 +24,7 @@ struct Supplies;
 // records its payment as owed the moment it starts; the goods are then shown
 // flying from the player to the building, and the payment bursts out of the
 // building and joins the stock piece by piece.
-class Market : public eng::Component {
+class Market : public BuildingSite {
   public:
     static Market* Instance;
 
@@ -42,16 +41,11 @@ class Market : public eng::Component {
     eng::Ref<eng::GameObject> noResTxt;
     // The building's unlock site; while its object is active the market does nothing.
     eng::Ref<UnlockShops> unlockShop;
-    eng::Ref<Node> currArea;
     eng::Ref<eng::GameObject> popup;
-    eng::Ref<eng::GameObject> Tpoint;
 
+    UnlockShops* lock() const override;
     void awake() override;
-    void update() override;
     void onDestroy() override;
-    void onTriggerEnter(eng::Collider& other) override;
-    void onTriggerStay(eng::Collider& other) override;
-    void onTriggerExit(eng::Collider& other) override;
 
     void loadContent();
     void SliderValue(int value);
@@ -72,8 +66,12 @@ class Market : public eng::Component {
     void closeMenu();
 
   private:
-    bool siteLocked() const;
-    static bool choosingTile();
+    void arrived() override { openMenu(); }
+    void tappedAgain() override { openMenu(); }
+    void playerLeft() override { closeMenu(); }
+    void frame() override;
+    bool menuInTheWay() const override;
+    void putMenuAway() override { closeMenu(); }
     void openMenu();
     // What each row can sell now; the menu is loaded again when it changes.
     std::vector<int> sellableNow() const;

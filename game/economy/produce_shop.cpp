@@ -8,16 +8,11 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/motion/animation.h"
-#include "engine/physics/collider.h"
 #include "engine/services/key_value_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/board/follower.h"
 #include "game/board/game_manager.h"
-#include "game/board/grid.h"
-#include "game/board/node.h"
 #include "game/board/supplies.h"
-#include "game/economy/building_landing.h"
 #include "game/economy/ds_jump.h"
 #include "game/economy/unlock_shops.h"
 #include "game/objectives/tutorial_manager.h"
@@ -55,31 +50,8 @@ void ProduceShop::stepComplete() {
     gm->StepComplete(stepName_upgrade, t ? t->nextStepTime : 1.0f);
 }
 
-bool ProduceShop::siteLocked() const {
-    const UnlockShops* site = lockCanvas.get();
-    return site && site->gameObject().activeInHierarchy();
-}
-
-void ProduceShop::landOn(Node& tile) {
-    currArea = &tile;
-    settleOnTile(*this, tile, Tpoint);
-    if (Grid* g = Grid::Instance) g->StoreSpecialObjects();
-}
-
-void ProduceShop::onTriggerEnter(eng::Collider& other) {
-    eng::GameObject& o = other.gameObject();
-    if (o.compareTag("Ground")) {
-        if (Node* tile = Node::of(other)) landOn(*tile);
-        return;
-    }
-    if (!o.compareTag("Player") || siteLocked()) return;
-    if (!walkEndsOn(currArea.get())) return;
-    startRoutine(collectResource());
-}
-
-void ProduceShop::onTriggerStay(eng::Collider& other) {
-    if (currArea || !other.gameObject().compareTag("Ground")) return;
-    if (Node* tile = Node::of(other)) currArea = tile;
+UnlockShops* ProduceShop::lock() const {
+    return lockCanvas.get();
 }
 
 eng::Routine ProduceShop::collectResource() {

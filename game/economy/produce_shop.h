@@ -2,28 +2,26 @@
 
 #include <string>
 
-#include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
 #include "game/board/item.h"
+#include "game/economy/building_site.h"
 
 namespace eng {
 class Animation;
-class GameObject;
 class Image;
 class Text;
 }  // namespace eng
 
 namespace game {
 
-class Node;
 class UnlockShops;
 
 // A workshop: makes one kind of good by itself, `incCount` pieces per dice
 // roll up to `TotalCapacity`, and gives the whole store to the player who
 // walks onto its tile, piece by piece. The store is not saved; production per
 // roll and capacity are (the town hall raises them).
-class ProduceShop : public eng::Component {
+class ProduceShop : public BuildingSite {
   public:
     eng::Ref<eng::Animation> anim;  // optional: played each time the store display changes
     eng::Ref<eng::Text> currText;   // "count/capacity"
@@ -33,9 +31,7 @@ class ProduceShop : public eng::Component {
     int currCount = 0;
     int incCount = 1;
     int TotalCapacity = 10;
-    eng::Ref<UnlockShops> lockCanvas;  // while its site shows, the workshop gives nothing
-    eng::Ref<Node> currArea;
-    eng::Ref<eng::GameObject> Tpoint;  // where the walker stands at the workshop
+    eng::Ref<UnlockShops> lockCanvas;  // until its site is paid, the workshop gives nothing
     std::string stepName_upgrade;      // objective completed by an upgrade
 
     void CountTextUpdate();
@@ -46,9 +42,8 @@ class ProduceShop : public eng::Component {
     // One dice roll's production: the store grows by `incCount`, up to the capacity.
     void produce();
 
+    UnlockShops* lock() const override;
     void start() override;
-    void onTriggerEnter(eng::Collider& other) override;
-    void onTriggerStay(eng::Collider& other) override;
 
     // Saved keys: the workshop object's name followed by the suffix.
     static constexpr const char* kIncCountSuffix = "_IncCount";
@@ -59,8 +54,7 @@ class ProduceShop : public eng::Component {
     static constexpr int kJumpSteps = 2;
 
   private:
-    bool siteLocked() const;
-    void landOn(Node& tile);
+    void arrived() override { startRoutine(collectResource()); }
 };
 
 }  // namespace game

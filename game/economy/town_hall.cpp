@@ -6,17 +6,12 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "engine/physics/collider.h"
 #include "engine/services/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/view/virtual_camera.h"
-#include "game/board/follower.h"
 #include "game/board/game_manager.h"
-#include "game/board/grid.h"
-#include "game/board/node.h"
 #include "game/board/supplies.h"
-#include "game/economy/building_landing.h"
 #include "game/economy/produce_shop.h"
 #include "game/economy/unlock_shops.h"
 #include "game/objectives/tutorial_manager.h"
@@ -149,15 +144,8 @@ void TownHall::closeMenu() {
     showObjectivePanel(true);
 }
 
-bool TownHall::siteLocked() const {
-    const UnlockShops* site = lockCanvas.get();
-    return site && site->gameObject().activeInHierarchy();
-}
-
-void TownHall::landOn(Node& tile) {
-    currArea = &tile;
-    settleOnTile(*this, tile, Tpoint);
-    if (Grid* g = Grid::Instance) g->StoreSpecialObjects();
+UnlockShops* TownHall::lock() const {
+    return lockCanvas.get();
 }
 
 void TownHall::openMenu() {
@@ -165,30 +153,10 @@ void TownHall::openMenu() {
     showMenuCam(true);
 }
 
-void TownHall::onTriggerEnter(eng::Collider& other) {
-    eng::GameObject& o = other.gameObject();
-    if (siteLocked()) return;
-    if (o.compareTag("Ground")) {
-        if (Node* tile = Node::of(other)) landOn(*tile);
-        return;
-    }
-    if (!o.compareTag("Player")) return;
-    if (!walkEndsOn(currArea.get())) return;
+void TownHall::arrived() {
     checkCoins();
     openMenu();
     showObjectivePanel(false);
-}
-
-void TownHall::onTriggerStay(eng::Collider& other) {
-    if (currArea || !other.gameObject().compareTag("Ground")) return;
-    if (Node* tile = Node::of(other)) currArea = tile;
-}
-
-void TownHall::update() {
-    Node* tile = currArea.get();
-    if (!tile || !tile->openMenu) return;
-    openMenu();
-    tile->openMenu = false;
 }
 
 }  // namespace game

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/economy/building_site.h"
 #include "game/economy/pshop_upgrades.h"
 
 namespace eng {
@@ -12,22 +12,19 @@ class GameObject;
 
 namespace game {
 
-class Node;
 class ProduceShop;
 class UnlockShops;
 
 // The upgrade office: one row per workshop (more made per roll, more room)
 // and one row for the warehouse's helpers, each paid in coins at a price that
 // rises after every purchase.
-class TownHall : public eng::Component {
+class TownHall : public BuildingSite {
   public:
-    eng::Ref<Node> currArea;
-    eng::Ref<eng::GameObject> Tpoint;  // where the walker stands at the hall
     eng::Ref<eng::GameObject> UpgradePopUp;
     std::vector<PshopUpgrades> Pshops;
     eng::Ref<eng::GameObject> unlockHelperObj;   // helper row before the first helper
     eng::Ref<eng::GameObject> upgradeHelperObj;  // helper row once helpers exist
-    eng::Ref<UnlockShops> lockCanvas;            // optional: while its site shows, the hall is shut
+    eng::Ref<UnlockShops> lockCanvas;            // optional: shut until its site is paid
     int totalHelperUnlocked = 0;                 // the scene value is the start value
 
     // Buys row `indexVal` when the coins cover its price.
@@ -41,9 +38,7 @@ class TownHall : public eng::Component {
     void closeMenu();
 
     void start() override;
-    void update() override;
-    void onTriggerEnter(eng::Collider& other) override;
-    void onTriggerStay(eng::Collider& other) override;
+    UnlockShops* lock() const override;
 
     // Saved keys: the workshop's object name followed by the suffix, or the
     // helper row's own keys.
@@ -57,8 +52,8 @@ class TownHall : public eng::Component {
 
   private:
     void loadHelperRow(PshopUpgrades& row);
-    bool siteLocked() const;
-    void landOn(Node& tile);
+    void arrived() override;
+    void tappedAgain() override { openMenu(); }
     void openMenu();
 };
 

@@ -129,24 +129,16 @@ void UnlockShops::throwUnit(const Supplies& from) {
     jump->setEnabled(true);
 }
 
-namespace {
-// The building takes the site's tile as its own, and the tile the building's
-// stand spot, so the walker stops where the building wants it.
-template <class B>
-void takeTile(B& building, const eng::Ref<Node>& tile) {
-    building.currArea = tile;
-    if (Node* n = tile.get()) n->Tpoint = building.Tpoint;
-}
-}  // namespace
-
 void UnlockShops::connect(bool restored) {
+    // The building takes the site's tile as its own, and the tile the
+    // building's stand spot, so the walker stops where the building wants it.
     if (Shop* s = shop.get()) {
-        takeTile(*s, currNode);
+        s->takeTile(currNode);
     } else if (WeaponSmith* w = Wsmith.get()) {
-        takeTile(*w, currNode);
+        w->takeTile(currNode);
         if (!restored) w->checkCoins();
     } else if (Market* m = market.get()) {
-        takeTile(*m, currNode);
+        m->takeTile(currNode);
         m->loadContent();
     }
     const auto hooks = connectBuilding;

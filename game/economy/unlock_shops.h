@@ -23,8 +23,8 @@ class WeaponSmith;
 
 // The lock of a building: a site on the building's tile that takes resources
 // from the player standing on it, one unit of each owed kind per pass, until
-// everything is paid and the building shows. While the site's object is
-// active the building ignores the player.
+// everything is paid and the building shows. Until then (`unlock` is 1 once
+// paid) the building ignores the player.
 class UnlockShops : public eng::Component {
   public:
     // The building behind the lock, the first one set of these in this order.

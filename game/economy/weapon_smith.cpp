@@ -6,18 +6,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/physics/collider.h"
 #include "engine/services/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/view/mesh_filter.h"
 #include "engine/view/virtual_camera.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
-#include "game/board/grid.h"
-#include "game/board/node.h"
-#include "game/economy/building_landing.h"
 #include "game/board/supplies.h"
 #include "game/economy/unlock_shops.h"
 #include "game/objectives/tutorial_manager.h"
@@ -118,15 +113,8 @@ void WeaponSmith::closeMenu() {
     showObjectivePanel(true);
 }
 
-bool WeaponSmith::siteLocked() const {
-    const UnlockShops* site = lockCanvas.get();
-    return site && site->gameObject().activeInHierarchy();
-}
-
-void WeaponSmith::landOn(Node& tile) {
-    currArea = &tile;
-    settleOnTile(*this, tile, Tpoint);
-    if (Grid* g = Grid::Instance) g->StoreSpecialObjects();
+UnlockShops* WeaponSmith::lock() const {
+    return lockCanvas.get();
 }
 
 void WeaponSmith::openMenu() {
@@ -138,35 +126,11 @@ void WeaponSmith::openMenu() {
     });
 }
 
-void WeaponSmith::onTriggerEnter(eng::Collider& other) {
-    eng::GameObject& o = other.gameObject();
-    if (o.compareTag("Ground")) {
-        if (Node* tile = Node::of(other)) landOn(*tile);
-        return;
-    }
-    if (!o.compareTag("Player") || siteLocked()) return;
-    if (!walkEndsOn(currArea.get())) return;
-    show(UpgradePopUp, true);
+void WeaponSmith::arrived() {
     checkCoins();
     checkActive();
-    showMenuCam(true);
-    showObjectivePanel(false);
-    eng::Ref<WeaponSmith> self(this);
-    invoke(kLookDelay, [self] {
-        if (WeaponSmith* s = self.get()) s->lookToUser();
-    });
-}
-
-void WeaponSmith::onTriggerStay(eng::Collider& other) {
-    if (currArea || !other.gameObject().compareTag("Ground")) return;
-    if (Node* tile = Node::of(other)) currArea = tile;
-}
-
-void WeaponSmith::update() {
-    Node* tile = currArea.get();
-    if (!tile || !tile->openMenu) return;
     openMenu();
-    tile->openMenu = false;
+    showObjectivePanel(false);
 }
 
 }  // namespace game

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/economy/building_site.h"
 #include "game/economy/weapon_stats.h"
 
 namespace eng {
@@ -14,21 +14,18 @@ class GameObject;
 
 namespace game {
 
-class Node;
 class UnlockShops;
 
 // The weapon smith: buys each weapon once and upgrades it after. Its records
 // are read by the walker to arm the player; its menu is the pop-up that opens
 // when the player walks onto the smith's tile.
-class WeaponSmith : public eng::Component {
+class WeaponSmith : public BuildingSite {
   public:
     std::string starPar;                        // effect template spawned at a purchase
     eng::vec4 green{0.45f, 0.8f, 0.45f, 1.0f};  // tint of a weapon not yet bought
     std::vector<WeaponStats> weaponsStat;
-    eng::Ref<Node> currArea;
-    eng::Ref<eng::GameObject> Tpoint;  // where the walker stands at the smith
     eng::Ref<eng::GameObject> UpgradePopUp;
-    eng::Ref<UnlockShops> lockCanvas;  // optional: while its site shows, the smith is shut
+    eng::Ref<UnlockShops> lockCanvas;  // optional: shut until its site is paid
 
     // Each purchase raises the price by the row's step; every purchase after
     // the first raises the damage by the row's step.
@@ -43,16 +40,14 @@ class WeaponSmith : public eng::Component {
     void closeMenu();
 
     void start() override;
-    void update() override;
-    void onTriggerEnter(eng::Collider& other) override;
-    void onTriggerStay(eng::Collider& other) override;
+    UnlockShops* lock() const override;
 
     static constexpr float kLookDelay = 0.5f;
     static constexpr float kLookYaw = 100.0f;
 
   private:
-    bool siteLocked() const;
-    void landOn(Node& tile);
+    void arrived() override;
+    void tappedAgain() override { openMenu(); }
     void openMenu();
 };
 

@@ -22,9 +22,9 @@
 #include "game/board/node.h"
 #include "game/combat/enemy_behaviour.h"
 #include "game/combat/enemy_tutorial.h"
+#include "game/combat/hit.h"
 #include "game/dice/dice_manager.h"
 #include "game/economy/chest.h"
-#include "game/combat/hit.h"
 #include "game/economy/market.h"
 #include "game/economy/produce_shop.h"
 #include "game/economy/shop.h"
@@ -574,6 +574,45 @@ TEST(IslandWarehouse, HelpersHiredInAnEarlierRunGoOutAtTheStart) {
     EXPECT_TRUE(island.h.runUntil([&] { return store->workersOut() == 2; }, 60 * 10));
     island.h.advance(3.0);
     EXPECT_EQ(store->workersOut(), 2) << "no more than the helpers";
+}
+
+// A walk onto the smith's or the hall's tile opens its menu. The other four
+// buildings have their own island walks: IslandMarket.AWalkOntoTheMarketTile...,
+// IslandExchange below, IslandDiceShop.WhatIsBoughtOnAVisit... and
+// IslandWorkshop.TheSawmillFillsOverRollsAndPaysOutWhenWalkedOnto.
+TEST(IslandBuildings, TheSmithAndTheHallOpenTheirMenusWhenWalkedOnto) {
+    struct Case {
+        const char* name;
+        eng::GameObject* (*menu)(game::GameManager&);
+        game::Node* (*tile)(game::GameManager&);
+    };
+    const Case cases[] = {
+        {"smith", [](game::GameManager& gm) { return gm.weaponSmith->UpgradePopUp.get(); },
+         [](game::GameManager& gm) { return gm.weaponSmith->currArea.get(); }},
+        {"hall", [](game::GameManager& gm) { return gm.townHall->UpgradePopUp.get(); },
+         [](game::GameManager& gm) { return gm.townHall->currArea.get(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Both stand on the northern land, open from an earlier run.
+        Island island([](eng::KeyValueStore& kv) {
+            kv.setInt(content::loadIslandFile(kIsland).areas.at(0).name, 1);
+        });
+        game::GameManager& gm = *island.gm;
+        eng::GameObject* menu = c.menu(gm);
+        game::Node* tile = c.tile(gm);
+        ASSERT_TRUE(menu && tile);
+        ASSERT_FALSE(menu->activeSelf());
+        game::Follower& walker = *gm.playerScript;
+        gm.stepsTomove = 12;
+        walker.RemainMoves = 12;
+        walker.checkAvability();
+        ASSERT_TRUE(tile->isClickable) << "in reach of the northern landing";
+        tile->OnNodeClick();
+        ASSERT_TRUE(island.h.runUntil([&] { return menu->activeSelf(); }, 60 * 20));
+        EXPECT_EQ(gm.PSnode.get(), tile);
+        EXPECT_TRUE(gm.menuCam->gameObject().activeSelf());
+    }
 }
 
 TEST(IslandExchange, TheConverterStandsOnTheIslandAndItsHintsLeadThroughASale) {
