@@ -3,11 +3,11 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/view/mesh_filter.h"
-#include "game/board/camera_movement.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/grid.h"
 #include "game/board/node.h"
+#include "game/board/turn.h"
 #include "game/economy/unlock_shops.h"
 
 namespace game {
@@ -33,13 +33,8 @@ bool BuildingSite::siteLocked() const {
 }
 
 bool BuildingSite::choosingTile() {
-    GameManager* gm = GameManager::Instance;
-    const CameraMovement* board = gm ? gm->camMoveScript.get() : nullptr;
-    if (!board || !board->isActiveAndEnabled()) return false;
-    for (const eng::Ref<Node>& n : gm->nodes) {
-        if (n && n->isClickable) return true;
-    }
-    return false;
+    const Turn* turn = Turn::current();
+    return turn && turn->choosing();
 }
 
 void BuildingSite::landOn(Node& tile) {

@@ -35,7 +35,7 @@ class BuildingSite : public eng::Component {
     virtual UnlockShops* lock() const = 0;
     bool siteLocked() const;
 
-    // The next throw has lit the tiles and the player is picking one.
+    // The turn waits for the player to pick one of the lit tiles.
     static bool choosingTile();
 
     void update() override;
