@@ -61,56 +61,51 @@ eng::GameObject& hiddenMenu(eng::Scene& s, const char* name) {
     return menu;
 }
 
-const Kind kMarket{"Market", true, [](eng::Scene& s, BoardScene&, eng::GameObject& root) {
-                       auto& m = root.addComponent<game::Market>();
-                       m.popup = &hiddenMenu(s, "MarketMenu");
-                       return Built{&m, m.popup.get(),
-                                    [](game::BuildingSite& b, game::UnlockShops& l) {
-                                        static_cast<game::Market&>(b).unlockShop = &l;
-                                    }};
-                   }};
-const Kind kShop{"Shop", true, [](eng::Scene& s, BoardScene&, eng::GameObject& root) {
-                     auto& shop = root.addComponent<game::Shop>();
-                     shop.converter = &hiddenMenu(s, "Converter");
-                     shop.nameCanvas = &s.createObject("Name", &root);
-                     return Built{&shop, shop.converter.get(),
-                                  [](game::BuildingSite& b, game::UnlockShops& l) {
-                                      static_cast<game::Shop&>(b).canvas = &l;
-                                  }};
-                 }};
-const Kind kDiceShop{"DiceShop", true, [](eng::Scene& s, BoardScene& b, eng::GameObject& root) {
-                         auto& shop = root.addComponent<game::DiceShop>();
-                         b.dice->StoreMenu = &hiddenMenu(s, "StoreMenu");
-                         return Built{&shop, b.dice->StoreMenu.get(),
-                                      [](game::BuildingSite& site, game::UnlockShops& l) {
-                                          static_cast<game::DiceShop&>(site).canvas = &l;
-                                      }};
-                     }};
-const Kind kWorkshop{"Workshop", false, [](eng::Scene&, BoardScene&, eng::GameObject& root) {
-                         auto& shop = root.addComponent<game::ProduceShop>();
-                         shop.item = game::Item::Wood;
-                         shop.currCount = kStore;
-                         return Built{&shop, nullptr,
-                                      [](game::BuildingSite& b, game::UnlockShops& l) {
-                                          static_cast<game::ProduceShop&>(b).lockCanvas = &l;
-                                      }};
-                     }};
-const Kind kSmith{"WeaponSmith", true, [](eng::Scene& s, BoardScene&, eng::GameObject& root) {
-                      auto& smith = root.addComponent<game::WeaponSmith>();
-                      smith.UpgradePopUp = &hiddenMenu(s, "SmithMenu");
-                      return Built{&smith, smith.UpgradePopUp.get(),
-                                   [](game::BuildingSite& b, game::UnlockShops& l) {
-                                       static_cast<game::WeaponSmith&>(b).lockCanvas = &l;
-                                   }};
-                  }};
-const Kind kHall{"TownHall", true, [](eng::Scene& s, BoardScene&, eng::GameObject& root) {
-                     auto& hall = root.addComponent<game::TownHall>();
-                     hall.UpgradePopUp = &hiddenMenu(s, "HallMenu");
-                     return Built{&hall, hall.UpgradePopUp.get(),
-                                  [](game::BuildingSite& b, game::UnlockShops& l) {
-                                      static_cast<game::TownHall&>(b).lockCanvas = &l;
-                                  }};
-                 }};
+// Puts the site into the building's own lock field.
+template <class B, eng::Ref<game::UnlockShops> B::*Field>
+void lockInto(game::BuildingSite& building, game::UnlockShops& lock) {
+    static_cast<B&>(building).*Field = &lock;
+}
+
+// A building whose answer is a menu of its own.
+template <class B, eng::Ref<eng::GameObject> B::*Menu, eng::Ref<game::UnlockShops> B::*Lock>
+Built withMenu(eng::Scene& s, BoardScene&, eng::GameObject& root) {
+    B& building = root.addComponent<B>();
+    building.*Menu = &hiddenMenu(s, "Menu");
+    return {&building, (building.*Menu).get(), lockInto<B, Lock>};
+}
+
+Built exchange(eng::Scene& s, BoardScene&, eng::GameObject& root) {
+    auto& shop = root.addComponent<game::Shop>();
+    shop.converter = &hiddenMenu(s, "Converter");
+    shop.nameCanvas = &s.createObject("Name", &root);
+    return {&shop, shop.converter.get(), lockInto<game::Shop, &game::Shop::canvas>};
+}
+
+Built diceShop(eng::Scene& s, BoardScene& b, eng::GameObject& root) {
+    auto& shop = root.addComponent<game::DiceShop>();
+    b.dice->StoreMenu = &hiddenMenu(s, "StoreMenu");
+    return {&shop, b.dice->StoreMenu.get(), lockInto<game::DiceShop, &game::DiceShop::canvas>};
+}
+
+Built workshop(eng::Scene&, BoardScene&, eng::GameObject& root) {
+    auto& shop = root.addComponent<game::ProduceShop>();
+    shop.item = game::Item::Wood;
+    shop.currCount = kStore;
+    return {&shop, nullptr, lockInto<game::ProduceShop, &game::ProduceShop::lockCanvas>};
+}
+
+const Kind kMarket{"Market", true,
+                   withMenu<game::Market, &game::Market::popup, &game::Market::unlockShop>};
+const Kind kShop{"Shop", true, exchange};
+const Kind kDiceShop{"DiceShop", true, diceShop};
+const Kind kWorkshop{"Workshop", false, workshop};
+const Kind kSmith{
+    "WeaponSmith", true,
+    withMenu<game::WeaponSmith, &game::WeaponSmith::UpgradePopUp, &game::WeaponSmith::lockCanvas>};
+const Kind kHall{
+    "TownHall", true,
+    withMenu<game::TownHall, &game::TownHall::UpgradePopUp, &game::TownHall::lockCanvas>};
 
 class Site : public ::testing::TestWithParam<Kind> {
   protected:
