@@ -19,7 +19,7 @@ UnlockShops* Shop::lock() const {
 }
 
 bool Shop::overviewActive() {
-    GameManager* gm = GameManager::Instance;
+    const GameManager* gm = GameManager::Instance;
     const eng::CameraOffset* cam = gm ? gm->zoomOutCam.get() : nullptr;
     return cam && cam->gameObject().activeInHierarchy();
 }

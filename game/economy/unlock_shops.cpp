@@ -148,7 +148,7 @@ void UnlockShops::connect(bool restored) {
 }
 
 void UnlockShops::open() {
-    const GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance;
     if (gm && !gm->shopVfx.empty() && scene().hasTemplate(gm->shopVfx)) {
         const Node* tile = currNode.get();
         const eng::vec3 base = tile ? tile->transform().position() : transform().position();
