@@ -386,6 +386,7 @@ struct PhysicsWorld::Impl {
     struct ColliderWatch : TransformWatch {
         Transform* transform = nullptr;
         std::vector<uint32_t> slots;
+        int bodies = 0;  // bodies on the transform
     };
     // Every watch ever made, and those free for reuse: thousands of probes
     // come and go when the board finds its neighbours.
@@ -394,7 +395,7 @@ struct PhysicsWorld::Impl {
     std::vector<TransformWatch*> moved;
     std::vector<uint32_t> movedSlots;  // scratch
 
-    void watchSlot(Transform& t, uint32_t slot) {
+    ColliderWatch& watchOf(Transform& t) {
         auto* w = static_cast<ColliderWatch*>(t.watch());
         if (!w) {
             if (freeWatches.empty()) {
@@ -408,14 +409,32 @@ struct PhysicsWorld::Impl {
             w->transform = &t;
             t.setWatch(w);
         }
-        w->slots.push_back(slot);
+        return *w;
     }
+
+    void watchSlot(Transform& t, uint32_t slot) { watchOf(t).slots.push_back(slot); }
 
     void unwatchSlot(Transform& t, uint32_t slot) {
         auto* w = static_cast<ColliderWatch*>(t.watch());
         if (!w) return;
         w->slots.erase(std::remove(w->slots.begin(), w->slots.end(), slot), w->slots.end());
-        if (!w->slots.empty()) return;
+        releaseWatch(t, *w);
+    }
+
+    // A body's transform is watched too, so that a query after nothing moved
+    // need not look at every body.
+    void watchBody(Transform& t) { ++watchOf(t).bodies; }
+
+    void unwatchBody(Transform& t) {
+        auto* w = static_cast<ColliderWatch*>(t.watch());
+        if (!w) return;
+        --w->bodies;
+        releaseWatch(t, *w);
+    }
+
+    void releaseWatch(Transform& t, ColliderWatch& wr) {
+        ColliderWatch* w = &wr;
+        if (!w->slots.empty() || w->bodies > 0) return;
         if (w->queued) moved.erase(std::remove(moved.begin(), moved.end(), w), moved.end());
         w->queued = false;
         w->transform = nullptr;
@@ -459,6 +478,12 @@ struct PhysicsWorld::Impl {
     // against itself, so the broadphase is told to find their pairs in the step.
     size_t pendingAdds = 0;
     bool pairsDeferred = false;
+    // A body was added or had a setting, force or wake-up handed to it since
+    // the last catch-up; with no body transform moved either, a catch-up
+    // leaves the bodies alone.
+    bool bodiesDirty = true;
+    float bodiesDt = -1.0f;       // the step length the bodies were caught up for
+    bool compoundsDirty = false;  // some body's compound waits for a rebuild
     // Each entry keeps the keys of its contacts (ColliderEntry::keys), so that
     // ending one collider's contacts does not walk the whole table (thousands
     // of probes switch off in one step when the board discovers its
@@ -681,6 +706,7 @@ struct PhysicsWorld::Impl {
             e.part = static_cast<int>(body->parts.size());
             body->parts.push_back(&e);
             body->compoundDirty = true;
+            compoundsDirty = true;
             computeLocal(e, e.localPosition, e.localRotation);
         } else {
             e.fixed = !body && e.desc.type == ColliderShape::Type::Box;
@@ -844,8 +870,12 @@ struct PhysicsWorld::Impl {
                 e.localPosition = p;
                 e.localRotation = q;
                 e.body->compoundDirty = true;
+                compoundsDirty = true;
             }
-            if (materialChanged && e.part == 0) e.body->compoundDirty = true;
+            if (materialChanged && e.part == 0) {
+                e.body->compoundDirty = true;
+                compoundsDirty = true;
+            }
         }
         Watch& w = watches[e.slot];
         w.seenVersion = version;
@@ -1253,8 +1283,15 @@ struct PhysicsWorld::Impl {
         }
         pendingAdds = 0;
         const float dt = scene.time().fixedDeltaTime;
-        for (auto& b : bodies) {
-            if (b) syncBody(*b, dt);
+        // Ray casts run this by the thousand between two steps: the bodies are
+        // looked at only when one was touched or a watched transform moved.
+        const bool lookAtBodies = bodiesDirty || watchesDirty || !moved.empty() || dt != bodiesDt;
+        if (lookAtBodies) {
+            bodiesDirty = false;
+            bodiesDt = dt;
+            for (auto& b : bodies) {
+                if (b) syncBody(*b, dt);
+            }
         }
         // The query path runs this for every ray; when nothing moved and no
         // collider was marked, there is nothing to compare. A marked collider
@@ -1286,10 +1323,13 @@ struct PhysicsWorld::Impl {
                 }
             }
         }
-        for (auto& b : bodies) {
-            if (!b) continue;
-            if (b->compoundDirty) rebuildCompound(*b);
-            applyPending(*b, dt);
+        if (lookAtBodies || compoundsDirty) {
+            compoundsDirty = false;
+            for (auto& b : bodies) {
+                if (!b) continue;
+                if (b->compoundDirty) rebuildCompound(*b);
+                applyPending(*b, dt);
+            }
         }
         settleWaiting();
         for (auto& j : joints) {
@@ -2008,6 +2048,10 @@ void PhysicsWorld::removeCollider(Collider& c, bool raiseExits) {
     w.endContactsOf(keys, raiseExits);
 }
 
+void PhysicsWorld::bodyChanged() {
+    impl_->bodiesDirty = true;
+}
+
 void PhysicsWorld::colliderChanged(Collider& c) {
     if (ColliderEntry* e = impl_->entryOf(c)) {
         impl_->watches[e->slot].dirty = true;
@@ -2034,8 +2078,10 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     b->slot = slot;
     rb.world_ = this;
     rb.slot_ = slot;
+    w.watchBody(rb.gameObject().transform());
     w.bodies[slot] = std::move(b);
     ++w.liveBodies;
+    w.bodiesDirty = true;
     // Colliders below now belong to it.
     for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>()) colliderChanged(*c);
 }
@@ -2071,7 +2117,9 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     }
     b.parts.clear();
     const uint32_t slot = b.slot;
+    w.unwatchBody(rb.gameObject().transform());
     w.bodies[slot].reset();
+    w.bodiesDirty = true;
     w.freeBodies.push_back(slot);
     --w.liveBodies;
     rb.world_ = nullptr;

@@ -73,6 +73,7 @@ class PhysicsWorld : public SceneSystem {
     void removeCollider(Collider& c, bool raiseExits);
     void colliderChanged(Collider& c);
     void addBody(Rigidbody& rb);
+    void bodyChanged();  // a body's settings, forces or wake-up changed
     void removeBody(Rigidbody& rb);
     void addJoint(Joint& j);
     void removeJoint(Joint& j);

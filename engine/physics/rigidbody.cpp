@@ -26,6 +26,7 @@ void Rigidbody::setMass(float mass) {
                                     "': mass needs to be above 0, got " + std::to_string(mass));
     }
     mass_ = mass;
+    changed();
 }
 
 void Rigidbody::setDrag(float drag) {
@@ -34,6 +35,7 @@ void Rigidbody::setDrag(float drag) {
                                     "': drag needs to be 0 or more, got " + std::to_string(drag));
     }
     drag_ = drag;
+    changed();
 }
 
 void Rigidbody::setAngularDrag(float drag) {
@@ -43,14 +45,26 @@ void Rigidbody::setAngularDrag(float drag) {
                                     std::to_string(drag));
     }
     angularDrag_ = drag;
+    changed();
 }
 
 void Rigidbody::setKinematic(bool kinematic) {
     kinematic_ = kinematic;
+    changed();
 }
 
 void Rigidbody::setUseGravity(bool use) {
     gravity_ = use;
+    changed();
+}
+
+void Rigidbody::wakeUp() {
+    wake_ = true;
+    changed();
+}
+
+void Rigidbody::changed() {
+    if (world_) world_->bodyChanged();
 }
 
 void Rigidbody::setVelocity(const vec3& v) {
@@ -63,6 +77,7 @@ void Rigidbody::setVelocity(const vec3& v) {
     pending_.velocitySet = true;
     pending_.impulse = pending_.velocityChange = pending_.acceleration = vec3(0.0f);
     wake_ = true;
+    changed();
 }
 
 void Rigidbody::setAngularVelocity(const vec3& w) {
@@ -76,6 +91,7 @@ void Rigidbody::setAngularVelocity(const vec3& w) {
     pending_.angularImpulse = pending_.angularVelocityChange = pending_.angularAcceleration =
         vec3(0.0f);
     wake_ = true;
+    changed();
 }
 
 void Rigidbody::addForce(const vec3& force, ForceMode mode) {
@@ -99,6 +115,7 @@ void Rigidbody::addForce(const vec3& force, ForceMode mode) {
             break;
     }
     wake_ = true;
+    changed();
 }
 
 void Rigidbody::addTorque(const vec3& torque, ForceMode mode) {
@@ -122,6 +139,7 @@ void Rigidbody::addTorque(const vec3& torque, ForceMode mode) {
             break;
     }
     wake_ = true;
+    changed();
 }
 
 void Rigidbody::onEnable() {

@@ -56,13 +56,15 @@ class Rigidbody final : public Component {
     // True once the body has come to rest and the world stopped simulating it; a
     // force, a velocity write, a touch from a moving body or wakeUp() wakes it.
     bool isSleeping() const { return sleeping_; }
-    void wakeUp() { wake_ = true; }
+    void wakeUp();
 
     void onEnable() final;
     void onDisable() final;
 
   private:
     friend class PhysicsWorld;
+
+    void changed();  // tells the world to look at the body at its next catch-up
 
     struct Pending {
         vec3 force{0.0f};

@@ -242,3 +242,47 @@ TEST(Rigidbody, RemovingTheBodyLeavesItsCollidersStatic) {
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, y - 0.5f, 1e-4f);
 }
+
+// Ray casts catch the world up between steps and leave the bodies alone when
+// nothing touched them. Whatever a body is told between two steps, with a
+// query in between or not, the next step must act on it.
+TEST(Rigidbody, WhatABodyIsToldBetweenStepsReachesTheStepPastAQuery) {
+    for (const bool query : {false, true}) {
+        SCOPED_TRACE(query ? "with a ray between" : "without");
+        Headless h;
+        GameObject *crate = nullptr, *shell = nullptr, *ball = nullptr;
+        h.load([&](Scene& s) {
+            box(s, "ground", {0, -0.5f, 0}, {40, 1, 40});
+            crate = &box(s, "crate", {0, 3, 0}, {1, 1, 1});
+            crate->addComponent<Rigidbody>().setKinematic(true);
+            // A body of no colliders: only its own transform says it moved.
+            shell = &s.createObject("shell");
+            shell->addComponent<Rigidbody>().setKinematic(true);
+            ball = &physics_test::ball(s, "ball", {5, 0.5f, 0}, 0.5f);
+            ball->addComponent<Rigidbody>();
+        });
+        h.advance(3.0);
+        Rigidbody& ballBody = *ball->getComponent<Rigidbody>();
+        ASSERT_TRUE(ballBody.isSleeping());
+        const auto ray = [&] {
+            if (query) world(h.scene).raycast({{0, 10, 0}, {0, -1, 0}});
+        };
+
+        // Everything is at rest here, so nothing else makes the world look.
+        shell->transform().setPosition({1, 0, 0});
+        ray();
+        steps(h, 1);
+        EXPECT_GT(shell->getComponent<Rigidbody>()->velocity().x, 10.0f) << "moved by the game";
+
+        crate->getComponent<Rigidbody>()->setKinematic(false);
+        ray();
+        steps(h, 1);
+        EXPECT_LT(crate->transform().position().y, 3.0f - 1e-3f) << "let go, it falls";
+
+        ballBody.addForce({0, 3, 0}, ForceMode::VelocityChange);
+        ray();
+        steps(h, 1);
+        EXPECT_FALSE(ballBody.isSleeping());
+        EXPECT_GT(ball->transform().position().y, 0.52f) << "woken by the push";
+    }
+}
