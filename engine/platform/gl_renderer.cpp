@@ -512,6 +512,8 @@ struct GlRenderer::Impl {
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
+        // Not left bound: the next frame draws into it.
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     // The smoothed picture in `smoothFbo`, made once a frame.
