@@ -10,22 +10,17 @@
 
 namespace game {
 
-UnlockShops* DiceShop::lock() const {
-    return canvas.get();
-}
-
 void DiceShop::closeMenu() {
-    if (DiceManager* dm = DiceManager::Instance) show(dm->StoreMenu, false);
-    showMenuCam(false);
+    const DiceManager* dm = DiceManager::Instance;
+    showMenu(dm ? dm->StoreMenu : eng::Ref<eng::GameObject>(), false);
     showObjectivePanel(true);
 }
 
 void DiceShop::arrived() {
     DiceManager* dm = DiceManager::Instance;
     if (isEnter || !dm) return;
-    show(dm->StoreMenu, true);
+    showMenu(dm->StoreMenu, true);
     isEnter = true;
-    showMenuCam(true);
     showObjectivePanel(false);
     dm->LoadStoreMenu();
     if (scene().system<eng::KeyValueStore>().getInt(DiceManager::kDiceShopHandKey, 0) == 0)
@@ -36,8 +31,7 @@ void DiceShop::tappedAgain() {
     DiceManager* dm = DiceManager::Instance;
     if (!dm) return;
     dm->LoadStoreMenu();
-    show(dm->StoreMenu, true);
-    showMenuCam(true);
+    showMenu(dm->StoreMenu, true);
 }
 
 bool DiceShop::menuInTheWay() const {

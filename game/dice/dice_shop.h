@@ -2,10 +2,9 @@
 
 #include "engine/core/handle.h"
 #include "game/economy/building_site.h"
+#include "game/economy/unlock_shops.h"
 
 namespace game {
-
-class UnlockShops;
 
 // The dice shop's building: it opens the shop panel (`DiceManager::StoreMenu`)
 // when the player walks onto its tile or taps it while standing there. The
@@ -21,7 +20,7 @@ class DiceShop : public BuildingSite {
     // Hides the panel and the menu camera, and gives the objective panel back.
     void closeMenu();
     bool unlocked() const { return !siteLocked(); }
-    UnlockShops* lock() const override;
+    UnlockShops* lock() const override { return canvas.get(); }
 
   private:
     void arrived() override;

@@ -2,6 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "engine/view/mesh_filter.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
@@ -9,6 +11,7 @@
 #include "game/board/node.h"
 #include "game/board/turn.h"
 #include "game/economy/unlock_shops.h"
+#include "game/util/show.h"
 
 namespace game {
 
@@ -35,6 +38,17 @@ bool BuildingSite::siteLocked() const {
 bool BuildingSite::choosingTile() {
     const Turn* turn = Turn::current();
     return turn && turn->choosing();
+}
+
+void BuildingSite::showMenu(const eng::Ref<eng::GameObject>& menu, bool shown) {
+    show(menu, shown);
+    showMenuCam(shown);
+}
+
+void BuildingSite::showAffordable(const eng::Ref<eng::Text>& price,
+                                  const eng::Ref<eng::Button>& buy, bool affordable) {
+    if (eng::Text* t = price.get()) t->setColor({0.0f, 0.0f, 0.0f, affordable ? 1.0f : 0.5f});
+    if (eng::Button* b = buy.get()) b->setInteractable(affordable);
 }
 
 void BuildingSite::landOn(Node& tile) {

@@ -4,8 +4,10 @@
 #include "engine/core/handle.h"
 
 namespace eng {
+class Button;
 class GameObject;
-}
+class Text;
+}  // namespace eng
 
 namespace game {
 
@@ -44,6 +46,13 @@ class BuildingSite : public eng::Component {
     void onTriggerExit(eng::Collider& other) override;
 
   protected:
+    // A pop-up menu of the building comes and goes with the menu camera.
+    static void showMenu(const eng::Ref<eng::GameObject>& menu, bool shown);
+    // A price on the building's menu: full ink and a live button when the
+    // coins cover it, half ink and a button that takes no taps when not.
+    static void showAffordable(const eng::Ref<eng::Text>& price, const eng::Ref<eng::Button>& buy,
+                               bool affordable);
+
     // The player's walk ended on the building's tile, the site being open.
     virtual void arrived() = 0;
     // The player standing on the open building's tile tapped it.

@@ -69,10 +69,6 @@ void Market::onDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-UnlockShops* Market::lock() const {
-    return unlockShop.get();
-}
-
 eng::vec3 Market::playerPos() const {
     Follower* walker = GameManager::walker();
     return walker ? walker->transform().position() : transform().position();
@@ -84,14 +80,12 @@ int Market::inFlight(Item item) const {
 }
 
 void Market::openMenu() {
-    show(popup, true);
-    showMenuCam(true);
+    showMenu(popup, true);
     loadContent();
 }
 
 void Market::closeMenu() {
-    show(popup, false);
-    showMenuCam(false);
+    showMenu(popup, false);
 }
 
 bool Market::menuInTheWay() const {

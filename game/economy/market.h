@@ -8,6 +8,7 @@
 #include "game/board/item.h"
 #include "game/economy/building_site.h"
 #include "game/economy/market_menu.h"
+#include "game/economy/unlock_shops.h"
 
 namespace eng {
 class Button;
@@ -16,7 +17,6 @@ class GameObject;
 
 namespace game {
 
-class UnlockShops;
 struct Supplies;
 
 // The market: its menu sells goods for coins row by row, and its sale routine
@@ -43,7 +43,7 @@ class Market : public BuildingSite {
     eng::Ref<UnlockShops> unlockShop;
     eng::Ref<eng::GameObject> popup;
 
-    UnlockShops* lock() const override;
+    UnlockShops* lock() const override { return unlockShop.get(); }
     void awake() override;
     void onDestroy() override;
 

@@ -50,10 +50,6 @@ void ProduceShop::stepComplete() {
     gm->StepComplete(stepName_upgrade, t ? t->nextStepTime : 1.0f);
 }
 
-UnlockShops* ProduceShop::lock() const {
-    return lockCanvas.get();
-}
-
 eng::Routine ProduceShop::collectResource() {
     // Only what is in store at the visit goes out; rolls during the visit
     // stay for the next one. Each piece leaves the store, so a second visit

@@ -6,6 +6,7 @@
 #include "engine/core/routine.h"
 #include "game/board/item.h"
 #include "game/economy/building_site.h"
+#include "game/economy/unlock_shops.h"
 
 namespace eng {
 class Animation;
@@ -14,8 +15,6 @@ class Text;
 }  // namespace eng
 
 namespace game {
-
-class UnlockShops;
 
 // A workshop: makes one kind of good by itself, `incCount` pieces per dice
 // roll up to `TotalCapacity`, and gives the whole store to the player who
@@ -42,7 +41,7 @@ class ProduceShop : public BuildingSite {
     // One dice roll's production: the store grows by `incCount`, up to the capacity.
     void produce();
 
-    UnlockShops* lock() const override;
+    UnlockShops* lock() const override { return lockCanvas.get(); }
     void start() override;
 
     // Saved keys: the workshop object's name followed by the suffix.

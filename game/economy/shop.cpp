@@ -14,10 +14,6 @@ void setShown(const eng::Ref<eng::GameObject>& object, bool shown) {
 }
 }  // namespace
 
-UnlockShops* Shop::lock() const {
-    return canvas.get();
-}
-
 bool Shop::overviewActive() {
     const GameManager* gm = GameManager::Instance;
     const eng::CameraOffset* cam = gm ? gm->zoomOutCam.get() : nullptr;

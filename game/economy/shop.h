@@ -2,14 +2,13 @@
 
 #include "engine/core/handle.h"
 #include "game/economy/building_site.h"
+#include "game/economy/unlock_shops.h"
 
 namespace eng {
 class GameObject;
 }
 
 namespace game {
-
-class UnlockShops;
 
 // The entrance of a building used through the in-world converter: it shows
 // the converter while the player stands at the building and the board is not
@@ -21,7 +20,7 @@ class Shop : public BuildingSite {
     eng::Ref<UnlockShops> canvas;
     eng::Ref<eng::GameObject> converter;
 
-    UnlockShops* lock() const override;
+    UnlockShops* lock() const override { return canvas.get(); }
     void start() override;
 
   private:

@@ -7,8 +7,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/services/key_value_store.h"
-#include "engine/ui/button.h"
-#include "engine/ui/text.h"
 #include "engine/view/virtual_camera.h"
 #include "game/board/game_manager.h"
 #include "game/board/supplies.h"
@@ -31,10 +29,7 @@ void TownHall::checkCoins() {
     const Supplies* coin = coinStock();
     const int have = coin ? coin->TotalItems : 0;
     for (PshopUpgrades& row : Pshops) {
-        const bool affordable = have >= row.upgradeCost;
-        if (eng::Text* t = row.costTxt.get())
-            t->setColor({0.0f, 0.0f, 0.0f, affordable ? 1.0f : 0.5f});
-        if (eng::Button* b = row.button.get()) b->setInteractable(affordable);
+        showAffordable(row.costTxt, row.button, have >= row.upgradeCost);
         showNumber(row.costTxt, row.upgradeCost);
         if (const ProduceShop* shop = row.shop.get()) {
             showNumber(row.currCap, shop->TotalCapacity);
@@ -139,23 +134,13 @@ void TownHall::UpgradeButton(int indexVal) {
 }
 
 void TownHall::closeMenu() {
-    show(UpgradePopUp, false);
-    showMenuCam(false);
+    showMenu(UpgradePopUp, false);
     showObjectivePanel(true);
-}
-
-UnlockShops* TownHall::lock() const {
-    return lockCanvas.get();
-}
-
-void TownHall::openMenu() {
-    show(UpgradePopUp, true);
-    showMenuCam(true);
 }
 
 void TownHall::arrived() {
     checkCoins();
-    openMenu();
+    showMenu(UpgradePopUp, true);
     showObjectivePanel(false);
 }
 

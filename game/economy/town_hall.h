@@ -5,6 +5,7 @@
 #include "engine/core/handle.h"
 #include "game/economy/building_site.h"
 #include "game/economy/pshop_upgrades.h"
+#include "game/economy/unlock_shops.h"
 
 namespace eng {
 class GameObject;
@@ -13,7 +14,6 @@ class GameObject;
 namespace game {
 
 class ProduceShop;
-class UnlockShops;
 
 // The upgrade office: one row per workshop (more made per roll, more room)
 // and one row for the warehouse's helpers, each paid in coins at a price that
@@ -38,7 +38,7 @@ class TownHall : public BuildingSite {
     void closeMenu();
 
     void start() override;
-    UnlockShops* lock() const override;
+    UnlockShops* lock() const override { return lockCanvas.get(); }
 
     // Saved keys: the workshop's object name followed by the suffix, or the
     // helper row's own keys.
@@ -53,8 +53,7 @@ class TownHall : public BuildingSite {
   private:
     void loadHelperRow(PshopUpgrades& row);
     void arrived() override;
-    void tappedAgain() override { openMenu(); }
-    void openMenu();
+    void tappedAgain() override { showMenu(UpgradePopUp, true); }
 };
 
 }  // namespace game

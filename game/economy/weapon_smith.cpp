@@ -7,9 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/services/key_value_store.h"
-#include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/text.h"
 #include "engine/view/virtual_camera.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
@@ -39,10 +37,7 @@ void WeaponSmith::checkCoins() {
     for (WeaponStats& w : weaponsStat) {
         // Affordability is judged on the price held before the saved one is
         // read: a refresh after a purchase that changed the price lags by one.
-        const bool affordable = have >= w.cost;
-        if (eng::Text* t = w.costText.get())
-            t->setColor({0.0f, 0.0f, 0.0f, affordable ? 1.0f : 0.5f});
-        if (eng::Button* b = w.button.get()) b->setInteractable(affordable);
+        showAffordable(w.costText, w.button, have >= w.cost);
         w.damage = loadSavedCount(scene(), keyOf(w, "_damage"), w.damage);
         showNumber(w.currDamage, w.damage);
         showNumber(w.TobeDamage, addCount(w.damage, w.incVal));
@@ -108,18 +103,12 @@ void WeaponSmith::lookToUser() {
 }
 
 void WeaponSmith::closeMenu() {
-    show(UpgradePopUp, false);
-    showMenuCam(false);
+    showMenu(UpgradePopUp, false);
     showObjectivePanel(true);
 }
 
-UnlockShops* WeaponSmith::lock() const {
-    return lockCanvas.get();
-}
-
 void WeaponSmith::openMenu() {
-    show(UpgradePopUp, true);
-    showMenuCam(true);
+    showMenu(UpgradePopUp, true);
     eng::Ref<WeaponSmith> self(this);
     invoke(kLookDelay, [self] {
         if (WeaponSmith* s = self.get()) s->lookToUser();

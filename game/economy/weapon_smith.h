@@ -6,6 +6,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "game/economy/building_site.h"
+#include "game/economy/unlock_shops.h"
 #include "game/economy/weapon_stats.h"
 
 namespace eng {
@@ -13,8 +14,6 @@ class GameObject;
 }
 
 namespace game {
-
-class UnlockShops;
 
 // The weapon smith: buys each weapon once and upgrades it after. Its records
 // are read by the walker to arm the player; its menu is the pop-up that opens
@@ -40,7 +39,7 @@ class WeaponSmith : public BuildingSite {
     void closeMenu();
 
     void start() override;
-    UnlockShops* lock() const override;
+    UnlockShops* lock() const override { return lockCanvas.get(); }
 
     static constexpr float kLookDelay = 0.5f;
     static constexpr float kLookYaw = 100.0f;
