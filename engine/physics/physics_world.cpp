@@ -68,6 +68,8 @@ struct PairFilter : btOverlapFilterCallback {
 // touching while Bullet keeps a point, that is until the shapes are more than
 // 0.02 apart; the gap keeps resting contacts from flickering.
 constexpr float kTriggerEnterDistance = 0.0f;
+// Shapes are at least this thick along every axis.
+constexpr float kMinExtent = 1e-4f;
 // Rays longer than this are cut here (the island is a few hundred units across).
 constexpr float kMaxRayLength = 1.0e5f;
 constexpr float kSleepLinear = 0.1f;    // units per second
@@ -619,11 +621,16 @@ struct PhysicsWorld::Impl {
 
     // ----- Bullet presence of colliders --------------------------------------
 
+    // A box's half extents as its Bullet shape has them.
+    static vec3 boxHalf(const detail::ShapeGeometry& g) {
+        return glm::max(g.halfExtents, vec3(kMinExtent));
+    }
+
     std::unique_ptr<btCollisionShape> makeShape(const detail::ShapeGeometry& g) const {
-        constexpr float kMin = 1e-4f;
+        constexpr float kMin = kMinExtent;
         switch (g.type) {
             case ColliderShape::Type::Box: {
-                const vec3 h = glm::max(g.halfExtents, vec3(kMin));
+                const vec3 h = boxHalf(g);
                 auto box = std::make_unique<btBoxShape>(toBt(h));
                 // Bullet's margin is inside the box; thin boxes need a thinner one.
                 box->setMargin(std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z})));
@@ -703,6 +710,7 @@ struct PhysicsWorld::Impl {
     void attach(ColliderEntry& e, BodyEntry* body, bool mayWait = false) {
         e.body = body;
         if (body && !e.trigger) {
+            if (!e.shape) e.shape = makeShape(e.geometry);
             e.part = static_cast<int>(body->parts.size());
             body->parts.push_back(&e);
             body->compoundDirty = true;
@@ -723,6 +731,8 @@ struct PhysicsWorld::Impl {
     // `fresh`: the fixed box's pairs with its kind are not known yet, so the
     // broadphase notes the partners it meets (PairFilter).
     void placeObject(ColliderEntry& e, BodyEntry* body, bool fresh = true) {
+        // A waiting box has no Bullet shape either until now.
+        if (!e.shape) e.shape = makeShape(e.geometry);
         {
             auto obj = std::make_unique<btCollisionObject>();
             obj->setCollisionShape(e.shape.get());
@@ -797,11 +807,12 @@ struct PhysicsWorld::Impl {
 
     // A fixed box's bounds as its proxy has them.
     void fixedBounds(const ColliderEntry& e, btVector3& lo, btVector3& hi) const {
-        e.shape->getAabb(toBt(e.position, e.rotation), lo, hi);
-        const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold,
-                            gContactBreakingThreshold);
-        lo -= pad;
-        hi += pad;
+        const glm::mat3 r = glm::mat3_cast(e.rotation);
+        const vec3 half = boxHalf(e.geometry);
+        vec3 ext(gContactBreakingThreshold);
+        for (int i = 0; i < 3; ++i) ext += glm::abs(r[i]) * half[i];
+        lo = toBt(e.position - ext);
+        hi = toBt(e.position + ext);
     }
 
     void syncCollider(ColliderEntry& e) {
@@ -831,7 +842,7 @@ struct PhysicsWorld::Impl {
             if (e.placed) detach(e);
             e.trigger = trigger;
             e.geometry = detail::scaledGeometry(desc, scale);
-            e.shape = makeShape(e.geometry);
+            e.shape.reset();  // nothing holds it after detach; attach makes it anew
             attach(e, body, batchSync);
             bounded = !e.object || e.home == &fixedWorld;
         } else if (shapeChanged) {
@@ -1634,12 +1645,11 @@ struct PhysicsWorld::Impl {
     // A box collider as Bullet holds it: its object's pose, its shape's extents.
     static detail::OrientedBox boxOf(const ColliderEntry& e) {
         const btTransform t = toBt(e.position, e.rotation);  // as its object has it
-        const auto& shape = static_cast<const btBoxShape&>(*e.shape);
         detail::OrientedBox box;
         box.centre = toGlm(t.getOrigin());
         const btMatrix3x3& m = t.getBasis();
         for (int i = 0; i < 3; ++i) box.axes[i] = toGlm(m.getColumn(i));
-        box.half = toGlm(shape.getHalfExtentsWithMargin());
+        box.half = boxHalf(e.geometry);
         return box;
     }
 
