@@ -776,7 +776,10 @@ struct PhysicsWorld::Impl {
     // their Bullet object now, so that Bullet sees the pair in this step.
     void settleWaiting() {
         if (waitingScratch.empty()) return;
+        // The bodies' bounds by their low x: a box looks only at those that
+        // start no further left than the widest one reaches.
         std::vector<std::pair<btVector3, btVector3>> near;
+        float widest = 0.0f;
         const float dt = scene.time().fixedDeltaTime;
         const btCollisionObjectArray& moving = world.getCollisionObjectArray();
         for (int i = 0; i < moving.size(); ++i) {
@@ -786,15 +789,21 @@ struct PhysicsWorld::Impl {
             const float reach = 0.1f + (rb ? rb->getLinearVelocity().length() * dt : 0.0f);
             const btVector3 pad(reach, reach, reach);
             near.emplace_back(p->m_aabbMin - pad, p->m_aabbMax + pad);
+            widest = std::max(widest, near.back().second.x() - near.back().first.x());
         }
+        std::sort(near.begin(), near.end(),
+                  [](const auto& a, const auto& b) { return a.first.x() < b.first.x(); });
         for (uint32_t slot : waitingScratch) {
             ColliderEntry& e = *colliders[slot];
             if (!e.waiting) continue;
             btVector3 lo, hi;
             fixedBounds(e, lo, hi);
+            auto it = std::lower_bound(near.begin(), near.end(), lo.x() - widest,
+                                       [](const auto& n, float x) { return n.first.x() < x; });
             bool close = false;
-            for (const auto& [nlo, nhi] : near)
-                close = close || TestAabbAgainstAabb2(lo, hi, nlo, nhi);
+            for (; it != near.end() && it->first.x() <= hi.x() && !close; ++it) {
+                close = TestAabbAgainstAabb2(lo, hi, it->first, it->second);
+            }
             if (close) {
                 e.waiting = false;
                 placeObject(e, nullptr);
