@@ -1,5 +1,7 @@
 #include "engine/platform/gl_program.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -101,7 +103,9 @@ bool writeBinary(const std::filesystem::path& file, std::string_view name, GLenu
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) return false;
-    const std::filesystem::path temp = file.string() + ".part";
+    // Named after the process too: two copies of the game starting at once
+    // each write their own.
+    const std::filesystem::path temp = file.string() + "." + std::to_string(getpid()) + ".part";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
@@ -200,9 +204,12 @@ GlProgram::GlProgram(std::string_view name, std::string_view vertex, std::string
                 ++cache->counts_.loaded;
                 return;
             }
-            // Another driver's, or one this driver no longer takes.
+            // Another driver's, or one this driver no longer takes. The error
+            // it may have raised is not left for a later check to find.
             glDeleteProgram(id_);
             id_ = 0;
+            for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+            }
             ++cache->counts_.refused;
         } else {
             std::error_code ec;
