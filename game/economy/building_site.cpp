@@ -72,7 +72,7 @@ void BuildingSite::update() {
 }
 
 void BuildingSite::onTriggerEnter(eng::Collider& other) {
-    eng::GameObject& o = other.gameObject();
+    const eng::GameObject& o = other.gameObject();
     if (o.compareTag("Ground")) {
         if (Node* tile = Node::of(other)) landOn(*tile);
         return;
@@ -82,7 +82,7 @@ void BuildingSite::onTriggerEnter(eng::Collider& other) {
 }
 
 void BuildingSite::onTriggerStay(eng::Collider& other) {
-    eng::GameObject& o = other.gameObject();
+    const eng::GameObject& o = other.gameObject();
     if (o.compareTag("Ground")) {
         // A building that starts inside its tile's trigger still learns its tile.
         if (!currArea) {

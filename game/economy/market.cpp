@@ -44,7 +44,7 @@ namespace {
 
 int stockOf(Item item) {
     GameManager* gm = GameManager::Instance;
-    Supplies* s = gm ? gm->AssginResource(item) : nullptr;
+    const Supplies* s = gm ? gm->AssginResource(item) : nullptr;
     return s ? s->TotalItems : 0;
 }
 
@@ -70,7 +70,7 @@ void Market::onDestroy() {
 }
 
 eng::vec3 Market::playerPos() const {
-    Follower* walker = GameManager::walker();
+    const Follower* walker = GameManager::walker();
     return walker ? walker->transform().position() : transform().position();
 }
 
@@ -198,7 +198,7 @@ eng::Routine Market::sellWood(eng::vec3 SpawnPos, eng::vec3 shopPos, int inCount
                               Supplies* supply, Supplies* takeSupply) {
     eng::Scene& s = scene();
     eng::TweenSystem& tweens = s.system<eng::TweenSystem>();
-    eng::Ref<Market> self(this);
+    const eng::Ref<Market> self(this);
     const Item kind = supply->itemName;
     // The whole sale is settled in the frame it starts: every item leaves the
     // stock and the payment is recorded as owed, so no later tap can sell the
@@ -217,7 +217,7 @@ eng::Routine Market::sellWood(eng::vec3 SpawnPos, eng::vec3 shopPos, int inCount
         // The sale moves it, not its own pick-up jump.
         if (DSjump* j = copy.getComponent<DSjump>()) j->setEnabled(false);
         ++inFlight_[static_cast<size_t>(kind)];
-        eng::Ref<eng::GameObject> unit(&copy);
+        const eng::Ref<eng::GameObject> unit(&copy);
         tweens.jump(copy.transform(), shopPos, kItemJumpPower, 1, kItemJumpTime)
             .onComplete([self, unit, supply, sc = &s] {
                 // Hidden at once; a copy is never reused, so it goes too.

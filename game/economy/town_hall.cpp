@@ -41,7 +41,7 @@ void TownHall::checkCoins() {
     }
 }
 
-void TownHall::checkShopActive(ProduceShop* shop) {
+void TownHall::checkShopActive(const ProduceShop* shop) {
     if (shop) {
         for (PshopUpgrades& row : Pshops) {
             if (row.shop.get() == shop) row.isActive = true;
@@ -80,7 +80,7 @@ void TownHall::start() {
 void TownHall::loadHelperRow(PshopUpgrades& row) {
     // A hall that starts without helpers has nothing saved to load.
     if (totalHelperUnlocked < 1) return;
-    eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
+    const eng::KeyValueStore& kv = scene().system<eng::KeyValueStore>();
     if (kv.hasKey(kHelperCountKey)) {
         show(unlockHelperObj, false);
         show(upgradeHelperObj, true);
@@ -114,7 +114,7 @@ void TownHall::UpgradeButton(int indexVal) {
         shop->CountTextUpdate();
         if (eng::GameObject* cam = row.shopCam.get()) {
             cam->setActive(true);
-            eng::Ref<eng::GameObject> view(cam);
+            const eng::Ref<eng::GameObject> view(cam);
             invoke(kShopCamTime, [view] {
                 if (eng::GameObject* c = view.get()) c->setActive(false);
             });

@@ -32,7 +32,7 @@ class TownHall : public BuildingSite {
     // Price, affordability and capacity texts of every row.
     void checkCoins();
     // Marks the rows of `shop` registered and reloads every row from the saved progress.
-    void checkShopActive(ProduceShop* shop);
+    void checkShopActive(const ProduceShop* shop);
     void LoadUpgradeCosts();
     // Hides the pop-up and the menu camera, and gives the objective panel back.
     void closeMenu();

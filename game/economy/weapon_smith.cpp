@@ -66,7 +66,7 @@ void WeaponSmith::UpgradeButton(int indexVal) {
             const bool isChosen = static_cast<int>(i) == indexVal;
             show(weaponsStat[i].weaponObj, isChosen);
             if (!isChosen) continue;
-            eng::GameObject* model = weaponsStat[i].weaponObj.get();
+            const eng::GameObject* model = weaponsStat[i].weaponObj.get();
             if (model && !starPar.empty() && scene().hasTemplate(starPar)) {
                 scene().instantiate(starPar,
                                     model->transform().position() + eng::vec3(1.0f, 1.0f, 0.0f),
@@ -109,7 +109,7 @@ void WeaponSmith::closeMenu() {
 
 void WeaponSmith::openMenu() {
     showMenu(UpgradePopUp, true);
-    eng::Ref<WeaponSmith> self(this);
+    const eng::Ref<WeaponSmith> self(this);
     invoke(kLookDelay, [self] {
         if (WeaponSmith* s = self.get()) s->lookToUser();
     });
