@@ -266,8 +266,8 @@ void buildPlayer(IslandContext& ctx) {
     menuCam.follow = &player;
     menuCam.lookAt = &player;
     // From outside the building the player stands in front of, never the
-    // inside of its walls, and steep enough to look over the exchange that
-    // stands just in front of the market.
+    // inside of its walls, and steep enough to look over a tree or rock on
+    // the tile in front of it.
     menuCam.followOffset = {0.0f, 28.0f, -19.0f};
     menuCam.fieldOfView = 42.0f;
     menu.setActive(false);
