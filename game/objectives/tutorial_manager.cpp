@@ -10,9 +10,13 @@
 #include "engine/motion/animation.h"
 #include "engine/services/key_value_store.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/view/camera.h"
 #include "game/board/game_manager.h"
+#include "game/board/node.h"
 #include "game/board/supplies.h"
+#include "game/board/turn.h"
 #include "game/combat/enemy_tutorial.h"
 #include "game/feedback/game_analytics_manager.h"
 #include "game/util/extensions.h"
@@ -151,10 +155,10 @@ void TutorialManager::reachStep(const std::string& name, float waitTime) {
         current.isDone = true;
         kv.setString(current.stepName, "isDone");
         betweenSteps_ = true;
-        show(bg, false);
+        refreshPanel();
         Extensions::Wait(*this, waitTime, [this] {
             betweenSteps_ = false;
-            show(bg, !panelAway_);
+            refreshPanel();
             if (GameAnalyticsManager* a = GameAnalyticsManager::Instance)
                 a->SendTutorialStepCompleteEvent(TutCount);
             NextStep();
@@ -170,8 +174,72 @@ void TutorialManager::reachStep(const std::string& name, float waitTime) {
 
 void TutorialManager::showPanel(bool on) {
     panelAway_ = !on;
+    refreshPanel();
+}
+
+void TutorialManager::refreshPanel() {
     // Shown in the pause it would bring back the objective just reached.
-    show(bg, on && !betweenSteps_);
+    show(bg, !panelAway_ && !betweenSteps_ && !choiceAway_);
+}
+
+namespace {
+// On-screen pixels kept between the panel and the lit tiles while a tile is
+// chosen: more than a frame's slide of the tiles as the view pulls back.
+constexpr float kPanelClearance = 40.0f;
+}  // namespace
+
+void TutorialManager::lateUpdate() {
+    const Turn* turn = Turn::current();
+    if (!turn || !turn->choosing()) {
+        if (choiceAway_) {
+            choiceAway_ = false;
+            refreshPanel();
+        }
+        return;
+    }
+    // Once away it stays away for the rest of the choice: a panel that came
+    // and went as the player pans would blink over the tiles.
+    const eng::GameObject* panel = bg.get();
+    if (choiceAway_ || !panel || !panel->activeInHierarchy()) return;
+    if (panelCoversLitTile(kPanelClearance)) {
+        choiceAway_ = true;
+        refreshPanel();
+    }
+}
+
+bool TutorialManager::panelCoversLitTile(float margin) const {
+    const eng::GameObject* panel = bg.get();
+    const GameManager* gm = GameManager::Instance;
+    const eng::Camera* cam = eng::Camera::main(scene());
+    if (!panel || !gm || !cam) return false;
+    const eng::RectTransform* rect = panel->getComponent<eng::RectTransform>();
+    if (!rect) return false;
+    // The camera rig moves the view after this frame's checks, so a tile
+    // that is about to slide under the panel counts as under it already.
+    eng::UiRect box = rect->screenRect();
+    box.min -= eng::vec2(margin);
+    box.max += eng::vec2(margin);
+    for (const eng::Ref<Node>& ref : gm->nodes) {
+        const Node* n = ref.get();
+        if (!n || !n->isClickable || !n->Tpoint) continue;
+        const eng::vec3 at = n->Tpoint->transform().position();
+        // Half a tile, from the gap to a neighbour; the panel is wider than a
+        // tile, so it cannot lie over one without holding one of these points.
+        float half = 0.0f;
+        for (const eng::Ref<Node>& c : n->connections) {
+            if (const Node* m = c.get(); m && m->Tpoint) {
+                half = 0.5f * glm::distance(at, m->Tpoint->transform().position());
+                break;
+            }
+        }
+        for (float dx : {-half, 0.0f, half}) {
+            for (float dz : {-half, 0.0f, half}) {
+                const eng::vec3 p = cam->worldToScreenPoint(at + eng::vec3(dx, 0.0f, dz));
+                if (p.z > 0.0f && box.contains({p.x, p.y})) return true;
+            }
+        }
+    }
+    return false;
 }
 
 void TutorialManager::UpdateText(const std::string& quote) {

@@ -43,6 +43,7 @@ class TutorialManager : public eng::Component {
     const std::string& currentStep() const;
 
     void start() override;
+    void lateUpdate() override;
 
     void NextStep();
     void UpdateText(const std::string& quote);
@@ -61,8 +62,13 @@ class TutorialManager : public eng::Component {
     // The objective panel as a menu or a hint asks for it: a menu puts it away
     // while it is up. In the pause after an objective is reached the panel
     // stays away whatever is asked; it comes back, with the next objective,
-    // when the pause ends and nothing holds it away.
+    // when the pause ends and nothing holds it away. While the player chooses
+    // a tile, a panel that lies over a lit tile stays away until the choice
+    // is made.
     void showPanel(bool on);
+    // Whether the panel, as it now stands on the screen and grown by `margin`
+    // pixels on every side, lies over a lit tile.
+    bool panelCoversLitTile(float margin = 0.0f) const;
 
     // The saved progress of a counted objective.
     static std::string progressKey(const std::string& stepName);
@@ -70,10 +76,12 @@ class TutorialManager : public eng::Component {
   private:
     void showCurrent(Tutorial& t);
     void showCamFor(eng::Ref<eng::GameObject> cam, float seconds);
+    void refreshPanel();
 
     Tutorial none_;
     bool panelAway_ = false;     // a menu holds the panel away
     bool betweenSteps_ = false;  // the pause after an objective is reached
+    bool choiceAway_ = false;    // it lay over the reach of the choice under way
 };
 
 }  // namespace game

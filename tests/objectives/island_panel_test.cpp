@@ -19,7 +19,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_gather.h"
 #include "engine/view/render_gather.h"
+#include "game/board/follower.h"
 #include "game/board/game_manager.h"
+#include "game/board/node.h"
+#include "game/board/turn.h"
 #include "game/combat/enemy_behaviour.h"
 #include "game/combat/enemy_tutorial.h"
 #include "game/dice/dice_shop.h"
@@ -123,6 +126,78 @@ TEST_F(IslandChain, AMenuClosedInThePauseAfterAnObjectiveShowsTheCurrentState) {
         EXPECT_TRUE(tm.bg->activeSelf());
         EXPECT_EQ(tm.currentStep(), "Unlock North Island");
         EXPECT_EQ(tm.txt->text(), "Open the north island");
+    }
+}
+
+// While the reach of a throw is lit and the camera pulls back, a panel that
+// would lie over a lit tile steps aside, and it comes back with the same text
+// once the walk is over. A short throw leaves it where it is.
+TEST_F(IslandChain, ThePanelStepsAsideFromTheLitReachWhileATileIsChosen) {
+    struct Case {
+        int steps;
+        bool away;  // whether the panel has to step aside for this reach
+    };
+    for (const Case c : {Case{1, false}, Case{3, true}, Case{12, true}}) {
+        SCOPED_TRACE("a throw of " + std::to_string(c.steps));
+        // A fresh island each time: the walk of one case must not shape the next.
+        Headless h;
+        h.scene.input().setScreenSize(eng::vec2(kWidth, kHeight));
+        // On the north island, open from an earlier run, where the reach
+        // lies all around the player and up under the panel.
+        eng::KeyValueStore& kv = h.scene.system<eng::KeyValueStore>();
+        kv.setString("Roll", "isDone");
+        kv.setInt(data.areas.at(0).name, 1);
+        h.load(content::islandScene(data));
+        h.advance(2.0);
+        ASSERT_NE(game::GameManager::Instance, nullptr);
+        game::GameManager& gm = *game::GameManager::Instance;
+        game::TutorialManager& tm = *gm.tutManager;
+        ASSERT_EQ(tm.currentStep(), "Cut Wood");
+        ASSERT_TRUE(tm.bg->activeInHierarchy());
+        const std::string text = tm.txt->text(), barText = tm.txtBar->text();
+        game::Follower& walker = *gm.playerScript;
+        const content::GridPos spot = data.areas.at(0).spawn;
+        game::Node& own =
+            *gm.Row_Col.at(static_cast<size_t>(spot.row)).rows.at(static_cast<size_t>(spot.col));
+        walker.transform().setParent(nullptr);
+        walker.transform().setPosition(own.Tpoint->transform().position());
+        gm.PSnode = &own;
+        h.advance(1.0);
+        gm.stepsTomove = c.steps;
+        walker.RemainMoves = c.steps;
+        walker.checkAvability();
+        const game::Turn* turn = game::Turn::current();
+        ASSERT_TRUE(turn && turn->choosing());
+
+        // Through the pull-back and a while after it, frame by frame.
+        bool wentAway = false;
+        for (int i = 0; i < 240; ++i) {
+            h.frame();
+            const bool shown = tm.bg->activeInHierarchy();
+            wentAway = wentAway || !shown;
+            if (shown) {
+                ASSERT_FALSE(tm.panelCoversLitTile())
+                    << "the panel lies over a lit tile " << i << " frames into the choice";
+            }
+        }
+        EXPECT_EQ(wentAway, c.away);
+
+        // A plain lit tile: the walk ends there and the dice come back.
+        game::Node* target = nullptr;
+        for (const eng::Ref<game::Node>& r : gm.nodes) {
+            game::Node* n = r.get();
+            if (n && n->isClickable && !n->isSpecial && !n->isObstacle && n != gm.PSnode.get())
+                target = n;
+        }
+        ASSERT_NE(target, nullptr);
+        target->OnNodeClick();
+        h.frame();
+        EXPECT_TRUE(tm.bg->activeInHierarchy()) << "back as soon as the tile is chosen";
+        ASSERT_TRUE(h.runUntil([&] { return turn->rolling(); }, 60 * 20)) << "the walk ends";
+        EXPECT_TRUE(tm.bg->activeInHierarchy());
+        EXPECT_EQ(tm.currentStep(), "Cut Wood");
+        EXPECT_EQ(tm.txt->text(), text);
+        EXPECT_EQ(tm.txtBar->text(), barText);
     }
 }
 
