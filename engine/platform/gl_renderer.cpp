@@ -377,6 +377,10 @@ struct MeshEntry {
 struct TextureEntry {
     GLuint id = 0;
     bool coverage = false;  // one channel, read as white with that alpha
+    // The pixels were taken at upload: the GL holds the only copy, kept while
+    // the texture lives, whenever it was last drawn.
+    bool taken = false;
+    std::weak_ptr<const Texture> owner;
     Fingerprint key;
     long lastUsed = 0;
 };
@@ -896,13 +900,30 @@ struct GlRenderer::Impl {
         const Fingerprint key = fingerprintOf(*texture);
         TextureEntry& e = textures[texture];
         e.lastUsed = frameNumber;
-        if (e.id && e.key == key) return &e;
+        if (e.id && e.taken) {
+            // The same texture, untouched since its pixels were taken. Another
+            // one at the same address, or this one given new pixels, goes up anew.
+            if (e.owner.lock().get() == texture && texture->version() == e.key.version &&
+                texture->pixels.empty()) {
+                return &e;
+            }
+            e.taken = false;
+            e.owner.reset();
+        } else if (e.id && e.key == key) {
+            return &e;
+        }
         const size_t expected = static_cast<size_t>(std::max(texture->width, 0)) *
                                 static_cast<size_t>(std::max(texture->height, 0)) *
                                 static_cast<size_t>(texture->bytesPerPixel());
         if (texture->width <= 0 || texture->height <= 0 || texture->pixels.size() != expected) {
             const std::string name = texture->name.empty() ? "(unnamed)" : texture->name;
+            if (e.id) glDeleteTextures(1, &e.id);
             textures.erase(texture);
+            if (!texture->keepPixels && texture->pixels.empty() && texture->width > 0 &&
+                texture->height > 0) {
+                throw PlatformError("texture '" + name +
+                                    "' gave its pixels to the renderer that drew it first");
+            }
             throw PlatformError("texture '" + name + "' has " +
                                 std::to_string(texture->pixels.size()) + " bytes of pixels for " +
                                 std::to_string(texture->width) + " x " +
@@ -927,6 +948,17 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         ++stats.textureUploads;
+#ifndef __EMSCRIPTEN__
+        if (!texture->keepPixels) {
+            if (std::shared_ptr<const Texture> owner = texture->weak_from_this().lock()) {
+                // Handed over by the texture's owner (keepPixels); the object
+                // itself is not const, only the pointers the frame hands out.
+                std::vector<uint8_t>().swap(const_cast<Texture*>(texture)->pixels);
+                e.taken = true;
+                e.owner = owner;
+            }
+        }
+#endif
         return &e;
     }
 
@@ -940,7 +972,12 @@ struct GlRenderer::Impl {
             }
         }
         for (auto it = textures.begin(); it != textures.end();) {
-            if (frameNumber - it->second.lastUsed > kEvictAfterFrames) {
+            // A texture whose pixels were taken stays while it lives: it could
+            // not be uploaded again.
+            const TextureEntry& e = it->second;
+            const bool evict =
+                e.taken ? e.owner.expired() : frameNumber - e.lastUsed > kEvictAfterFrames;
+            if (evict) {
                 glDeleteTextures(1, &it->second.id);
                 it = textures.erase(it);
             } else {

@@ -84,6 +84,7 @@ void GlyphAtlas::bake(int bakeSize) {
     texture->width = width;
     texture->height = height;
     texture->format = TextureFormat::Coverage8;
+    texture->keepPixels = false;  // drawn only: the GL's copy is enough
     texture->pixels.resize(static_cast<size_t>(width) * height);
     // stb writes rows top to bottom; textures run bottom to top.
     for (int y = 0; y < height; ++y) {

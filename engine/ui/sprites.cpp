@@ -170,6 +170,7 @@ class SheetBuilder {
 
         auto texture = std::make_shared<Texture>();
         texture->name = "interface sprites";
+        texture->keepPixels = false;  // drawn only: the GL's copy is enough
         texture->width = kWidth;
         texture->height = height;
         texture->pixels.assign(static_cast<size_t>(kWidth) * height * 4, 0);

@@ -422,6 +422,60 @@ TEST_F(Render, ACoverageTextureTintsTheQuadWithItsAlpha) {
     EXPECT_TRUE(isColour(centre(render(f)), vec4(0, 1, 0, 1)));
 }
 
+TEST_F(Render, ATextureThatKeepsNoPixelsIsDrawnFromTheGlWhileItLives) {
+    auto texture = std::make_shared<Texture>();
+    texture->name = "sheet";
+    texture->width = texture->height = 2;
+    texture->smooth = false;
+    texture->keepPixels = false;
+    for (int i = 0; i < 4; ++i) texture->pixels.insert(texture->pixels.end(), {0, 255, 0, 255});
+    RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+    UiQuad q;
+    q.max = vec2(kSize);
+    q.texture = texture.get();
+    q.color = vec4(1.0f);
+    f.ui.push_back(q);
+    EXPECT_TRUE(isColour(centre(render(f)), vec4(0, 1, 0, 1)));
+    EXPECT_TRUE(texture->pixels.empty()) << "the renderer took the pixels";
+
+    // Long undrawn, it stays: it could not be uploaded again.
+    const RenderFrame without = looking({0, 0, 5}, {0, 0, 0});
+    for (int i = 0; i < 320; ++i) offscreen_->renderer().draw(without);
+    EXPECT_TRUE(isColour(centre(render(f)), vec4(0, 1, 0, 1)));
+    EXPECT_EQ(stats().textureUploads, 0);
+
+    // Another renderer cannot draw it and says which and why.
+    {
+        RendererOptions options;
+        options.edgeSmoothing = 0;
+        OffscreenRenderer other(options);
+        try {
+            other.render(f);
+            ADD_FAILURE() << "a texture without pixels was drawn";
+        } catch (const PlatformError& e) {
+            EXPECT_NE(std::string(e.what()).find("'sheet' gave its pixels"), std::string::npos)
+                << e.what();
+        }
+    }
+
+    // Gone, its GL copy goes at the next frame.
+    const size_t held = offscreen_->renderer().cachedTextures();
+    texture.reset();
+    render(without);
+    EXPECT_EQ(offscreen_->renderer().cachedTextures(), held - 1);
+
+    // Nothing can tell whether a texture outside a shared pointer still
+    // lives: it keeps its pixels.
+    Texture plain;
+    plain.name = "plain";
+    plain.width = plain.height = 1;
+    plain.keepPixels = false;
+    plain.pixels = {255, 0, 0, 255};
+    f.ui[0].texture = &plain;
+    EXPECT_TRUE(isColour(centre(render(f)), vec4(1, 0, 0, 1)));
+    EXPECT_EQ(plain.pixels.size(), 4u);
+}
+
 TEST_F(Render, RadialFillDrawsAPieClockwiseFromItsStart) {
     struct Case {
         float fill, start;
