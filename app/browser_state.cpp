@@ -57,7 +57,7 @@ nlohmann::json browserState(eng::Scene& scene, eng::vec2 toPage) {
         j["objective"] = t->isFinish ? std::string() : t->currentStep();
     }
     j["playing"] = game::UiManager::IsPlaying();
-    const bool moving = walker && (walker->StartMoving || !walker->waypoints.empty());
+    const bool moving = walker && walker->onTheWay();
     j["moving"] = moving;
 
     const eng::GameObject* panel = dm->diceCanvaObj.get();

@@ -25,7 +25,6 @@
 #include "game/economy/chest.h"
 #include "game/economy/tree.h"
 #include "game/economy/weapon_smith.h"
-#include "game/objectives/tutorial_manager.h"
 #include "game/util/extensions.h"
 #include "game/util/show.h"
 
@@ -51,12 +50,6 @@ void diceButton(bool on) {
 
 void resetDice() {
     if (DiceManager* dm = DiceManager::Instance) dm->ResetDice();
-}
-
-std::string currentStep() {
-    const GameManager* gm = GameManager::Instance;
-    const TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
-    return t ? t->currentStep() : std::string();
 }
 
 eng::vec3 standSpot(const Node& n) {
@@ -156,12 +149,6 @@ void Follower::onTriggerExit(eng::Collider& other) {
 }
 
 void Follower::update() {
-    GameManager* gm = GameManager::Instance;
-    if (gm && gm->isCutClicked && RemainMoves <= 0) {
-        resetDice();
-        setPlayerState(CharacterPose::Idle);
-        gm->isCutClicked = false;
-    }
     if (letSee) {
         checkAvability();
         letSee = false;
@@ -196,6 +183,38 @@ void Follower::goOn() {
 
 void Follower::halt() {
     StartMoving = false;
+}
+
+void Follower::takeSteps(int steps) {
+    RemainMoves = steps;
+}
+
+void Follower::spendStep() {
+    RemainMoves -= 1;
+    setMovesText(RemainMoves);
+}
+
+void Follower::dropSteps() {
+    RemainMoves = 0;
+}
+
+void Follower::headFor(Node& tile) {
+    targetNode = &tile;
+    if (GameManager* gm = GameManager::Instance)
+        gm->ShortestPath(gm->PSnode.get(), &tile, waypoints);
+}
+
+void Follower::dropPath() {
+    GameManager* gm = GameManager::Instance;
+    if (Node* target = targetNode.get(); gm && target)
+        gm->changeColor(target->orgMat, target->meshR.get());
+    waypoints.clear();
+    index = 0;
+}
+
+void Follower::endFight() {
+    enemy.reset();
+    isFighting = false;
 }
 
 void Follower::checkAvability() {
@@ -423,7 +442,7 @@ void Follower::revive() {
     gm->stepsTomove = 0;
     p = 0;
     health = 100.0f;
-    const bool enemyStep = currentStep() == "Enemy";
+    const bool enemyStep = EnemyTutorial::objectiveCurrent();
     const bool anyEnemy = std::any_of(gm->Enemies.begin(), gm->Enemies.end(),
                                       [](const eng::Ref<EnemyBehaviour>& e) { return bool(e); });
     if (anyEnemy) {
@@ -461,7 +480,7 @@ void Follower::revive() {
                 if (eng::BoxCollider* col = chest->col.get()) col->setEnabled(true);
             }
         }
-        if (currentStep() == "Enemy" && !g->Enemies.empty()) {
+        if (EnemyTutorial::objectiveCurrent() && !g->Enemies.empty()) {
             if (EnemyBehaviour* first = g->Enemies.front().get()) {
                 first->waypoints.clear();
                 first->setEnabled(true);

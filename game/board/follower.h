@@ -68,6 +68,25 @@ public:
     void goOn();
     // Stopped where he is:
     void halt();
+
+    // The walker keeps his own record of the throw, the walk and the fight;
+    // the others ask him and tell him through these.
+    // The throw's steps, as the dice read them:
+    void takeSteps(int steps);
+    // A blow costs a step; the count on the screen follows:
+    void spendStep();
+    // Whatever was left of the throw is gone:
+    void dropSteps();
+    // The goal and the path to it from the tile he stands on:
+    void headFor(Node& tile);
+    // The rest of the walk goes and the goal tile rests; the next path starts
+    // afresh (paths are appended to what he still holds):
+    void dropPath();
+    // No opponent any more, and so no fight:
+    void endFight();
+    // Walking, or with a path still to go:
+    bool onTheWay() const { return StartMoving || !waypoints.empty(); }
+    bool moving() const { return StartMoving; }
     void switchWeapon(WeaponName weaponName);
     void MoveToTarget();
     void Defeated();

@@ -83,7 +83,6 @@ public:
     int stepsTomove = 0;
     // Where the turn stands; the parts of the game tell it and ask it.
     Turn turn{*this};
-    bool isCutClicked = false;
     float _timeMinute = 0.0f;
     int minutePlayed = 0;
 

@@ -42,6 +42,8 @@ const char* eventName(TurnEvent event) {
             return "WorkBegun";
         case TurnEvent::WorkDone:
             return "WorkDone";
+        case TurnEvent::StepsSpent:
+            return "StepsSpent";
         case TurnEvent::WalkArrived:
             return "WalkArrived";
         case TurnEvent::EnemiesStarted:
@@ -114,6 +116,10 @@ std::optional<TurnPhase> Turn::next(TurnPhase from, TurnEvent event) {
                 // The steps ran out before the work was done.
                 case E::TurnOver:
                     return P::Roll;
+                // A fight took the last step with enemies about: theirs is the
+                // rest of the turn, and the dice wait for them.
+                case E::StepsSpent:
+                    return P::EnemiesTurn;
                 default:
                     return std::nullopt;
             }
@@ -276,8 +282,7 @@ void Turn::tileChosen(Node& tile) {
     if (!walker) return;
     tapFeedback(gm, tile);
     if (eng::CameraOffset* overview = gm.zoomOutCam.get()) overview->gameObject().setActive(false);
-    walker->targetNode = &tile;
-    gm.ShortestPath(gm.PSnode.get(), &tile, walker->waypoints);
+    walker->headFor(tile);
     if (tile.isSpecial && gm.PSnode.get() == &tile) {
         bounce(tile, *walker);
         if (!tile.tree) tile.openMenu = true;
@@ -303,6 +308,9 @@ void Turn::workDone() {
 
 void Turn::walkArrived() {
     on(TurnEvent::WalkArrived);
+}
+void Turn::stepsSpent() {
+    on(TurnEvent::StepsSpent);
 }
 void Turn::enemiesStarted() {
     on(TurnEvent::EnemiesStarted);

@@ -22,6 +22,7 @@ enum class TurnEvent {
     TileChosen,      // a lit tile was tapped
     WorkBegun,       // a fight, a tree or a pet's cage takes up the steps
     WorkDone,        // the thing worked on is done with: the walker goes on
+    StepsSpent,      // a fight took the last step: the enemies move before the dice come back
     WalkArrived,     // the walker stands on the chosen tile with nothing to work
     EnemiesStarted,  // an enemy set off at the player or struck him
     EnemiesDone,     // the enemies are still again and the dice come back
@@ -77,6 +78,7 @@ class Turn {
     // Sends the walker on: along what is left of his path, or to his arrival.
     void workDone();
     void walkArrived();
+    void stepsSpent();
     void enemiesStarted();
     void enemiesDone();
     void turnOver();

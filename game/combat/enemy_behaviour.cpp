@@ -45,14 +45,14 @@ void EnemyBehaviour::bringBackDiceIfIdle() {
     DiceManager* dm = DiceManager::Instance;
     Follower* w = GameManager::walker();
     if (!gm || !dm || !w || anyEnemyBusy(*gm)) return;
-    if (w->health < 1.0f || w->isFighting || w->StartMoving || !w->waypoints.empty()) return;
+    if (w->health < 1.0f || w->isFighting || w->onTheWay()) return;
     if (isWorkPose(w->playerState()) && w->RemainMoves > 0) return;
     const eng::GameObject* panel = dm->diceCanvaObj.get();
     if (!panel || panel->activeSelf()) return;
     // The strikes threw away the dice in play and darkened the tiles: whatever
     // was left of that throw is gone with them, and so is the board view the
     // player was choosing a tile in (it would keep the panel hidden).
-    w->RemainMoves = 0;
+    w->dropSteps();
     if (CameraMovement* cam = gm->camMoveScript.get()) cam->setEnabled(false);
     if (eng::CameraOffset* overview = gm->zoomOutCam.get()) overview->gameObject().setActive(false);
     gm->turn.enemiesDone();
@@ -263,8 +263,7 @@ void EnemyBehaviour::die() {
     // Only the opponent of a running fight is let go: a player whose fight
     // already ended on this strike has nothing left to resume.
     if (Follower* w = playerScript.get(); w && w->enemy.get() == this) {
-        w->enemy.reset();
-        w->isFighting = false;
+        w->endFight();
         // The fight was in the way of the walk: it goes on.
         if (gm) gm->turn.workDone();
     }

@@ -40,6 +40,12 @@ bool enemyObjectiveOpen(const TutorialManager* t) {
 }
 }  // namespace
 
+bool EnemyTutorial::objectiveCurrent() {
+    const GameManager* gm = GameManager::Instance;
+    const TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
+    return t && !t->isFinish && t->currentStep() == kEnemyStep;
+}
+
 void EnemyTutorial::start() {
     const GameManager* gm = GameManager::Instance;
     const TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
@@ -51,9 +57,7 @@ void EnemyTutorial::start() {
 
 void EnemyTutorial::placeObjectiveEnemyIfDue() {
     if (startSpawn || objectivePlaced_) return;
-    const GameManager* gm = GameManager::Instance;
-    const TutorialManager* t = gm ? gm->tutManager.get() : nullptr;
-    if (!t || t->isFinish || t->currentStep() != kEnemyStep) return;
+    if (!objectiveCurrent()) return;
     objectivePlaced_ = true;
     spawnObjectiveEnemy();
 }
@@ -82,7 +86,7 @@ void EnemyTutorial::spawnObjectiveEnemy() {
     }
     Extensions::Wait(*this, kQuoteDelay, [] {
         if (GameManager* gm = GameManager::Instance)
-            gm->ChangeQuote("Enemy", "Go at enemies position to fight", false);
+            gm->ChangeQuote(kEnemyStep, "Go at enemies position to fight", false);
     });
 }
 

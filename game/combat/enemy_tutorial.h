@@ -44,6 +44,8 @@ class EnemyTutorial : public eng::Component {
     static constexpr float kQuoteDelay = 2.0f;
 
     static constexpr const char* kEnemyStep = "Enemy";
+    // Whether the chain's current objective is that first fight.
+    static bool objectiveCurrent();
 
   private:
     // Places the objective's enemy once "Enemy" is the current objective.

@@ -24,12 +24,6 @@ namespace game {
 
 namespace {
 
-void showMoves(int moves) {
-    if (DiceManager* dm = DiceManager::Instance) {
-        if (eng::Text* t = dm->ShowMovesText.get()) t->setText(std::to_string(moves));
-    }
-}
-
 void vibrate() {
     if (AudioManager* a = AudioManager::Instance) a->MakeVibrate(VibrationType::Light, 45);
 }
@@ -70,8 +64,7 @@ void Hit::hit() {
     if (eng::Text* label = t->hitText.get()) label->setText(std::to_string(t->HitCount));
     t->breakTree();
     targetPos(t->itemType, w->activeWeapon_Damage);
-    w->RemainMoves -= 1;
-    showMoves(w->RemainMoves);
+    w->spendStep();
     if (eng::Animation* a = t->anim.get()) a->play();
 }
 
@@ -85,10 +78,7 @@ void Hit::ShakeTree() {
     vibrate();
     t->AppleTree();
     targetPos(t->itemType, w ? w->activeWeapon_Damage : 1);
-    if (w) {
-        w->RemainMoves -= 1;
-        showMoves(w->RemainMoves);
-    }
+    if (w) w->spendStep();
 }
 
 void Hit::JustShake() {
@@ -128,8 +118,7 @@ void Hit::fight() {
         w->transform().setRotation(
             eng::lookRotationHorizontal(w->transform().position(), foe->transform().position()));
     }
-    w->RemainMoves -= 1;
-    showMoves(w->RemainMoves);
+    w->spendStep();
     if (foe) {
         foe->health -= w->damage;
         if (FightFeedback* f = FightFeedback::Instance) {
@@ -140,25 +129,23 @@ void Hit::fight() {
 
     GameManager* gm = GameManager::Instance;
     if (gm) gm->resetNode();
-    w->waypoints.clear();
-    w->index = 0;
-    if (Node* target = w->targetNode.get(); gm && target)
-        gm->changeColor(target->orgMat, target->meshR.get());
-    w->enemy.reset();
+    w->dropPath();
+    w->endFight();
     if (DiceManager* dm = DiceManager::Instance) {
         if (eng::Text* t = dm->ShowMovesText.get()) t->gameObject().setActive(false);
     }
     w->setPlayerState(CharacterPose::Idle);
-    w->isFighting = false;
     if (!gm) return;
     // The steps are spent on the fight: the player's part of the turn is over.
-    gm->turn.turnOver();
     if (gm->Enemies.empty()) {
         if (DiceManager* dm = DiceManager::Instance) {
             if (eng::GameObject* panel = dm->diceCanvaObj.get()) panel->setActive(true);
         }
+        gm->turn.turnOver();
         return;
     }
+    // The enemies have their turn first; the dice come back when they are done.
+    gm->turn.stepsSpent();
     const std::vector<eng::Ref<EnemyBehaviour>> enemies = gm->Enemies;
     for (const eng::Ref<EnemyBehaviour>& r : enemies) {
         EnemyBehaviour* e = r.get();

@@ -28,13 +28,6 @@ namespace game {
 
 namespace {
 
-
-void showMoves(int moves) {
-    if (DiceManager* dm = DiceManager::Instance) {
-        if (eng::Text* t = dm->ShowMovesText.get()) t->setText(std::to_string(moves));
-    }
-}
-
 void resetDice() {
     if (DiceManager* dm = DiceManager::Instance) dm->ResetDice();
 }
@@ -129,10 +122,7 @@ bool SavingPet::takeUpBlows(Follower& w) {
 }
 
 void SavingPet::spendStep() {
-    if (Follower* w = GameManager::walker()) {
-        w->RemainMoves -= 1;
-        showMoves(w->RemainMoves);
-    }
+    if (Follower* w = GameManager::walker()) w->spendStep();
 }
 
 void SavingPet::BreakCage() {
@@ -227,21 +217,10 @@ void SavingPet::dropBrokenOffWalk(Follower& w) {
         engaged_ = false;
         return;
     }
-    if (w.StartMoving || w.RemainMoves > 0 || w.playerState() == CharacterPose::FreePet) return;
+    if (w.moving() || w.RemainMoves > 0 || w.playerState() == CharacterPose::FreePet) return;
     // The blows ran out of steps before the pet was free.
     engaged_ = false;
-    giveUpWalk(w);
-}
-
-void SavingPet::giveUpWalk(Follower& w) {
-    // Paths are appended to what the walker still holds, so the rest of the
-    // walk that stopped here goes, and the next path starts afresh.
-    GameManager* gm = GameManager::Instance;
-    if (Node* target = w.targetNode.get(); gm && target) {
-        gm->changeColor(target->orgMat, target->meshR.get());
-    }
-    w.waypoints.clear();
-    w.index = 0;
+    w.dropPath();
 }
 
 void SavingPet::free() {
@@ -259,7 +238,7 @@ void SavingPet::free() {
         if (isCat) {
             // The player stays with the cat: the walk that stopped here is over.
             w->setPlayerState(CharacterPose::Idle);
-            giveUpWalk(*w);
+            w->dropPath();
         }
     }
     resetDice();

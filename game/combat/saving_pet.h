@@ -83,7 +83,6 @@ class SavingPet : public eng::Component {
     PetBehaviour* makeFollower(const eng::vec3& at);
     void spendStep();
     void dropBrokenOffWalk(Follower& walker);
-    void giveUpWalk(Follower& walker);
 
     eng::Ref<PetBehaviour> follower_;
     bool engaged_ = false;  // the walker stopped here for blows and has not walked on

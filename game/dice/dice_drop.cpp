@@ -118,7 +118,7 @@ void DiceDrop::checkSide() {
     const int value = convertToInt(name);
     if (GameManager* gm = GameManager::Instance) {
         gm->stepsTomove += value;
-        if (Follower* w = GameManager::walker()) w->RemainMoves = gm->stepsTomove;
+        if (Follower* w = GameManager::walker()) w->takeSteps(gm->stepsTomove);
     }
     if (eng::Text* txt = calTxt(type)) txt->setText(std::to_string(value));
     invoke(0.1f, [this] { disableIt(); });

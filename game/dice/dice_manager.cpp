@@ -59,6 +59,49 @@ TutorialManager* objectives() {
     return gm ? gm->tutManager.get() : nullptr;
 }
 
+// What the objective chain hears of the dice: the step a moment of theirs
+// reaches or whose text it changes, by the chain's own step names.
+enum class DiceMoment { Thrown, FaceRaised };
+
+struct DiceObjectiveCue {
+    DiceMoment moment;
+    const char* step;
+    void (*act)(DiceManager&, TutorialManager&, const char* step);
+};
+
+// The first throw: the objective steps aside while the dice fall, then asks
+// for a tile, unless the chain moved on meanwhile.
+void askForTile(DiceManager& dice, TutorialManager& t, const char* step) {
+    t.showPanel(false);
+    const eng::Ref<TutorialManager> tut(&t);
+    Extensions::Wait(dice, 3.0f, [tut, step] {
+        TutorialManager* t = tut.get();
+        if (!t) return;
+        t->showPanel(true);
+        if (t->tutorial.size() > 1) show(t->tutorial[1].showObj, true);
+        GameManager* g = GameManager::Instance;
+        if (g && t->currentStep() == step)
+            g->ChangeQuote(step, "Select tile and go to tree", false);
+    });
+}
+
+void completeStep(DiceManager&, TutorialManager& t, const char* step) {
+    if (GameManager* gm = GameManager::Instance) gm->StepComplete(step, t.nextStepTime);
+}
+
+constexpr DiceObjectiveCue kDiceObjectiveCues[] = {
+    {DiceMoment::Thrown, "Roll", askForTile},
+    {DiceMoment::FaceRaised, "SideUp", completeStep},
+};
+
+void tellObjectives(DiceManager& dice, DiceMoment moment) {
+    for (const DiceObjectiveCue& cue : kDiceObjectiveCues) {
+        TutorialManager* t = objectives();
+        if (!t || t->isFinish) return;
+        if (cue.moment == moment && t->currentStep() == cue.step) cue.act(dice, *t, cue.step);
+    }
+}
+
 int coinsInStock() {
     const Supplies* coins = coinStock();
     return coins ? coins->TotalItems : 0;
@@ -148,19 +191,7 @@ void DiceManager::OnTap() {
     stopHandTimer();
 
     GameManager* gm = GameManager::Instance;
-    if (TutorialManager* t = objectives(); t && t->currentStep() == "Roll") {
-        t->showPanel(false);
-        const eng::Ref<TutorialManager> tut(t);
-        Extensions::Wait(*this, 3.0f, [tut] {
-            TutorialManager* t = tut.get();
-            if (!t) return;
-            t->showPanel(true);
-            if (t->tutorial.size() > 1) show(t->tutorial[1].showObj, true);
-            GameManager* g = GameManager::Instance;
-            if (g && t->currentStep() == "Roll")
-                g->ChangeQuote("Roll", "Select tile and go to tree", false);
-        });
-    }
+    tellObjectives(*this, DiceMoment::Thrown);
 
     spawnTapBurst();
 
@@ -225,15 +256,16 @@ void DiceManager::ResetDice() {
         if (CameraMovement* cam = gm->camMoveScript.get()) show(cam->resetButton, false);
     }
     showComponentObject(ShowMovesText, false);
-    if (GameManager* gm = GameManager::Instance) {
+    GameManager* gm = GameManager::Instance;
+    if (gm) {
         gm->stepsTomove = 0;
-        // The dice button coming back ends the turn, whichever way it ended.
         gm->restHighlights();
-        gm->turn.turnOver();
     }
     isTap = false;
     show(diceCanvaObj, true);
     setAnimators(true);
+    // The dice button back ends the turn, whichever way it ended.
+    if (gm) gm->turn.turnOver();
 }
 
 void DiceManager::startHandTimer() {
@@ -396,10 +428,7 @@ void DiceManager::UpgradeSide(int SideIndex) {
             }
         }
     }
-    GameManager* gm = GameManager::Instance;
-    const TutorialManager* t = objectives();
-    if (gm && t && !t->isFinish && t->currentStep() == "SideUp")
-        gm->StepComplete("SideUp", t->nextStepTime);
+    tellObjectives(*this, DiceMoment::FaceRaised);
 }
 
 void DiceManager::AddDice() {

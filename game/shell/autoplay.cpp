@@ -48,8 +48,8 @@ bool readyForTurn() {
     const bool diceInPlay =
         std::any_of(dm->dropDiceList.begin(), dm->dropDiceList.end(),
                     [](const eng::Ref<game::DiceDrop>& d) { return d && !d->isCat && !d->isDog; });
-    return diceButton() && !dm->isTap && !diceInPlay && !walker->StartMoving &&
-           walker->waypoints.empty() && !walker->isFighting && walker->p == 0;
+    return diceButton() && !dm->isTap && !diceInPlay && !walker->onTheWay() &&
+           !walker->isFighting && walker->p == 0;
 }
 
 eng::Button* openPanelClose();
@@ -67,7 +67,7 @@ std::string notReadyReason() {
     if (!diceButton()) add("no dice button");
     if (dm->isTap) add("a throw under way");
     if (!dm->dropDiceList.empty()) add("dice in play");
-    if (walker->StartMoving || !walker->waypoints.empty()) add("the player walking");
+    if (walker->onTheWay()) add("the player walking");
     if (walker->isFighting) add("the player fighting");
     if (walker->p != 0) add("the player down");
     if (game::GameManager::shopPanelOpen()) {

@@ -37,9 +37,10 @@ using testing_support::Headless;
 constexpr TurnPhase kPhases[] = {TurnPhase::Roll, TurnPhase::Choose,      TurnPhase::Walk,
                                  TurnPhase::Work, TurnPhase::EnemiesTurn, TurnPhase::Down};
 constexpr TurnEvent kEvents[] = {
-    TurnEvent::DiceRead,    TurnEvent::TileChosen,     TurnEvent::WorkBegun,   TurnEvent::WorkDone,
-    TurnEvent::WalkArrived, TurnEvent::EnemiesStarted, TurnEvent::EnemiesDone, TurnEvent::TurnOver,
-    TurnEvent::Defeated,    TurnEvent::Revived};
+    TurnEvent::DiceRead,       TurnEvent::TileChosen,  TurnEvent::WorkBegun,
+    TurnEvent::WorkDone,       TurnEvent::StepsSpent,  TurnEvent::WalkArrived,
+    TurnEvent::EnemiesStarted, TurnEvent::EnemiesDone, TurnEvent::TurnOver,
+    TurnEvent::Defeated,       TurnEvent::Revived};
 
 // Every move the phase can make; any pair not here leaves the phase as it is.
 const std::map<std::pair<TurnPhase, TurnEvent>, TurnPhase>& moves() {
@@ -63,6 +64,7 @@ const std::map<std::pair<TurnPhase, TurnEvent>, TurnPhase>& moves() {
         {{P::Walk, E::Defeated}, P::Down},
         {{P::Work, E::WorkDone}, P::Walk},
         {{P::Work, E::TurnOver}, P::Roll},
+        {{P::Work, E::StepsSpent}, P::EnemiesTurn},
         {{P::Work, E::Defeated}, P::Down},
         {{P::EnemiesTurn, E::DiceRead}, P::Choose},
         {{P::EnemiesTurn, E::WorkBegun}, P::Work},
@@ -180,7 +182,15 @@ TEST(IslandTurn, WholeTurnsPassThePhasesInOrderAndTheBoardAgreesWithThem) {
     // Each turn's phases from its throw's reading on, the phase before the
     // reading first.
     std::vector<std::vector<TurnPhase>> turns;
-    turn.setListener([&turns](TurnEvent e, TurnPhase from, TurnPhase to) {
+    // The turn is over when the dice button is back, and not before.
+    int turnsOver = 0, earlyTurnsOver = 0;
+    turn.setListener([&](TurnEvent e, TurnPhase from, TurnPhase to) {
+        if (e == TurnEvent::TurnOver) {
+            ++turnsOver;
+            const game::DiceManager* dm = game::DiceManager::Instance;
+            const eng::GameObject* button = dm ? dm->diceCanvaObj.get() : nullptr;
+            if (!button || !button->activeSelf()) ++earlyTurnsOver;
+        }
         if (from == to) return;
         if (e == TurnEvent::DiceRead) turns.push_back({from});
         if (!turns.empty()) turns.back().push_back(to);
@@ -205,9 +215,11 @@ TEST(IslandTurn, WholeTurnsPassThePhasesInOrderAndTheBoardAgreesWithThem) {
     ASSERT_EQ(player.turnsPlayed(), kTurns);
     EXPECT_TRUE(disagreements.empty())
         << firstDisagreement << " (" << disagreements.size() << " kinds)";
+    EXPECT_GE(turnsOver, kTurns);
+    EXPECT_EQ(earlyTurnsOver, 0) << "turns heard over before the dice button came back";
 
     ASSERT_GE(turns.size(), static_cast<size_t>(kTurns));
-    int worked = 0, enemies = 0, plain = 0;
+    int worked = 0, enemies = 0, afterFights = 0, plain = 0;
     for (size_t i = 0; i < turns.size(); ++i) {
         const std::vector<TurnPhase>& p = turns[i];
         SCOPED_TRACE("turn " + std::to_string(i + 1));
@@ -228,8 +240,12 @@ TEST(IslandTurn, WholeTurnsPassThePhasesInOrderAndTheBoardAgreesWithThem) {
         const bool work = std::find(p.begin(), p.end(), TurnPhase::Work) != p.end();
         const auto enemiesAt = std::find(p.begin() + 3, p.end(), TurnPhase::EnemiesTurn);
         if (enemiesAt != p.end()) {
-            // The enemies move once the player's part is over.
-            EXPECT_EQ(*(enemiesAt - 1), TurnPhase::Roll);
+            // The enemies move once the player's part is over: the dice are
+            // back, or a fight took his last step and the dice wait for them.
+            const TurnPhase before = *(enemiesAt - 1);
+            EXPECT_TRUE(before == TurnPhase::Roll || before == TurnPhase::Work)
+                << "the enemies moved after " << game::phaseName(before);
+            afterFights += before == TurnPhase::Work;
             ++enemies;
         }
         worked += work;
@@ -237,6 +253,7 @@ TEST(IslandTurn, WholeTurnsPassThePhasesInOrderAndTheBoardAgreesWithThem) {
     }
     EXPECT_GT(worked, 0) << "no turn worked a tree, a pet or a fight";
     EXPECT_GT(enemies, 0) << "the enemies never took a turn";
+    EXPECT_GT(afterFights, 0) << "no fight took the last step with enemies about";
     EXPECT_GT(plain, 0) << "no turn was a plain walk";
 }
 
