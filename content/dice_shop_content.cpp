@@ -32,7 +32,6 @@ namespace {
 // The panel stays clear of the dice button below it, so that a player can
 // roll straight from the shop; the panel steps aside once the tiles light.
 constexpr vec2 kPanelSize{960.0f, 1300.0f};
-constexpr vec2 kPanelPos{0.0f, 130.0f};
 constexpr float kTabsY = -240.0f;
 constexpr vec2 kTabSize{200.0f, 130.0f};
 constexpr float kTabPitch = 220.0f;
@@ -214,7 +213,7 @@ void buildDiceShop(IslandContext& ctx) {
         if (game::DiceShop* d = shopRef.get()) d->closeMenu();
     };
     GameObject& popup = buildingMenu(s, "DiceShopMenu", close);
-    GameObject& panel = uiElement(s, "Panel", popup, {0.5f, 0.5f}, kPanelPos, kPanelSize);
+    GameObject& panel = shopPanel(s, popup, 0.0f, kPanelSize);
     plate(panel, sprites.roundedRect(), palette::kShopPanel);
     uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -70.0f}, {800.0f, 100.0f}, "Dice Shop", 76.0f,
             palette::kMenuGold);

@@ -27,7 +27,7 @@ constexpr float kRowGap = 8.0f;
 constexpr float kRowWidth = 720.0f;
 constexpr vec2 kPanelSize{760.0f, 1120.0f};
 // Right of the HUD counters, so the coins can be seen coming in.
-constexpr vec2 kPanelPos{160.0f, 150.0f};
+constexpr float kPanelX = 160.0f;
 
 eng::Image& image(eng::Scene& s, const std::string& name, GameObject& parent, vec2 anchor, vec2 pos,
                   vec2 size, eng::SpritePtr sprite, vec4 color, bool sliced = false) {
@@ -147,7 +147,7 @@ void buildMarket(IslandContext& ctx) {
         if (game::Market* mk = closeRef.get()) mk->closeMenu();
     };
     closingBackdrop(s, menu, close);
-    GameObject& popup = uiElement(s, "Panel", menu, {0.5f, 0.5f}, kPanelPos, kPanelSize);
+    GameObject& popup = shopPanel(s, menu, kPanelX, kPanelSize);
     eng::Image& back = popup.addComponent<eng::Image>(sprites.roundedRect());
     back.type = eng::Image::Type::Sliced;
     back.setColor(palette::kMarketPanel);

@@ -267,8 +267,12 @@ void buildPlayer(IslandContext& ctx) {
     menuCam.lookAt = &player;
     // From outside the building the player stands in front of, never the
     // inside of its walls, and steep enough to look over a tree or rock on
-    // the tile in front of it.
-    menuCam.followOffset = {0.0f, 28.0f, -19.0f};
+    // the tile in front of it. Far enough back, and aimed short of the
+    // building, that the building stands in the band between a shop's menu
+    // panel along the bottom of the screen (kShopPanelTop) and the objective
+    // panel near the top, which stays up at the market.
+    menuCam.followOffset = {0.0f, 50.0f, -34.0f};
+    menuCam.lookAtOffset = {0.0f, 0.0f, -6.0f};
     menuCam.fieldOfView = 42.0f;
     menu.setActive(false);
     ctx.gm->menuCam = &menuCam;

@@ -178,6 +178,17 @@ eng::GameObject& buildingMenu(eng::Scene& s, const std::string& name, std::funct
     return menu;
 }
 
+eng::GameObject& shopPanel(eng::Scene& s, eng::GameObject& menu, float x, eng::vec2 size) {
+    constexpr float kBottom = 24.0f;
+    eng::GameObject& panel = uiElement(s, "Panel", menu, {0.5f, 0.0f}, {x, kBottom}, size);
+    eng::RectTransform& r = *panel.getComponent<eng::RectTransform>();
+    r.pivot = {0.5f, 0.0f};
+    r.anchoredPosition = {x, kBottom};
+    const float scale = std::min(1.0f, (kShopPanelTop - kBottom) / size.y);
+    panel.transform().setLocalScale({scale, scale, 1.0f});
+    return panel;
+}
+
 eng::GameObject& menuCloseButton(eng::Scene& s, const eng::SpriteFactory& sprites,
                                  eng::GameObject& panel, float y, eng::vec2 size, float fontSize,
                                  eng::vec4 plateColor, eng::vec4 ink, std::function<void()> close) {

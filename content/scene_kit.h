@@ -106,6 +106,17 @@ eng::GameObject& closingBackdrop(eng::Scene& s, eng::GameObject& menu, std::func
 // made first so that the panel the caller adds lies over it.
 eng::GameObject& buildingMenu(eng::Scene& s, const std::string& name, std::function<void()> close);
 
+// The share of the screen's reference height, from the bottom, that a shop's
+// menu panel may take: the menu camera frames the building above it, under
+// the objective panel, which stays up at the market.
+inline constexpr float kShopPanelTop = 1120.0f;
+
+// A shop menu's panel of `size` under `menu`: its bottom edge pinned near the
+// bottom of the screen (where the dice button and the HUD counters wait while
+// a menu is up), `x` right of the middle, and drawn smaller when it is too
+// tall to stay below kShopPanelTop. Its children scale with it.
+eng::GameObject& shopPanel(eng::Scene& s, eng::GameObject& menu, float x, eng::vec2 size);
+
 // A menu panel's Close button, centred on its bottom edge `y` above it.
 eng::GameObject& menuCloseButton(eng::Scene& s, const eng::SpriteFactory& sprites,
                                  eng::GameObject& panel, float y, eng::vec2 size, float fontSize,

@@ -141,8 +141,7 @@ void buildWeaponSmith(IslandContext& ctx) {
     GameObject& popup = buildingMenu(s, "WeaponSmithMenu", close);
     const size_t rows = smith.weaponsStat.size();
     const float height = 330.0f + 250.0f * static_cast<float>(rows) + 170.0f;
-    GameObject& panel =
-        uiElement(s, "Panel", popup, {0.5f, 0.5f}, {0.0f, -80.0f}, {920.0f, height});
+    GameObject& panel = shopPanel(s, popup, 0.0f, {920.0f, height});
     roundedPlate(panel, sprites, palette::kPanel);
     uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -90.0f}, {800.0f, 110.0f}, "Weapon Smith",
             80.0f, palette::kMenuGold);

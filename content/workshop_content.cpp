@@ -183,8 +183,7 @@ void buildHallMenu(IslandContext& ctx, game::TownHall& hall,
     const size_t rows = hall.Pshops.size();
     const float step = 225.0f;
     const float height = 300.0f + step * static_cast<float>(rows) + 160.0f;
-    GameObject& panel =
-        uiElement(s, "Panel", popup, {0.5f, 0.5f}, {0.0f, -60.0f}, {940.0f, height});
+    GameObject& panel = shopPanel(s, popup, 0.0f, {940.0f, height});
     roundedPlate(panel, sprites, palette::kPanel);
     uiLabel(s, "Title", panel, {0.5f, 1.0f}, {0.0f, -85.0f}, {800.0f, 110.0f}, "Town Hall", 80.0f,
             palette::kMenuGold);

@@ -11,17 +11,20 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/island_data.h"
 #include "content/island_scene.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/view/camera.h"
 #include "engine/view/mesh_filter.h"
 #include "engine/view/virtual_camera.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
+#include "game/objectives/tutorial_manager.h"
 #include "tests/testing/headless.h"
 
 namespace {
@@ -188,6 +191,61 @@ TEST_F(IslandFraming, MenuCameraSeesEachBuildingWholeFromOutside) {
             if (!o || !o->activeInHierarchy()) continue;
             EXPECT_FALSE(crosses(buildingBox(*o), eye, 0.5f * (box.lo + box.hi)))
                 << other.name << " stands in front of " << place->name;
+        }
+    }
+}
+
+// A shop's menu comes up over the close-up of its building: its panel, and the
+// objective panel when that stays up, lie beside the building on the screen,
+// never over it, so that the player sees where he is buying.
+TEST_F(IslandFraming, AShopsMenuLeavesItsBuildingInView) {
+    struct Case {
+        const char* kind;
+        const char* menu;  // the menu's object; its panel is its child "Panel"
+    };
+    const Case cases[] = {{"market", "MarketMenu"},
+                          {"diceShop", "DiceShopMenu"},
+                          {"weaponSmith", "WeaponSmithMenu"},
+                          {"townHall", "TownHallMenu"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const content::Placement* place = nullptr;
+        for (const content::Placement& p : data.buildings)
+            if (p.kind == c.kind) place = &p;
+        ASSERT_NE(place, nullptr);
+        load();
+        arriveAt(tileAt(place->at));
+        hp->advance(3.0);  // the menu is up and the blend into its view is over
+        eng::GameObject* menu = hp->scene.find(c.menu, true);
+        ASSERT_TRUE(menu && menu->activeInHierarchy()) << "the menu did not come up";
+        eng::GameObject* building = hp->scene.find(place->name, true);
+        ASSERT_NE(building, nullptr);
+
+        // The building's box on the screen.
+        eng::UiRect seen{eng::vec2(1e9f), eng::vec2(-1e9f)};
+        for (const eng::vec3& corner : buildingBox(*building).corners()) {
+            const eng::vec3 p = camera().worldToScreenPoint(corner);
+            ASSERT_GT(p.z, 0.0f);
+            seen.min = glm::min(seen.min, eng::vec2(p));
+            seen.max = glm::max(seen.max, eng::vec2(p));
+        }
+        auto overlaps = [&](const eng::UiRect& r) {
+            return r.min.x < seen.max.x && r.max.x > seen.min.x && r.min.y < seen.max.y &&
+                   r.max.y > seen.min.y;
+        };
+        std::vector<std::pair<std::string, const eng::RectTransform*>> panels;
+        for (eng::RectTransform* r : menu->getComponentsInChildren<eng::RectTransform>())
+            if (r->gameObject().name() == "Panel") panels.emplace_back("its panel", r);
+        ASSERT_FALSE(panels.empty());
+        if (game::TutorialManager* t = gm->tutManager.get();
+            t && t->bg && t->bg->activeInHierarchy())
+            panels.emplace_back("the objective panel", t->bg->getComponent<eng::RectTransform>());
+        for (const auto& [what, rect] : panels) {
+            const eng::UiRect r = rect->screenRect();
+            EXPECT_FALSE(overlaps(r))
+                << what << " (" << r.min.x << ", " << r.min.y << " to " << r.max.x << ", "
+                << r.max.y << ") lies over the building (" << seen.min.x << ", " << seen.min.y
+                << " to " << seen.max.x << ", " << seen.max.y << ")";
         }
     }
 }

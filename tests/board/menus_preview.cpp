@@ -1,8 +1,7 @@
 // Not a test: pictures of every building's menu on the shipped island as the
 // player stops on its tile, with all areas and workshops open, so that where
 // each panel sits over the close-up of its building can be looked at
-// (menus_preview out_prefix). A second picture of each without its panel
-// shows what the menu camera frames.
+// (menus_preview out_prefix).
 
 #include <cstdio>
 #include <string>
@@ -12,7 +11,6 @@
 #include "content/island_scene.h"
 #include "engine/core/game_object.h"
 #include "engine/services/key_value_store.h"
-#include "engine/ui/canvas.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
@@ -57,12 +55,6 @@ int main(int argc, char** argv) {
         walker.transform().setPosition(tile.Tpoint->transform().position());
         st.run(3.0);
         st.shot(name);
-        // What the camera frames behind the panels: every canvas, the HUD's
-        // too, goes away for a frame.
-        for (eng::Canvas* c : st.scene.findObjectsOfType<eng::Canvas>())
-            c->gameObject().setActive(false);
-        st.ticks(1);
-        st.shot(name + "-bare");
     }
     return 0;
 }
