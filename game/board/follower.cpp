@@ -212,6 +212,10 @@ void Follower::dropPath() {
     index = 0;
 }
 
+void Follower::takeBlow(float damage) {
+    health -= damage;
+}
+
 void Follower::endFight() {
     enemy.reset();
     isFighting = false;
@@ -240,7 +244,7 @@ void Follower::checkAvability() {
         isFighting = true;
         gm->turn.workBegun();
     } else {
-        foe->canFight = false;
+        foe->letGo();
         enemy.reset();
         checkAvability();
     }
@@ -278,8 +282,7 @@ void Follower::MoveToTarget() {
                 index += 1;
                 if (const Node* landing = waypoints[static_cast<size_t>(index)].get())
                     flipTarget = landing->Tpoint;
-                e->isFlipped = true;
-                e->setPlayerState(CharacterPose::JumpedOver);
+                e->jumpedOver();
                 break;
             }
         }
@@ -354,13 +357,7 @@ void Follower::MoveToTarget() {
     for (const eng::Ref<EnemyBehaviour>& ref : enemies) {
         EnemyBehaviour* e = ref.get();
         if (!e || e == enemy.get()) continue;
-        e->CheckForPlayer();
-        if (e->canThrow) {
-            e->turn = true;
-            e->moves = random().range(1, 6);
-            e->moveToPlayer();
-            enemiesSetOff = enemiesSetOff || e->startMoving;
-        }
+        if (e->offerTurn()) enemiesSetOff = enemiesSetOff || e->startMoving;
     }
     if (enemiesSetOff) gm->turn.enemiesStarted();
 }
@@ -482,9 +479,8 @@ void Follower::revive() {
         }
         if (EnemyTutorial::objectiveCurrent() && !g->Enemies.empty()) {
             if (EnemyBehaviour* first = g->Enemies.front().get()) {
-                first->waypoints.clear();
                 first->setEnabled(true);
-                first->canFight = false;
+                first->standBy();
             }
         }
     });

@@ -84,6 +84,7 @@ public:
     void dropPath();
     // No opponent any more, and so no fight:
     void endFight();
+    void takeBlow(float damage);
     // Walking, or with a path still to go:
     bool onTheWay() const { return StartMoving || !waypoints.empty(); }
     bool moving() const { return StartMoving; }

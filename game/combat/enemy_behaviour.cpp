@@ -86,11 +86,12 @@ void EnemyBehaviour::ThrowDice() {
     moveToPlayer();
 }
 
-void EnemyBehaviour::offerTurn() {
+bool EnemyBehaviour::offerTurn() {
     CheckForPlayer();
-    if (!canThrow) return;
+    if (!canThrow) return false;
     turn = true;
     ThrowDice();
+    return true;
 }
 
 void EnemyBehaviour::moveToPlayer() {
@@ -104,6 +105,45 @@ void EnemyBehaviour::moveToPlayer() {
     const size_t keep = moves < 0 ? 0 : static_cast<size_t>(moves) + 1;
     if (waypoints.size() > keep) waypoints.resize(keep);
     startMoving = true;
+}
+
+void EnemyBehaviour::walkThrow(int steps) {
+    moves = steps;
+    moveToPlayer();
+}
+
+bool EnemyBehaviour::takeTurnAfterFight() {
+    offerTurn();
+    if (startMoving) owesDice = true;
+    return startMoving;
+}
+
+void EnemyBehaviour::letGo() {
+    canFight = false;
+}
+
+void EnemyBehaviour::jumpedOver() {
+    isFlipped = true;
+    setPlayerState(CharacterPose::JumpedOver);
+}
+
+void EnemyBehaviour::standBy() {
+    waypoints.clear();
+    canFight = false;
+}
+
+void EnemyBehaviour::takeBlow(float damage) {
+    health -= damage;
+}
+
+bool EnemyBehaviour::spendStrike() {
+    moves -= 1;
+    return moves >= 0;
+}
+
+void EnemyBehaviour::endStrikes() {
+    turn = false;
+    setPlayerState(CharacterPose::Idle);
 }
 
 void EnemyBehaviour::setPlayerState(CharacterPose pose) {

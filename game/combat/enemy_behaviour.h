@@ -50,14 +50,33 @@ class EnemyBehaviour : public eng::Component {
     void CheckForPlayer();
     void moveToPlayer();
     void ThrowDice();
-    // The whole turn offer: the range check, then a roll and a walk when in range.
-    void offerTurn();
+    // The whole turn offer: the range check, then a roll and a walk when in
+    // range; whether it was in range.
+    bool offerTurn();
 
     void setPlayerState(CharacterPose pose);
     CharacterPose playerState() const;
 
     // True while the enemy walks or still has strikes to deal in its turn.
     bool busy() const;
+
+    // The enemy keeps its own record of its turn; the others tell it through
+    // these. Its throw, as its die reads it, and the walk at the player:
+    void walkThrow(int steps);
+    // After a player's fight: offered its turn, and owed the dice if it sets
+    // off; whether it did.
+    bool takeTurnAfterFight();
+    // The player's throw went elsewhere: no fight with this one.
+    void letGo();
+    // Jumped over by the player on his way.
+    void jumpedOver();
+    // Back on its spot for the first fight's objective, waiting.
+    void standBy();
+    void takeBlow(float damage);
+    // A strike of its turn dealt; whether it has any left.
+    bool spendStrike();
+    // Its strikes are dealt: the turn is the player's again.
+    void endStrikes();
     // The strike sequence (or the walk after a player's fight) has ended: once
     // no enemy is busy any more and the player is idle, the dice come back.
     void turnOver();

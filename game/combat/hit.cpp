@@ -97,14 +97,13 @@ void Hit::fight() {
         if (!e || !w) return;
         // The enemies wait while the player chooses in a shop's panel.
         if (GameManager::shopPanelOpen()) return;
-        e->moves -= 1;
-        w->health -= e->damage;
+        const bool more = e->spendStrike();
+        w->takeBlow(e->damage);
         if (FightFeedback* f = FightFeedback::Instance) {
             f->ShowHit(w->transform().position(), e->damage, true);
         }
-        if (e->moves >= 0) return;
-        e->turn = false;
-        e->setPlayerState(CharacterPose::Idle);
+        if (more) return;
+        e->endStrikes();
         if (w->RemainMoves <= 0) {
             if (DiceManager* dm = DiceManager::Instance) {
                 if (eng::Text* t = dm->ShowMovesText.get()) t->gameObject().setActive(false);
@@ -120,7 +119,7 @@ void Hit::fight() {
     }
     w->spendStep();
     if (foe) {
-        foe->health -= w->damage;
+        foe->takeBlow(w->damage);
         if (FightFeedback* f = FightFeedback::Instance) {
             f->ShowHit(foe->transform().position(), w->damage, false);
         }
@@ -152,13 +151,9 @@ void Hit::fight() {
         // The opponent that this very strike finished takes no turn: it dies
         // in its next frame.
         if (!e || e->health < 1.0f) continue;
-        e->offerTurn();
         // The player's fight hid the dice; whoever walks now brings them back
         // when its turn is over.
-        if (e->startMoving) {
-            e->owesDice = true;
-            gm->turn.enemiesStarted();
-        }
+        if (e->takeTurnAfterFight()) gm->turn.enemiesStarted();
     }
     // When nobody set off, the dice come back now.
     EnemyBehaviour::bringBackDiceIfIdle();

@@ -107,8 +107,7 @@ void DiceDrop::checkSide() {
     }
     if (forEnemy) {
         if (EnemyBehaviour* foe = enemy.get()) {
-            foe->moves = convertToInt_enemy(name);
-            foe->moveToPlayer();
+            foe->walkThrow(convertToInt_enemy(name));
         }
         invoke(0.1f, [this] { enemyDisable(); });
         return;
