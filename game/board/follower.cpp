@@ -226,10 +226,7 @@ void Follower::checkAvability() {
     if (!gm) return;
     EnemyBehaviour* foe = enemy.get();
     if (!foe) {
-        if (Hit* h = animScript.get()) {
-            h->tree.reset();
-            h->pet.reset();
-        }
+        if (Hit* h = animScript.get()) h->putDown();
         if (Node* own = gm->PSnode.get()) {
             if (eng::GameObject* body = own->child.get()) transform().setParent(&body->transform());
         }
@@ -343,7 +340,7 @@ void Follower::MoveToTarget() {
     // blows; the site's trigger only hears him step in.
     SavingPet* site = own && !tree ? own->petScript.get() : nullptr;
     if (tree && RemainMoves > 0) {
-        if (Hit* h = animScript.get()) h->tree = tree;
+        if (Hit* h = animScript.get()) h->workOn(*tree);
         transform().setRotation(eng::lookRotationHorizontal(transform().position(), tree->transform().position()));
         gm->turn.workBegun();
         switchWeapon(tree->breakWeapon);
@@ -421,7 +418,7 @@ void Follower::Defeated() {
         diceButton(false);
         isFighting = false;
         waypoints.clear();
-        if (Hit* h = animScript.get()) h->enemyScript.reset();
+        if (Hit* h = animScript.get()) h->forgetEnemy();
         enemy.reset();
         Extensions::Wait(*this, 2.0f, [this] { revive(); });
     }

@@ -174,6 +174,31 @@ void Hit::SavePet() {
     }
 }
 
+void Hit::workOn(Tree& t) {
+    tree = &t;
+}
+
+void Hit::workOn(SavingPet& site) {
+    pet = &site;
+}
+
+void Hit::leave(const Tree& t) {
+    if (tree.get() == &t) tree.reset();
+}
+
+void Hit::leave(const SavingPet& site) {
+    if (pet.get() == &site) pet.reset();
+}
+
+void Hit::putDown() {
+    tree.reset();
+    pet.reset();
+}
+
+void Hit::forgetEnemy() {
+    enemyScript.reset();
+}
+
 eng::vec3 Hit::randomPos(eng::vec3 pos) {
     const float x = random().range(pos.x - 5.0f, pos.x + 5.0f);
     const float z = random().range(pos.z - 5.0f, pos.z + 5.0f);

@@ -31,6 +31,16 @@ public:
     // One blow on the pet site in `pet`: the cat's tree or the dog's cage.
     void SavePet();
 
+    // What the blows strike, told by whoever starts or ends the work.
+    void workOn(Tree& t);
+    void workOn(SavingPet& site);
+    // Let go of that tree or site, if it is the one struck.
+    void leave(const Tree& t);
+    void leave(const SavingPet& site);
+    // Nothing to strike.
+    void putDown();
+    void forgetEnemy();
+
     bool onMessage(std::string_view name) override;
 
 private:

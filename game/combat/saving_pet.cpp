@@ -99,7 +99,7 @@ void SavingPet::onTriggerEnter(eng::Collider& other) {
 void SavingPet::engage(Follower& w) {
     GameManager* gm = GameManager::Instance;
     show(saveMeObj, false);
-    if (Hit* h = w.animScript.get()) h->pet = this;
+    if (Hit* h = w.animScript.get()) h->workOn(*this);
     if (gm) gm->turn.workBegun();
     w.transform().setRotation(
         eng::lookRotationHorizontal(w.transform().position(), transform().position()));
@@ -234,7 +234,7 @@ void SavingPet::free() {
     if (Grid* g = Grid::Instance) g->StoreSpecialObjects();
     Follower* w = GameManager::walker();
     if (w) {
-        if (Hit* h = w->animScript.get(); h && h->pet.get() == this) h->pet.reset();
+        if (Hit* h = w->animScript.get()) h->leave(*this);
         if (isCat) {
             // The player stays with the cat: the walk that stopped here is over.
             w->setPlayerState(CharacterPose::Idle);

@@ -126,7 +126,7 @@ void Tree::update() {
             show(walker->vacuumVfx, false);
         }
         if (tPoint && tile) std::swap(tile->Tpoint, tPoint);
-        if (playerWorksIt) h->tree.reset();
+        if (playerWorksIt) h->leave(*this);
         if (tile) {
             tile->storeTree = this;
             tile->isSpecial = false;
