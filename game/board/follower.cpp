@@ -139,7 +139,7 @@ void Follower::fallBackToStart(const char* why) {
 void Follower::onTriggerEnter(eng::Collider& other) {
     if (!other.gameObject().compareTag("Ground")) return;
     if (GameManager* gm = GameManager::Instance) {
-        if (Node* tile = Node::of(other)) gm->PSnode = tile;
+        if (Node* tile = Node::of(other)) gm->playerStandsOn(tile);
     }
 }
 
@@ -318,7 +318,7 @@ void Follower::MoveToTarget() {
                 // Standing on its spot, he is on that tile, whether or not its
                 // trigger heard him come: a missed contact must not leave the
                 // next walk starting from a tile he has left.
-                gm->PSnode = next;
+                gm->playerStandsOn(next);
                 countStep();
                 index += 1;
             }
@@ -433,7 +433,7 @@ void Follower::revive() {
     GameManager* gm = GameManager::Instance;
     if (!gm) return;
     RemainMoves = 0;
-    gm->stepsTomove = 0;
+    gm->clearThrow();
     p = 0;
     health = 100.0f;
     const bool enemyStep = EnemyTutorial::objectiveCurrent();
@@ -462,7 +462,7 @@ void Follower::revive() {
     transform().setPosition({xPos, at.y, zPos});
     // He is on the tile he was sent to, whether or not its trigger hears him
     // arrive: the next throw's reach is counted from there.
-    if (Node* home = tileUnder(xPos, zPos)) gm->PSnode = home;
+    if (Node* home = tileUnder(xPos, zPos)) gm->playerStandsOn(home);
     showMovesText(false, 0);
     gm->CheckMainResource();
     gm->turn.revived();

@@ -47,6 +47,10 @@ GameManager* GameManager::Instance = nullptr;
 
 Follower* GameManager::walker() { return Instance ? Instance->playerScript.get() : nullptr; }
 
+void GameManager::playerStandsOn(Node* tile) {
+    PSnode = tile;
+}
+
 Turn* Turn::current() {
     return GameManager::Instance ? &GameManager::Instance->turn : nullptr;
 }

@@ -83,6 +83,11 @@ public:
     int stepsTomove = 0;
     // Where the turn stands; the parts of the game tell it and ask it.
     Turn turn{*this};
+    // The board's record of the throw and of the player's tile, told by the
+    // dice and by the walker.
+    void addToThrow(int steps) { stepsTomove += steps; }
+    void clearThrow() { stepsTomove = 0; }
+    void playerStandsOn(Node* tile);
     float _timeMinute = 0.0f;
     int minutePlayed = 0;
 

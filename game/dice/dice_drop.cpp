@@ -116,7 +116,7 @@ void DiceDrop::checkSide() {
 
     const int value = convertToInt(name);
     if (GameManager* gm = GameManager::Instance) {
-        gm->stepsTomove += value;
+        gm->addToThrow(value);
         if (Follower* w = GameManager::walker()) w->takeSteps(gm->stepsTomove);
     }
     if (eng::Text* txt = calTxt(type)) txt->setText(std::to_string(value));

@@ -258,7 +258,7 @@ void DiceManager::ResetDice() {
     showComponentObject(ShowMovesText, false);
     GameManager* gm = GameManager::Instance;
     if (gm) {
-        gm->stepsTomove = 0;
+        gm->clearThrow();
         gm->restHighlights();
     }
     isTap = false;
