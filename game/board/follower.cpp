@@ -149,10 +149,6 @@ void Follower::onTriggerExit(eng::Collider& other) {
 }
 
 void Follower::update() {
-    if (letSee) {
-        checkAvability();
-        letSee = false;
-    }
     if (StartMoving && !(animScript && animScript->tree)) MoveToTarget();
     if (isWorkPose(playerState()) && RemainMoves <= 0 && !isFighting) {
         show(vacuumVfx, false);

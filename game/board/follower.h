@@ -49,7 +49,6 @@ public:
     eng::Ref<Node> targetNode;
     eng::Ref<Node> lastNode;
     float xPos = 0.0f, zPos = 0.0f;
-    bool letSee = false;
     bool StartMoving = false;
     bool isFighting = false;
     bool makeFlip = false;
