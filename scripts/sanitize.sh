@@ -58,6 +58,11 @@ fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=$leaks:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Mesa's software GL (llvmpipe) draws with threads of its own; as a one-frame
+# run exits, LeakSanitizer's tracer stopping them now and then crashes
+# ("Tracer caught signal 11") and fails a clean test. Drawn on the calling
+# thread, the pictures are the same and every leak is still looked for.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 cd "$build"
 # SDL's offscreen video driver loads the GL driver, which leaks a few bytes and
 # is unloaded before the leak check can name it; the runs in a window are

@@ -66,7 +66,8 @@ TEST_F(Stepstone, ShadersAreKeptBesideTheSavedProgressAndADamagedOneIsMadeAgain)
     const fs::path shot = dir / "shot.png";
     const std::string args =
         "--headless --frames 1 --size 60x100 --screenshot '" + shot.string() + "'";
-    ASSERT_EQ(run(args).status, 0);
+    const Outcome first = run(args);
+    ASSERT_EQ(first.status, 0) << first.err;
     const fs::path shaders = dir / "data" / "stepstone" / "shaders";
     std::vector<fs::path> kept;
     std::error_code ec;
