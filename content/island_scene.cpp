@@ -8,6 +8,7 @@
 #include "engine/motion/particle_effect.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -96,7 +97,9 @@ void buildBoard(IslandContext& ctx) {
     auto isLand = [&](int r, int c) {
         return r >= 0 && c >= 0 && r < d.rows && c < d.cols && d.square({r, c}).land;
     };
-    // Neighbour probes, left, right, front, back: -x, +x, +z, -z.
+    // Neighbour probes, left, right, front, back: -x, +x, +z, -z. Thousands
+    // switch on together and overlap each other; only the tiles matter to them.
+    s.system<eng::PhysicsWorld>().ignoreLayerCollision(Layer::Probes, Layer::Probes);
     const vec3 probeAt[4] = {{-pitch, 0, 0}, {pitch, 0, 0}, {0, 0, pitch}, {0, 0, -pitch}};
 
     for (int r = 0; r < d.rows; ++r) {
@@ -119,7 +122,7 @@ void buildBoard(IslandContext& ctx) {
 
             for (int k = 0; k < 4; ++k) {
                 GameObject& probe = s.createObject("Probe", &t);
-                probe.setLayer(Layer::IgnoreRaycast);
+                probe.setLayer(Layer::Probes);
                 probe.transform().setLocalPosition(probeAt[k] + vec3(0.0f, kColumnHeight * 0.5f, 0.0f));
                 auto& box = probe.addComponent<eng::BoxCollider>(vec3(0.8f));
                 box.setTrigger(true);

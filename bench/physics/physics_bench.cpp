@@ -8,11 +8,14 @@
 // Neighbour discovery: an island of 700 tiles switches on all 2,800 of its
 // probes at once; each probe that lands on a neighbouring tile notes it and
 // switches itself off inside its trigger enter, as the board's probes do.
+// Argument 1 puts the probes on a layer of their own that ignores itself, as
+// the game does; 0 leaves them on the default layer, where they meet each other.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -21,6 +24,7 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/view/layers.h"
 
 using namespace eng;
 
@@ -164,8 +168,12 @@ void BM_Raycast10k(benchmark::State& state) {
 // Switches its probe off on the first "Ground" it meets.
 struct ProbeOff : Component {
     int found = 0;
+    int others = 0;  // enters from anything else: other probes
     void onTriggerEnter(Collider& other) override {
-        if (!other.gameObject().compareTag("Ground")) return;
+        if (!other.gameObject().compareTag("Ground")) {
+            ++others;
+            return;
+        }
         ++found;
         gameObject().setActive(false);
     }
@@ -177,13 +185,16 @@ struct Island {
     Scene scene{7};
     std::vector<GameObject*> probes;
 
-    Island() {
+    explicit Island(bool ownLayer) {
         scene.log().setQuiet(true);
-        scene.load([this](Scene& s) {
+        scene.load([this, ownLayer](Scene& s) {
+            if (ownLayer)
+                s.system<PhysicsWorld>().ignoreLayerCollision(Layer::Probes, Layer::Probes);
             for (int r = 0; r < kIslandRows; ++r) {
                 for (int c = 0; c < kIslandCols; ++c) {
                     for (GameObject* probe : addTile(s, r, c)) {
                         probe->addComponent<ProbeOff>();
+                        if (ownLayer) probe->setLayer(Layer::Probes);
                         probes.push_back(probe);
                     }
                 }
@@ -195,10 +206,11 @@ struct Island {
 // The step in which every probe switches on and most switch off again, and
 // the step after it, when the world settles.
 void BM_NeighbourDiscovery(benchmark::State& state) {
-    Island island;
+    Island island(state.range(0) != 0);
     PhysicsWorld& world = island.scene.system<PhysicsWorld>();
     world.fixedStep(0.02f);
     size_t stillOn = 0;
+    long others = 0;
     using Clock = std::chrono::steady_clock;
     double switchOn = 0.0, discovery = 0.0, settle = 0.0;
     const auto ms = [](Clock::duration d) {
@@ -221,12 +233,17 @@ void BM_NeighbourDiscovery(benchmark::State& state) {
         settle += ms(t3 - t2);
         state.PauseTiming();
         stillOn = 0;
-        for (GameObject* p : island.probes) stillOn += p->activeSelf() ? 1 : 0;
+        others = 0;
+        for (GameObject* p : island.probes) {
+            stillOn += p->activeSelf() ? 1 : 0;
+            others += std::exchange(p->getComponent<ProbeOff>()->others, 0);
+        }
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["probes"] = static_cast<double>(island.probes.size());
     state.counters["left_on"] = static_cast<double>(stillOn);
+    state.counters["probe_pairs"] = static_cast<double>(others);  // heard per discovery
     // Where the time goes: the setActive calls, the step that finds the
     // neighbours (probes switch off inside it), and the step after.
     state.counters["on_ms"] = switchOn / n;
@@ -236,6 +253,6 @@ void BM_NeighbourDiscovery(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_NeighbourDiscovery)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_NeighbourDiscovery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PhysicsStepBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_Raycast10k)->Unit(benchmark::kMillisecond)->Repetitions(5);

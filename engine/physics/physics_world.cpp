@@ -2,13 +2,16 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -48,7 +51,19 @@ constexpr int kGroupAll = kGroupDynamic | kGroupKinematic | kGroupStatic | kGrou
 // the pair cache keeps only pairs that Bullet has to look at. No mask has it.
 constexpr int kGroupFixedBox = 16;
 
-// Bullet's group and mask test, and no pair of two fixed boxes. The broadphase
+// Layers whose colliders never pair (PhysicsWorld::ignoreLayerCollision): a
+// collider takes its layer's bit and the bits of the layers it meets as it
+// joins the world; a body takes those of all its parts.
+struct LayerBits {
+    uint32_t own = ~0u;
+    uint32_t meets = ~0u;
+};
+bool layersMeet(const LayerBits& a, const LayerBits& b) {
+    return (a.meets & b.own) != 0 && (b.meets & a.own) != 0;
+}
+
+// Bullet's group and mask test, no pair of layers that ignore each other, and
+// no pair of two fixed boxes. The broadphase
 // still meets such pairs as it looks for a new proxy's partners; those with a
 // new box in them are noted, so that the world need not look for them again.
 struct PairFilter : btOverlapFilterCallback {
@@ -59,7 +74,14 @@ struct PairFilter : btOverlapFilterCallback {
         uint32_t id[2];
     };
     mutable std::vector<Met> met;
+
+    static LayerBits layersOf(const btBroadphaseProxy* p);
 };
+
+// A compound's part meets another shape only when their layers meet: a body's
+// proxy pairs when any of its parts may, and this sorts out the parts. Every
+// shape the world makes points at its collider's entry.
+bool partsMeet(const btCollisionShape* a, const btCollisionShape* b);
 
 // A trigger pair starts touching when its shapes meet (distance <= 0). A solid
 // pair starts when Bullet first makes a contact point for it, which it does
@@ -214,6 +236,7 @@ struct ColliderEntry {
     uint32_t id = 0;
     uint32_t slot = 0;
     bool placed = false;         // present in Bullet
+    LayerBits layers;            // as of joining the world
     std::vector<uint64_t> keys;  // of its contacts in the world's table
     bool fixedQueued = false;
     // A fixed box whose Bullet object was made since the last step: the
@@ -244,6 +267,7 @@ struct ColliderEntry {
 };
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!layersMeet(layersOf(p0), layersOf(p1))) return false;
     if ((p0->m_collisionFilterGroup & p1->m_collisionFilterGroup & kGroupFixedBox) != 0) {
         const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -260,6 +284,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 struct BodyEntry {
     Ref<Rigidbody> ref;
+    LayerBits layers;  // of its parts together
     Rigidbody* rb = nullptr;
     const Transform* transform = nullptr;
     uint32_t id = 0;
@@ -289,6 +314,23 @@ struct BodyEntry {
 };
 
 // A pair of colliders in touch. `lo` joined the world before `hi`.
+LayerBits PairFilter::layersOf(const btBroadphaseProxy* p) {
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o->getUserIndex() == kTagCollider)
+        return static_cast<const ColliderEntry*>(o->getUserPointer())->layers;
+    if (o->getUserIndex() == kTagBody)
+        return static_cast<const BodyEntry*>(o->getUserPointer())->layers;
+    return {};
+}
+
+namespace {
+bool partsMeet(const btCollisionShape* a, const btCollisionShape* b) {
+    const auto* ea = static_cast<const ColliderEntry*>(a->getUserPointer());
+    const auto* eb = static_cast<const ColliderEntry*>(b->getUserPointer());
+    return !ea || !eb || layersMeet(ea->layers, eb->layers);
+}
+}  // namespace
+
 struct Contact {
     Ref<Collider> lo;
     Ref<Collider> hi;
@@ -331,6 +373,7 @@ struct PhysicsWorld::Impl {
     explicit Impl(Scene& s) : scene(s) {
         gCalculateCombinedFrictionCallback = &averageFriction;
         gCalculateCombinedRestitutionCallback = &averageRestitution;
+        gCompoundChildShapePairCallback = &partsMeet;
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         // Static objects are left asleep and their bounds kept by hand.
         world.setForceUpdateAllAabbs(false);
@@ -374,6 +417,14 @@ struct PhysicsWorld::Impl {
     // Static solids and body-less triggers: the same broadphase and pairs, but
     // not stepped, so idle steps cost what the bodies cost, not the board.
     FixedWorld fixedWorld{&dispatcher, &broadphase, &config};
+
+    // Row l: the layers that layer l pairs with, as bits; kept symmetric.
+    std::array<uint32_t, 32> layerMatrix = filledMatrix();
+    static std::array<uint32_t, 32> filledMatrix() {
+        std::array<uint32_t, 32> m;
+        m.fill(~0u);
+        return m;
+    }
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // by slot; null when free
     // What the catch-up compares, by the same slot; a free slot has no transform.
@@ -626,6 +677,12 @@ struct PhysicsWorld::Impl {
         return glm::max(g.halfExtents, vec3(kMinExtent));
     }
 
+    std::unique_ptr<btCollisionShape> makeShape(ColliderEntry& e) const {
+        std::unique_ptr<btCollisionShape> shape = makeShape(e.geometry);
+        shape->setUserPointer(&e);  // for partsMeet
+        return shape;
+    }
+
     std::unique_ptr<btCollisionShape> makeShape(const detail::ShapeGeometry& g) const {
         constexpr float kMin = kMinExtent;
         switch (g.type) {
@@ -710,7 +767,7 @@ struct PhysicsWorld::Impl {
     void attach(ColliderEntry& e, BodyEntry* body, bool mayWait = false) {
         e.body = body;
         if (body && !e.trigger) {
-            if (!e.shape) e.shape = makeShape(e.geometry);
+            if (!e.shape) e.shape = makeShape(e);
             e.part = static_cast<int>(body->parts.size());
             body->parts.push_back(&e);
             body->compoundDirty = true;
@@ -732,7 +789,7 @@ struct PhysicsWorld::Impl {
     // broadphase notes the partners it meets (PairFilter).
     void placeObject(ColliderEntry& e, BodyEntry* body, bool fresh = true) {
         // A waiting box has no Bullet shape either until now.
-        if (!e.shape) e.shape = makeShape(e.geometry);
+        if (!e.shape) e.shape = makeShape(e);
         {
             auto obj = std::make_unique<btCollisionObject>();
             obj->setCollisionShape(e.shape.get());
@@ -857,7 +914,7 @@ struct PhysicsWorld::Impl {
         } else if (shapeChanged) {
             e.geometry = detail::scaledGeometry(desc, scale);
             std::unique_ptr<btCollisionShape> old = std::move(e.shape);
-            e.shape = makeShape(e.geometry);
+            e.shape = makeShape(e);
             if (e.object) {
                 e.object->setCollisionShape(e.shape.get());
                 cleanPairs(e.object.get());
@@ -1016,9 +1073,12 @@ struct PhysicsWorld::Impl {
         b.compoundDirty = false;
         if (!b.body) return;
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.parts.size()));
+        b.layers = b.parts.empty() ? LayerBits{} : LayerBits{0u, 0u};
         for (size_t i = 0; i < b.parts.size(); ++i) {
             ColliderEntry& p = *b.parts[i];
             p.part = static_cast<int>(i);
+            b.layers.own |= p.layers.own;
+            b.layers.meets |= p.layers.meets;
             compound->addChildShape(toBt(p.localPosition, p.localRotation), p.shape.get());
         }
         btRigidBody& body = *b.body;
@@ -1403,7 +1463,7 @@ struct PhysicsWorld::Impl {
     // `pt` is Bullet's deepest point of the pair; null for a pair the world
     // answered itself (a trigger pair, which needs only the distance).
     void notePair(ColliderEntry* a, ColliderEntry* b, float distance, const btManifoldPoint* pt) {
-        if (!a || !b || a == b) return;
+        if (!a || !b || a == b || !layersMeet(a->layers, b->layers)) return;
         const bool trigger = a->trigger || b->trigger;
         if (!trigger && !isDynamic(*a) && !isDynamic(*b)) return;
         const bool aLo = a->id < b->id;
@@ -1639,6 +1699,7 @@ struct PhysicsWorld::Impl {
                        const detail::OrientedBox* boxA = nullptr,
                        const detail::OrientedBox* boxB = nullptr) {
         if (!isFixedBox(a) || !isFixedBox(b) || (!a.trigger && !b.trigger)) return;
+        if (!layersMeet(a.layers, b.layers)) return;
         if (ownerOf(a) == ownerOf(b)) return;
         const float gap = detail::boxGap(boxA ? *boxA : boxOf(a), boxB ? *boxB : boxOf(b));
         if (gap <= 0.0f) notePair(&a, &b, gap, nullptr);
@@ -1984,6 +2045,35 @@ void PhysicsWorld::onReload() {
     if (!w.delivering) w.flushEnded();
 }
 
+namespace {
+void checkLayer(int layer, const char* what) {
+    if (layer < 0 || layer >= 32) {
+        throw std::out_of_range(std::string("PhysicsWorld::") + what + ": layer " +
+                                std::to_string(layer) + " is not 0 to 31");
+    }
+}
+}  // namespace
+
+void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+    checkLayer(a, "ignoreLayerCollision");
+    checkLayer(b, "ignoreLayerCollision");
+    auto& m = impl_->layerMatrix;
+    const uint32_t bitA = 1u << a, bitB = 1u << b;
+    if (ignore) {
+        m[a] &= ~bitB;
+        m[b] &= ~bitA;
+    } else {
+        m[a] |= bitB;
+        m[b] |= bitA;
+    }
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    checkLayer(a, "layersCollide");
+    checkLayer(b, "layersCollide");
+    return (impl_->layerMatrix[a] >> b) & 1u;
+}
+
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, int layerMask,
                                                 bool includeTriggers) const {
     auto hits = impl_->cast(ray, maxDistance, layerMask, includeTriggers, true);
@@ -2026,6 +2116,8 @@ void PhysicsWorld::addCollider(Collider& c) {
     e->collider = &c;
     e->transform = &c.gameObject().transform();
     e->id = w.nextId++;
+    const int layer = c.gameObject().layer();
+    if (layer >= 0 && layer < 32) e->layers = {1u << layer, w.layerMatrix[layer]};
     uint32_t slot;
     if (!w.freeColliders.empty()) {
         slot = w.freeColliders.back();

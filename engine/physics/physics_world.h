@@ -54,6 +54,16 @@ class PhysicsWorld : public SceneSystem {
 
     vec3 gravity() const { return {0.0f, -9.81f, 0.0f}; }
 
+    // Which layers pair: colliders on two layers that ignore each other never
+    // touch, push or raise a contact hook, whether bodies, triggers or fixed
+    // colliders (a layer may ignore itself). Every pair of layers collides until
+    // told otherwise. A collider reads the matrix as it joins the world (as it
+    // is enabled), so set it before the colliders it concerns switch on. Ray
+    // casts and overlap queries keep to their own masks. Layers outside 0 to 31
+    // throw.
+    void ignoreLayerCollision(int a, int b, bool ignore = true);
+    bool layersCollide(int a, int b) const;
+
     // Bookkeeping, for tests and the debug overlay.
     size_t colliderCount() const;      // colliders taking part
     size_t bodyCount() const;          // rigid bodies taking part

@@ -6,7 +6,7 @@
 namespace eng {
 
 namespace {
-constexpr std::array<std::pair<std::string_view, int>, 9> kNamed{{
+constexpr std::array<std::pair<std::string_view, int>, 10> kNamed{{
     {"Default", Layer::Default},
     {"TransparentFX", Layer::TransparentFX},
     {"Ignore Raycast", Layer::IgnoreRaycast},
@@ -16,6 +16,7 @@ constexpr std::array<std::pair<std::string_view, int>, 9> kNamed{{
     {"Characters", Layer::Characters},
     {"Dice", Layer::Dice},
     {"Props", Layer::Props},
+    {"Probes", Layer::Probes},
 }};
 }  // namespace
 

@@ -20,6 +20,7 @@ struct Layer {
     static constexpr int Characters = 9;  // player, enemies, pets, workers
     static constexpr int Dice = 10;       // thrown dice and the walls that keep them
     static constexpr int Props = 11;      // trees, rocks, buildings, chests
+    static constexpr int Probes = 12;     // neighbour probes: they look for tiles, not each other
     static constexpr int Count = 32;
 };
 
