@@ -5,11 +5,18 @@
 
 namespace game {
 
-void CanvaLook::start() {
-    if (const eng::Camera* cam = eng::Camera::main(scene())) cam_ = &cam->gameObject();
+void CanvaLook::onEnable() {
+    face();
 }
 
 void CanvaLook::update() {
+    face();
+}
+
+void CanvaLook::face() {
+    if (!cam_) {
+        if (const eng::Camera* cam = eng::Camera::main(scene())) cam_ = &cam->gameObject();
+    }
     if (const eng::GameObject* cam = cam_.get()) transform().lookAt(cam->transform().position());
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/motion/tween_system.h"
 #include "engine/ui/text.h"
+#include "game/board/canva_look.h"
 #include "game/util/extensions.h"
 #include "game/util/show.h"
 
@@ -27,6 +28,8 @@ void FightFeedback::ShowHit(eng::vec3 at, float amount, bool onPlayer) {
     eng::GameObject& number = scene().instantiate(hitNumber);
     const eng::vec3 from = at + eng::vec3(0.0f, kNumberHeight, 0.0f);
     number.transform().setPosition(from);
+    // Drawn this frame already: turned to the camera now, not at its first update.
+    for (CanvaLook* look : number.getComponentsInChildren<CanvaLook>(true)) look->face();
     if (eng::Text* text = number.getComponentInChildren<eng::Text>(true)) {
         std::string label(1, '-');
         label += std::to_string(static_cast<int>(std::lround(amount)));

@@ -24,6 +24,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/view/camera.h"
+#include "game/combat/fight_feedback.h"
 #include "engine/view/layers.h"
 #include "engine/view/mesh.h"
 #include "engine/view/mesh_filter.h"
@@ -1110,3 +1111,26 @@ TEST_F(IslandRound, FreedPetsRollWithTheDiceBoughtAtTheShop) {
 }
 
 }  // namespace
+
+// A strike's number is made mid-frame and drawn in that frame: it must face the
+// camera already (it showed back to front, "01-", for its first frame).
+TEST(IslandSigns, AStrikesNumberFacesTheCameraInTheFrameItIsMade) {
+    const content::IslandData data = content::loadIslandFile(kIsland);
+    Headless h;
+    h.load(content::islandScene(data));
+    h.advance(1.2);
+    game::FightFeedback* feedback = game::FightFeedback::Instance;
+    ASSERT_NE(feedback, nullptr);
+    const eng::Camera* cam = eng::Camera::main(h.scene);
+    ASSERT_NE(cam, nullptr);
+    const game::Node& tile = islandTile({3, 6});
+    feedback->ShowHit(tile.transform().position(), 10.0f, false);
+    eng::GameObject* number = nullptr;
+    for (eng::Text* t : h.scene.findObjectsOfType<eng::Text>()) {
+        if (t->text() == "-10") number = &t->gameObject();
+    }
+    ASSERT_NE(number, nullptr);
+    const eng::vec3 toCamera =
+        glm::normalize(cam->transform().position() - number->transform().position());
+    EXPECT_GT(glm::dot(number->transform().forward(), toCamera), 0.99f);
+}
