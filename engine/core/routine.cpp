@@ -41,6 +41,7 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
     record->handle = h;
     Record& r = *record;
     records_.push_back(std::move(record));
+    ++owners_[&owner];
     const RoutineId id = r.id;
     step(r);  // runs at once up to its first wait
     if (depth_ == 0 && !inResume_) sweep();
@@ -85,6 +86,9 @@ void RoutineScheduler::stop(RoutineId id) {
 }
 
 void RoutineScheduler::stopOwner(const Component& owner) {
+    // Thousands of components switch off in one step when the board looks for
+    // its neighbours; almost none of them owns a routine.
+    if (owners_.find(&owner) == owners_.end()) return;
     for (auto& r : records_) {
         if (r->ownerRaw == &owner && !r->dead) kill(*r);
     }
@@ -142,8 +146,11 @@ void RoutineScheduler::resume(Phase phase) {
 
 void RoutineScheduler::sweep() {
     records_.erase(std::remove_if(records_.begin(), records_.end(),
-                                  [](const std::unique_ptr<Record>& r) {
-                                      return r->dead && !r->running;
+                                  [this](const std::unique_ptr<Record>& r) {
+                                      if (!r->dead || r->running) return false;
+                                      const auto it = owners_.find(r->ownerRaw);
+                                      if (--it->second == 0) owners_.erase(it);
+                                      return true;
                                   }),
                    records_.end());
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -153,6 +154,8 @@ private:
     const Time& time_;
     FaultHandler faultHandler_;
     std::vector<std::unique_ptr<Record>> records_;
+    // How many records, dead or alive, each owner has in `records_`.
+    std::unordered_map<const Component*, uint32_t> owners_;
     RoutineId nextId_ = 1;
     uint64_t pass_ = 1;
     int depth_ = 0;

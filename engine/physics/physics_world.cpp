@@ -237,6 +237,7 @@ struct ColliderEntry {
     uint32_t slot = 0;
     bool placed = false;         // present in Bullet
     LayerBits layers;            // as of joining the world
+    uint32_t owner = 0;          // its object's handle index, kept near for the pair tests
     std::vector<uint64_t> keys;  // of its contacts in the world's table
     bool fixedQueued = false;
     // A fixed box whose Bullet object was made since the last step: the
@@ -802,7 +803,7 @@ struct PhysicsWorld::Impl {
             obj->setUserPointer(&e);
             obj->setUserIndex(kTagCollider);
             obj->setUserIndex2(body ? body->ownerKey()
-                                    : static_cast<int>(e.collider->gameObject().handleId().index));
+                                    : static_cast<int>(e.owner));
             obj->setUserIndex3(stepStamp());
             obj->forceActivationState(ISLAND_SLEEPING);
             int group = e.trigger ? kGroupTrigger : kGroupStatic;
@@ -1656,11 +1657,17 @@ struct PhysicsWorld::Impl {
             const Waiting& w = waitScratch[i];
             eachCell(w.lo, w.hi, [&](size_t c) { cellItems[cellFill[c]++] = i; });
         }
+        // Probes on a layer that ignores itself never meet each other: the
+        // board's whole batch skips this pass.
+        uint32_t waitingLayers = 0;
+        for (const Waiting& w : waitScratch) waitingLayers |= w.e->layers.own;
         for (size_t c = 0; c + 1 < cellStarts.size(); ++c) {
             for (uint32_t i = cellStarts[c]; i < cellStarts[c + 1]; ++i) {
                 const Waiting& a = waitScratch[cellItems[i]];
+                if ((a.e->layers.meets & waitingLayers) == 0) continue;
                 for (uint32_t j = i + 1; j < cellStarts[c + 1]; ++j) {
                     const Waiting& b = waitScratch[cellItems[j]];
+                    if (!layersMeet(a.e->layers, b.e->layers)) continue;
                     if (!TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi)) continue;
                     if (cellOf(a.lo, b.lo) == c) testFixedPair(*a.e, *b.e, &a.box, &b.box);
                 }
@@ -1707,7 +1714,7 @@ struct PhysicsWorld::Impl {
 
     // What Bullet's user index 2 holds for a fixed box: its object's handle.
     static uint32_t ownerOf(const ColliderEntry& e) {
-        return e.collider->gameObject().handleId().index;
+        return e.owner;
     }
 
     static bool isFixedBox(const ColliderEntry& e) { return e.fixed && (e.object || e.waiting); }
@@ -2116,6 +2123,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     e->collider = &c;
     e->transform = &c.gameObject().transform();
     e->id = w.nextId++;
+    e->owner = c.gameObject().handleId().index;
     const int layer = c.gameObject().layer();
     if (layer >= 0 && layer < 32) e->layers = {1u << layer, w.layerMatrix[layer]};
     uint32_t slot;

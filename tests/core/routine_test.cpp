@@ -127,6 +127,40 @@ TEST_F(Fixture, DeactivatingTheOwnersObjectStopsItForGood) {
     EXPECT_EQ(h.scene.routines().countFor(*owner), 0u);
 }
 
+// The scheduler keeps count of which owners have routines, so that switching
+// off an object without any skips the walk: the count must follow routines
+// that end, are swept and start again, whoever else owns routines meanwhile.
+TEST_F(Fixture, DeactivationStopsTheRoutinesStartedAfterEarlierOnesEnded) {
+    Owner* other = nullptr;
+    h.load([&](Scene& s) {
+        owner = &s.createObject("o").addComponent<Owner>();
+        other = &s.createObject("p").addComponent<Owner>();
+    });
+    h.frame();
+    const auto switchOffAndCheck = [&] {
+        owner->gameObject().setActive(false);
+        other->gameObject().setActive(false);
+        EXPECT_EQ(h.scene.routines().liveCount(), 0u);
+        const int ticks[2] = {owner->ticks, other->ticks};
+        owner->gameObject().setActive(true);
+        other->gameObject().setActive(true);
+        h.frames(3);
+        EXPECT_EQ(owner->ticks, ticks[0]);
+        EXPECT_EQ(other->ticks, ticks[1]);
+    };
+    owner->startRoutine(owner->after(0.05, "short"));
+    owner->startRoutine(owner->forever());
+    other->startRoutine(other->forever());
+    h.advance(0.2);  // the short one has ended and been swept
+    ASSERT_EQ(owner->marks.size(), 1u);
+    switchOffAndCheck();
+    // Everything swept: the owners start afresh.
+    owner->startRoutine(owner->forever());
+    other->startRoutine(other->forever());
+    h.frames(2);
+    switchOffAndCheck();
+}
+
 TEST_F(Fixture, DisablingTheOwnerAloneDoesNotStopIt) {
     owner->startRoutine(owner->forever());
     owner->setEnabled(false);
