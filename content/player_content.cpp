@@ -249,14 +249,18 @@ void buildPlayer(IslandContext& ctx) {
     overCam.priority = 20;
     overCam.follow = &focus;
     overCam.lookAt = &focus;
-    overCam.followOffset = viewOffset;
-    // The throw pulls the overview far back; a narrower view keeps the tiles
-    // big enough to tap after the pull. It aims a little short of the player,
-    // so that they and their reach sit in the middle of the screen above the
-    // bottom band, where the dice button and the moves panel are; the camera
-    // mover leans that aim toward a reach lying all on one side.
-    overCam.fieldOfView = 32.0f;
-    overCam.lookAtOffset = {0.0f, 0.0f, -8.0f};
+    // The throw pulls the overview far back; a narrow view keeps the tiles a
+    // fingertip apart after the pull of the biggest throw, and looking down
+    // more steeply than the normal view keeps the rows from squeezing together
+    // toward the top of the screen. What the pull leaves out, the pan reaches.
+    // It aims a little short of the player, so that they and their reach sit
+    // in the middle of the screen above the bottom band, where the dice button
+    // and the moves panel are. Seen this steeply, a reach lying all on one
+    // side of the player stays in that band too, so the camera mover's lean
+    // toward it is held at the same aim.
+    overCam.followOffset = {0.0f, 120.0f, -44.0f};
+    overCam.fieldOfView = 17.5f;
+    overCam.lookAtOffset = {0.0f, 0.0f, -2.0f};
     ctx.gm->zoomOutCam = &overview.addComponent<eng::CameraOffset>();
     overview.setActive(false);
 
@@ -282,7 +286,7 @@ void buildPlayer(IslandContext& ctx) {
     cm.showCam = &focus;
     cm.sensitivity = 2.0f;
     cm.aimMin = overCam.lookAtOffset.z;
-    cm.aimMax = 6.0f;
+    cm.aimMax = overCam.lookAtOffset.z;
     cm.setEnabled(false);
     ctx.cameraMover = &cm;
     ctx.gm->camMoveScript = &cm;
