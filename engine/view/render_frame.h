@@ -60,8 +60,10 @@ struct RenderFrame {
     vec3 skyTop{0.36f, 0.68f, 0.96f};
     vec3 skyHorizon{0.80f, 0.92f, 1.0f};
     vec3 fogColor{0.80f, 0.92f, 1.0f};
-    float fogStart = 120.0f;
-    float fogEnd = 320.0f;
+    // A cue for the far water only: the board's overview looks down on the
+    // land from about 200 units away, and the land must not fade under it.
+    float fogStart = 240.0f;
+    float fogEnd = 480.0f;
     vec3 sunDirection{-0.4f, -1.0f, 0.35f};  // the direction light travels
     vec3 sunColor{1.0f, 0.97f, 0.9f};
     vec3 ambient{0.45f, 0.5f, 0.6f};
