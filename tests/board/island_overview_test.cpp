@@ -16,6 +16,7 @@
 #include "content/island_scene.h"
 #include "engine/core/game_object.h"
 #include "engine/view/camera.h"
+#include "engine/view/render_frame.h"
 #include "game/board/camera_movement.h"
 #include "game/board/follower.h"
 #include "game/board/game_manager.h"
@@ -188,8 +189,17 @@ TEST_F(IslandOverview, FramesThePlayerAndTheNearReachAboveTheBottomBand) {
                 xMin = std::min(xMin, p.x);
                 xMax = std::max(xMax, p.x);
             }
-            // Every lit tile in view is a fingertip apart from its neighbours.
-            for (game::Node* n : lit) expectTappableWhereShown(*n);
+            // Every lit tile in view is a fingertip apart from its neighbours,
+            // and nearer than the fog, which would wash its colours out.
+            const eng::vec3 eye = eng::Camera::main(hp->scene)->transform().position();
+            for (game::Node* n : lit) {
+                expectTappableWhereShown(*n);
+                if (inFrame(onScreen(*n))) {
+                    EXPECT_LT(glm::distance(eye, n->transform().position()),
+                              eng::RenderFrame{}.fogStart)
+                        << "lit tile (" << n->rowIndex << ", " << n->colIndex << ") in the fog";
+                }
+            }
             // The reach near the player is spread across the screen, not a speck in the middle.
             EXPECT_GE(xMax - xMin, kMinNearWidth)
                 << "the near reach spans " << xMax - xMin << " px";
