@@ -152,9 +152,11 @@ MeshPtr building(const std::string& kind) {
     const float wall = w * (big ? 0.8f : 0.85f);
     m.add(makeBevelBox({w, 0.4f, w}, 0.1f, 1), {.position = {0, 0.2f, 0}}, kStone)
         .add(makeBevelBox({wall, h, wall}, 0.15f, 1), {.position = {0, 0.4f + h * 0.5f, 0}}, kWall)
-        .add(makeCone(w * 0.78f, 2.0f, 4),
-             {.position = {0, 0.4f + h + 1.0f, 0}, .eulerDegrees = {0, 45, 0}}, roof)
         .add(makeBox({1.0f, 1.6f, 0.1f}), {.position = {0, 1.2f, -w * 0.43f}}, kWood);
+    if (kind != "converter") {
+        m.add(makeCone(w * 0.78f, 2.0f, 4),
+              {.position = {0, 0.4f + h + 1.0f, 0}, .eulerDegrees = {0, 45, 0}}, roof);
+    }
     if (kind == "market") {
         m.add(makeBox({w, 0.2f, 1.4f}),
               {.position = {0, 3.4f, -w * 0.55f}, .eulerDegrees = {-20, 0, 0}}, kRoofRed);
@@ -170,10 +172,45 @@ MeshPtr building(const std::string& kind) {
     } else if (kind == "kiln") {
         m.add(makeFrustum(0.8f, 0.4f, 1.6f, 8), {.position = {-1.0f, 0.4f + h + 0.8f, 1.0f}}, kRoofRed);
     } else if (kind == "converter") {
-        // A balance on the roof: goods in one pan, goods out of the other.
-        m.add(makeBox({2.4f, 0.12f, 0.12f}), {.position = {0, 0.4f + h + 2.3f, 0}}, kWood)
-            .add(makeCylinder(0.45f, 0.1f, 10), {.position = {-1.1f, 0.4f + h + 2.0f, 0}}, kGold)
-            .add(makeCylinder(0.45f, 0.1f, 10), {.position = {1.1f, 0.4f + h + 2.0f, 0}}, kGold);
+        // Not the market's red pyramid beside it: a round teal roof cut flat,
+        // and on it a balance, goods in one pan and goods out of the other.
+        const float eaves = 0.4f + h;
+        const float top = eaves + 1.3f;
+        m.add(makeFrustum(w * 0.74f, 0.9f, 1.3f, 8), {.position = {0, eaves + 0.65f, 0}}, kRoofTeal)
+            .add(makeCylinder(0.09f, 1.1f, 6), {.position = {0, top + 0.6f, 0}}, kWood)
+            .add(makeBox({2.6f, 0.14f, 0.14f}), {.position = {0, top + 1.15f, 0}}, kWood)
+            .add(makeCylinder(0.42f, 0.12f, 10), {.position = {-1.2f, top + 0.85f, 0}}, kGold)
+            .add(makeCylinder(0.42f, 0.12f, 10), {.position = {1.2f, top + 0.85f, 0}}, kGold);
+        // On the roof's slope over the back wall, which the board's views
+        // look at (the buildings are turned to face away from them), a sign of
+        // two arrows running opposite ways: what is brought goes in, what is
+        // wanted comes out.
+        const float rise = 1.3f, run = (w * 0.74f - 0.9f) * std::cos(eng::kPi / 8.0f);
+        const float slope = std::atan2(rise, run);               // from the ground
+        const vec3 up{0.0f, std::sin(slope), -std::cos(slope)};  // up the slope
+        const vec3 out{0.0f, std::cos(slope), std::sin(slope)};  // off the slope
+        const vec3 centre{0.0f, eaves + rise * 0.5f,
+                          (w * 0.74f + 0.9f) * 0.5f * std::cos(eng::kPi / 8.0f)};
+        const float degrees = slope / eng::kPi * 180.0f;
+        auto on = [&](float x, float y, float lift) {
+            return centre + vec3(x, 0, 0) + up * y + out * lift;
+        };
+        m.add(makeBevelBox({2.0f, 1.3f, 0.1f}, 0.04f, 1),
+              {.position = on(0, 0, 0.05f), .eulerDegrees = {degrees - 90.0f, 0, 0}}, kSign);
+        // Seen from behind the building its -x is on the right: the gold arrow
+        // points right, the white one left.
+        for (const float right : {1.0f, -1.0f}) {
+            const vec4& ink = right > 0.0f ? kGold : kWhite;
+            const float y = right * 0.28f;
+            m.add(
+                 makeBox({1.0f, 0.18f, 0.05f}),
+                 {.position = on(right * 0.15f, y, 0.12f), .eulerDegrees = {degrees - 90.0f, 0, 0}},
+                 ink)
+                .add(makeCylinder(0.32f, 0.05f, 3),
+                     {.position = on(-right * 0.45f, y, 0.12f),
+                      .eulerDegrees = {degrees, 0, right > 0.0f ? 0.0f : 180.0f}},
+                     ink);
+        }
     } else if (kind == "bakery") {
         m.add(makeSphere(0.6f, 6, 4), {.position = {1.0f, 0.4f + h + 0.6f, 1.0f}}, kWall);
     }

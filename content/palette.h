@@ -31,6 +31,8 @@ inline constexpr eng::vec4 kIron{0.74f, 0.46f, 0.30f, 1.0f};
 inline constexpr eng::vec4 kRoofRed{0.86f, 0.30f, 0.24f, 1.0f};
 inline constexpr eng::vec4 kRoofBlue{0.26f, 0.48f, 0.86f, 1.0f};
 inline constexpr eng::vec4 kRoofPurple{0.58f, 0.36f, 0.80f, 1.0f};
+// The exchange's: no other roof on the board is green-blue.
+inline constexpr eng::vec4 kRoofTeal{0.10f, 0.54f, 0.50f, 1.0f};
 inline constexpr eng::vec4 kWall{0.98f, 0.92f, 0.80f, 1.0f};
 inline constexpr eng::vec4 kWood{0.76f, 0.54f, 0.32f, 1.0f};
 // Coins, and the fills that count them out.
