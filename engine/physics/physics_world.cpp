@@ -1074,6 +1074,7 @@ struct PhysicsWorld::Impl {
         b.compoundDirty = false;
         if (!b.body) return;
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.parts.size()));
+        const LayerBits oldLayers = b.layers;
         b.layers = b.parts.empty() ? LayerBits{} : LayerBits{0u, 0u};
         for (size_t i = 0; i < b.parts.size(); ++i) {
             ColliderEntry& p = *b.parts[i];
@@ -1101,7 +1102,12 @@ struct PhysicsWorld::Impl {
             body.updateInertiaTensor();
         }
         if (b.inWorld) {
-            if (maskFor(b, b.kinematic) != b.mask) {
+            // A part of a new layer may meet what the filter refused so far:
+            // the body's pairs are looked for again. (Pairs its layers no
+            // longer allow are refused part by part.)
+            const bool layersGrew = (b.layers.own & ~oldLayers.own) != 0 ||
+                                    (b.layers.meets & ~oldLayers.meets) != 0;
+            if (maskFor(b, b.kinematic) != b.mask || layersGrew) {
                 removeFromWorld(b);
                 addToWorld(b);
             } else {

@@ -150,6 +150,30 @@ TEST(LayerMatrix, OnlyThePartsWhoseLayersCollideTouch) {
     EXPECT_LT(h.scene.find("ghost")->transform().position().y, 0.4f);
 }
 
+// A body that gains a part whose layer meets the floor starts touching it,
+// although the pair was refused while its only part ignored the floor.
+TEST(LayerMatrix, ABodyGainingAPartOfAnotherLayerMeetsWhatThatLayerMeets) {
+    Headless h;
+    GameObject* body = nullptr;
+    GameObject* floor = nullptr;
+    h.load([&](Scene& s) {
+        world(s).ignoreLayerCollision(kA, kB);
+        floor = &box(s, "floor", {0, 0, 0}, {10, 1, 10});
+        floor->setLayer(kB);
+        floor->addComponent<ContactLog>();
+        body = &s.createObject("walker");
+        body->transform().setPosition({0, 0.6f, 0});
+        body->addComponent<Rigidbody>().setUseGravity(false);
+        box(s, "ghost", {0, 0, 0}, vec3(0.5f), false, body).setLayer(kA);
+    });
+    h.advance(0.2);
+    EXPECT_TRUE(floor->getComponent<ContactLog>()->transitions().empty());
+    box(h.scene, "foot", {0, 0, 0}, vec3(0.4f), false, body);  // inside the bounds it had
+    h.advance(0.2);
+    EXPECT_EQ(floor->getComponent<ContactLog>()->transitions(),
+              std::vector<std::string>{"collision:foot"});
+}
+
 TEST(LayerMatrix, LayersOutsideTheRangeThrow) {
     Headless h;
     h.load([](Scene& s) { box(s, "x", {0, 0, 0}, vec3(1)); });
