@@ -6,9 +6,12 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -141,15 +144,16 @@ struct BuiltMesh {
     int polygons = 0;
 };
 
-// The Recast pipeline over box geometry: each box is rasterised whole, its top
-// face walkable and the rest solid, so a box over other ground takes away the
-// headroom there. Obstacle footprints are cut out of the ground; then the
-// ground is eroded by the agent radius, which keeps agents that far from both
-// the edges and the obstacles, and turned into convex polygons.
-BuiltMesh buildMesh(const std::vector<NavBox>& boxes,
-                    const std::vector<NavMeshSystem::Carve>& carves, const NavMeshSettings& s) {
-    BuiltMesh out;
-    if (boxes.empty()) return out;
+using CompactField = std::unique_ptr<rcCompactHeightfield, CompactDeleter>;
+
+// The Recast pipeline over box geometry, first half: each box is rasterised
+// whole, its top face walkable and the rest solid, so a box over other ground
+// takes away the headroom there; then the ground is eroded by the agent
+// radius, which keeps agents that far from the edges. This is most of a
+// build's cost and depends on the boxes alone, so it is made once per board
+// and every obstacle change starts again from a copy of it. None for no boxes.
+CompactField buildGround(const std::vector<NavBox>& boxes, const NavMeshSettings& s) {
+    if (boxes.empty()) return nullptr;
 
     vec3 lo(kFloatMax), hi(-kFloatMax);
     for (const NavBox& b : boxes) {
@@ -235,6 +239,49 @@ BuiltMesh buildMesh(const std::vector<NavBox>& boxes,
     if (walkableRadius > 0 && !rcErodeWalkableArea(&ctx, walkableRadius, *chf)) {
         buildFailed("eroding by the agent radius", ctx);
     }
+    return chf;
+}
+
+// A field's own copy, arrays and all, to be cut and partitioned.
+CompactField copyOf(const rcCompactHeightfield& from) {
+    CompactField to(rcAllocCompactHeightfield());
+    if (!to) throw std::runtime_error("navigation mesh build failed at copying the ground");
+    rcCompactHeightfield& c = *to;
+    c.width = from.width;
+    c.height = from.height;
+    c.spanCount = from.spanCount;
+    c.walkableHeight = from.walkableHeight;
+    c.walkableClimb = from.walkableClimb;
+    c.borderSize = from.borderSize;
+    c.maxDistance = from.maxDistance;
+    c.maxRegions = from.maxRegions;
+    rcVcopy(c.bmin, from.bmin);
+    rcVcopy(c.bmax, from.bmax);
+    c.cs = from.cs;
+    c.ch = from.ch;
+    auto copy = [](auto*& dst, const auto* src, size_t count) {
+        using T = std::remove_const_t<std::remove_pointer_t<std::remove_reference_t<decltype(dst)>>>;
+        if (!src) return;
+        dst = static_cast<T*>(rcAlloc(sizeof(T) * count, RC_ALLOC_PERM));
+        if (!dst) throw std::runtime_error("navigation mesh build failed at copying the ground");
+        std::memcpy(dst, src, sizeof(T) * count);
+    };
+    copy(c.cells, from.cells, static_cast<size_t>(from.width) * static_cast<size_t>(from.height));
+    copy(c.spans, from.spans, static_cast<size_t>(from.spanCount));
+    copy(c.dist, from.dist, static_cast<size_t>(from.spanCount));
+    copy(c.areas, from.areas, static_cast<size_t>(from.spanCount));
+    return to;
+}
+
+// Second half: obstacle footprints are cut out of (a copy of) the eroded
+// ground, and what is left is turned into convex polygons.
+BuiltMesh buildMesh(const rcCompactHeightfield& ground,
+                    const std::vector<NavMeshSystem::Carve>& carves, const NavMeshSettings& s) {
+    BuiltMesh out;
+    BuildContext ctx;
+    CompactField chf = copyOf(ground);
+    const float cs = ground.cs;
+    const float ch = ground.ch;
     // Obstacles are cut after the erosion, grown by the agent radius: the
     // erosion measures diagonals in steps and would leave an agent less room
     // beside the corners of a cut than beside its sides. The footprint is grown
@@ -413,17 +460,31 @@ void NavMeshSystem::setSettings(const NavMeshSettings& s) {
         }
     }
     settings_ = s;
+    ground_.reset();  // eroded for the old agent size
 }
+
+struct NavMeshSystem::Ground {
+    CompactField field;
+};
 
 void NavMeshSystem::build(const std::vector<NavBox>& boxes) {
     validateBoxes(boxes);  // before anything changes
+    auto ground = std::make_unique<Ground>();
+    ground->field = buildGround(boxes, settings_);
     boxes_ = boxes;
+    ground_ = std::move(ground);
     built_ = true;
     rebuild(currentCarves());
 }
 
 void NavMeshSystem::rebuild(std::vector<Carve> carves) {
-    BuiltMesh built = buildMesh(boxes_, carves, settings_);
+    if (!ground_) {  // the settings changed since the boxes came
+        auto ground = std::make_unique<Ground>();
+        ground->field = buildGround(boxes_, settings_);
+        ground_ = std::move(ground);
+    }
+    BuiltMesh built;
+    if (ground_->field) built = buildMesh(*ground_->field, carves, settings_);
     dropMesh();
     carved_ = std::move(carves);
     polygonCount_ = built.polygons;
@@ -449,6 +510,7 @@ void NavMeshSystem::rebuild(std::vector<Carve> carves) {
 void NavMeshSystem::clear() {
     dropMesh();
     boxes_.clear();
+    ground_.reset();
     carved_.clear();
     built_ = false;
 }

@@ -92,6 +92,7 @@ class NavMeshSystem : public SceneSystem {
     friend class NavMeshAgent;
     friend class NavMeshObstacle;
     struct Detour;
+    struct Ground;  // the boxes rasterised and eroded, before any obstacle is cut
 
     void addAgent(NavMeshAgent& agent);
     void removeAgent(NavMeshAgent& agent);
@@ -121,6 +122,7 @@ class NavMeshSystem : public SceneSystem {
     std::vector<Ref<NavMeshAgent>> agents_;
     std::vector<Ref<NavMeshObstacle>> obstacles_;
     std::vector<NavBox> boxes_;
+    std::unique_ptr<Ground> ground_;
     bool built_ = false;         // boxes were given: obstacles rebuild the mesh
     std::vector<Carve> carved_;  // the footprints cut out of the current mesh
 };

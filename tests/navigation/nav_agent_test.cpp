@@ -201,6 +201,23 @@ TEST_F(NavAgents, AnObstacleOnABridgeHoldsAnAgentBackUntilItIsSwitchedOff) {
     EXPECT_LT(flatDistance(a.transform().position(), tileCenter(1, 4)), 1e-3f);
 }
 
+// An obstacle's rebuild starts from the board as last eroded: settings changed
+// since the board was built must reach it, not the erosion made before them.
+TEST_F(NavAgents, AnObstacleRebuildAfterNewSettingsErodesForTheNewAgentSize) {
+    nav->build(tiles({"##.##", "#####", "##.##"}));
+    EXPECT_TRUE(nav->isReachable(tileCenter(0, 0), tileCenter(0, 4)));
+    NavMeshSettings wide;
+    wide.agentRadius = 1.0f;
+    nav->setSettings(wide);
+    GameObject& rock = h.scene.createObject("rock");
+    rock.transform().setPosition(tileCenter(2, 4));
+    rock.addComponent<NavMeshObstacle>().radius = 0.2f;
+    h.frame();  // the rock makes the mesh again, under the new settings
+    EXPECT_FALSE(nav->isReachable(tileCenter(0, 0), tileCenter(0, 4)))
+        << "a one-tile bridge is closed to the wider agent";
+    EXPECT_TRUE(nav->isReachable(tileCenter(0, 0), tileCenter(2, 1)));
+}
+
 TEST_F(NavAgents, AnAgentsOwnObstacleDoesNotHoldItBackWhileItWalks) {
     nav->build(tiles({"#####"}));
     NavMeshAgent& a = agentAt(tileCenter(0, 0));
