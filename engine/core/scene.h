@@ -115,17 +115,7 @@ public:
     // Runs `hook` of `c` under the rule above.
     template <class F>
     void runHook(Component& c, const char* hook, F&& f) {
-        if (strict_) {
-            f();
-            return;
-        }
-        try {
-            f();
-        } catch (const std::exception& e) {
-            componentFailed(c, hook, e.what());
-        } catch (...) {
-            componentFailed(c, hook, "an exception of an unknown type");
-        }
+        guarded(f, [&](std::string_view what) { componentFailed(c, hook, what); });
     }
     void componentFailed(Component& c, std::string_view hook, std::string_view what);
     // Runs a callback that belongs to no component (a tween's completion) under
@@ -133,17 +123,7 @@ public:
     // `object` and play goes on; there is nothing to switch off.
     template <class F>
     void runCallback(std::string_view source, std::string_view object, const char* hook, F&& f) {
-        if (strict_) {
-            f();
-            return;
-        }
-        try {
-            f();
-        } catch (const std::exception& e) {
-            callbackFailed(source, object, hook, e.what());
-        } catch (...) {
-            callbackFailed(source, object, hook, "an exception of an unknown type");
-        }
+        guarded(f, [&](std::string_view what) { callbackFailed(source, object, hook, what); });
     }
     void callbackFailed(std::string_view source, std::string_view object, std::string_view hook,
                         std::string_view what);
@@ -210,6 +190,21 @@ public:
     uint64_t stayListenersAdded() const { return stayListenersAdded_; }
 
 private:
+    // Strict: `f` runs bare. Otherwise what it throws goes to `failed` as text.
+    template <class F, class Failed>
+    void guarded(F& f, Failed&& failed) {
+        if (strict_) {
+            f();
+            return;
+        }
+        try {
+            f();
+        } catch (const std::exception& e) {
+            failed(e.what());
+        } catch (...) {
+            failed("an exception of an unknown type");
+        }
+    }
     friend class GameObject;
     friend class Component;
     friend class Transform;
