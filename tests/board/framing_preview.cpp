@@ -11,6 +11,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
 #include "tests/testing/preview.h"
+#include "tests/testing/island_board.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -25,14 +26,7 @@ int main(int argc, char** argv) {
         game::GameManager& gm = *game::GameManager::Instance;
         for (const content::Placement& p : data.buildings) {
             if (p.kind != "market") continue;
-            game::Node& tile = *gm.Row_Col.at(static_cast<size_t>(p.at.row))
-                                    .rows.at(static_cast<size_t>(p.at.col))
-                                    .get();
-            game::Follower& walker = *gm.playerScript;
-            walker.transform().setParent(nullptr);
-            walker.targetNode = &tile;
-            gm.PSnode = &tile;
-            walker.transform().setPosition(tile.Tpoint->transform().position());
+            testing_support::arriveAt(gm, testing_support::tileAt(gm, p.at));
         }
         st.run(3.0);
         st.shot("market");

@@ -26,6 +26,7 @@
 #include "game/board/node.h"
 #include "game/objectives/tutorial_manager.h"
 #include "tests/testing/headless.h"
+#include "tests/testing/island_board.h"
 
 namespace {
 
@@ -108,19 +109,8 @@ class IslandFraming : public ::testing::Test {
         ASSERT_NE(gm, nullptr);
         ASSERT_NE(gm->playerScript.get(), nullptr);
     }
-    game::Node& tileAt(content::GridPos at) {
-        return *gm->Row_Col.at(static_cast<size_t>(at.row))
-                    .rows.at(static_cast<size_t>(at.col))
-                    .get();
-    }
-    // The player's walk ends on the tile, as after a throw that lands there.
-    void arriveAt(game::Node& tile) {
-        game::Follower& walker = *gm->playerScript;
-        walker.transform().setParent(nullptr);
-        walker.targetNode = &tile;
-        gm->PSnode = &tile;
-        walker.transform().setPosition(tile.Tpoint->transform().position());
-    }
+    game::Node& tileAt(content::GridPos at) { return testing_support::tileAt(*gm, at); }
+    void arriveAt(game::Node& tile) { testing_support::arriveAt(*gm, tile); }
     eng::Camera& camera() {
         eng::Camera* c = eng::Camera::main(hp->scene);
         EXPECT_NE(c, nullptr);

@@ -15,6 +15,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/node.h"
 #include "tests/testing/preview.h"
+#include "tests/testing/island_board.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -45,14 +46,7 @@ int main(int argc, char** argv) {
         st.scene.load(content::islandScene(data));
         st.untilPlaying();
         game::GameManager& gm = *game::GameManager::Instance;
-        game::Node& tile = *gm.Row_Col.at(static_cast<size_t>(p.at.row))
-                                .rows.at(static_cast<size_t>(p.at.col))
-                                .get();
-        game::Follower& walker = *gm.playerScript;
-        walker.transform().setParent(nullptr);
-        walker.targetNode = &tile;
-        gm.PSnode = &tile;
-        walker.transform().setPosition(tile.Tpoint->transform().position());
+        testing_support::arriveAt(gm, testing_support::tileAt(gm, p.at));
         st.run(3.0);
         st.shot(name);
     }

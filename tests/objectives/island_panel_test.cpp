@@ -28,6 +28,7 @@
 #include "game/dice/dice_shop.h"
 #include "game/objectives/tutorial_manager.h"
 #include "tests/testing/headless.h"
+#include "tests/testing/island_board.h"
 
 namespace {
 
@@ -157,11 +158,7 @@ TEST_F(IslandChain, ThePanelStepsAsideFromTheLitReachWhileATileIsChosen) {
         const std::string text = tm.txt->text(), barText = tm.txtBar->text();
         game::Follower& walker = *gm.playerScript;
         const content::GridPos spot = data.areas.at(0).spawn;
-        game::Node& own =
-            *gm.Row_Col.at(static_cast<size_t>(spot.row)).rows.at(static_cast<size_t>(spot.col));
-        walker.transform().setParent(nullptr);
-        walker.transform().setPosition(own.Tpoint->transform().position());
-        gm.PSnode = &own;
+        testing_support::placeOn(gm, testing_support::tileAt(gm, spot));
         h.advance(1.0);
         gm.stepsTomove = c.steps;
         walker.RemainMoves = c.steps;

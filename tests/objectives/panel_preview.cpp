@@ -14,6 +14,7 @@
 #include "game/board/node.h"
 #include "game/board/turn.h"
 #include "tests/testing/preview.h"
+#include "tests/testing/island_board.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -30,12 +31,9 @@ int main(int argc, char** argv) {
     st.untilPlaying();
     game::GameManager& gm = *game::GameManager::Instance;
     const content::GridPos spot = data.areas.at(0).spawn;
-    game::Node& own =
-        *gm.Row_Col.at(static_cast<size_t>(spot.row)).rows.at(static_cast<size_t>(spot.col));
+    game::Node& own = testing_support::tileAt(gm, spot);
+    testing_support::placeOn(gm, own);
     game::Follower& walker = *gm.playerScript;
-    walker.transform().setParent(nullptr);
-    walker.transform().setPosition(own.Tpoint->transform().position());
-    gm.PSnode = &own;
     st.run(1.0);
     st.shot("0-before");
     gm.stepsTomove = steps;
