@@ -26,7 +26,7 @@ eng::vec3 DiceSpawnPoint::placeFor(const eng::vec3& at) const {
             const float shift =
                 shiftStep * static_cast<float>((k + 1) / 2) * (k % 2 == 1 ? 1.0f : -1.0f);
             const eng::vec3 from = at + eng::vec3(side, offset.y, offset.z + shift);
-            const int count = landingOnTiles(from);
+            const int count = landingOnTiles(from, bestCount);
             if (count == all) return from;
             if (count > bestCount) {
                 bestCount = count;
@@ -42,11 +42,20 @@ int DiceSpawnPoint::landingSamples() const {
 }
 
 int DiceSpawnPoint::landingOnTiles(const eng::vec3& from) const {
+    return landingOnTiles(from, -1);
+}
+
+int DiceSpawnPoint::landingOnTiles(const eng::vec3& from, int toBeat) const {
     const eng::PhysicsWorld& world = scene().system<eng::PhysicsWorld>();
     const int ground = eng::layerMask(eng::Layer::Ground);
     const int along = landingSamples() / 2;
     int onTiles = 0;
+    int left = 2 * along;
     for (int i = 0; i < along; ++i) {
+        // Most places tried lose to one already found: the rays after the
+        // point where they cannot win any more are the search's main cost.
+        if (onTiles + left <= toBeat) return onTiles;
+        left -= 2;
         const float z =
             from.z - landingBack +
             (landingBack + landingAhead) * static_cast<float>(i) / static_cast<float>(along - 1);

@@ -43,6 +43,11 @@ class DiceSpawnPoint : public eng::Component {
     // over a tile, out of landingSamples().
     int landingOnTiles(const eng::vec3& from) const;
     int landingSamples() const;
+
+  private:
+    // The same count, given up (returning at most `toBeat`) once it can no
+    // longer come out above `toBeat`.
+    int landingOnTiles(const eng::vec3& from, int toBeat) const;
 };
 
 }  // namespace game
