@@ -67,6 +67,17 @@ async function tap(client, x, y) {
   ]);
 }
 
+// A quick click of the mouse's left button, press and release sent at once
+// for the same reason as the tap's.
+async function click(client, x, y) {
+  const at = { x, y, button: 'left', clickCount: 1 };
+  await client.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+  await Promise.all([
+    client.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...at }),
+    client.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...at }),
+  ]);
+}
+
 // Polls the page's test hook until `test` accepts its state.
 async function waitState(page, what, test, timeoutMs) {
   const start = Date.now();
@@ -218,7 +229,7 @@ try {
     `after a reload the objectives done by the turn are still done (${newlyDone.join(', ') || 'none'}; now "${back.objective}")`);
   await page.screenshot({ path: path.join(shotsDir, 'browser-test.png') });
   // A desktop browser's mouse throws the dice as well.
-  await page.mouse.click(back.diceButton.x, back.diceButton.y);
+  await click(client, back.diceButton.x, back.diceButton.y);
   const clicked = await waitState(page, 'a throw by the mouse', (s) => s.diceTaps === back.diceTaps + 1, 10000);
   check(true, `a mouse click on the dice button threw the dice (${clicked.diceTaps} throws counted)`);
   await waitState(page, 'the internet check', () => probed !== null, 10000).catch(() => {});
