@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "engine/ui/text.h"
+#include "game/board/turn.h"
 #include "game/combat/fight_feedback.h"
 #include "tests/combat/combat_fixture.h"
 
 using namespace testing_support;
 using game::CharacterPose;
+using Phase = game::TurnPhase;
 
 namespace {
 
@@ -33,7 +39,8 @@ struct FightCase {
     int strikes;
     float healthAfter;
     bool dies;
-    bool walksOn;  // a step was left when the opponent died
+    bool walksOn;     // a step was left when the opponent died
+    Phase afterWork;  // where the turn goes when the fight is over
 };
 
 class PlayerFight : public CombatBoard, public ::testing::WithParamInterface<FightCase> {
@@ -47,6 +54,9 @@ class PlayerFight : public CombatBoard, public ::testing::WithParamInterface<Fig
         for (game::WeaponStats& w : b.smith->weaponsStat) {
             if (w.type == game::WeaponName::Sword) w.damage = static_cast<int>(p.playerDamage);
         }
+        b.gm->turn.setListener([this](game::TurnEvent, game::TurnPhase from, game::TurnPhase to) {
+            if (from != to) phases.push_back(to);
+        });
         b.throwDice(p.steps);
         b.tapTile(h, {0, 1});
         EXPECT_TRUE(h.runUntil([&] { return b.walker->isFighting; }, 300));
@@ -64,6 +74,15 @@ class PlayerFight : public CombatBoard, public ::testing::WithParamInterface<Fig
         }
         return strikes;
     }
+
+    // The first phase after the fight's, once the turn has left it.
+    std::optional<game::TurnPhase> afterWork() const {
+        const auto work = std::find(phases.begin(), phases.end(), game::TurnPhase::Work);
+        if (work == phases.end() || work + 1 == phases.end()) return std::nullopt;
+        return *(work + 1);
+    }
+
+    std::vector<game::TurnPhase> phases;
 };
 
 TEST_P(PlayerFight, IsARaceOfStrikesAndHealth) {
@@ -103,19 +122,26 @@ TEST_P(PlayerFight, IsARaceOfStrikesAndHealth) {
     h.frame();
     EXPECT_TRUE(b.diceButton->activeSelf()) << "the dice come back once the turns are over";
     EXPECT_FALSE(b.walker->isFighting);
+    // The enemies' part of the turn (in range or not) begins once the fight
+    // has taken the last step; a step left is walked first.
+    ASSERT_TRUE(afterWork().has_value()) << "the turn never left the fight";
+    EXPECT_STREQ(game::phaseName(*afterWork()), game::phaseName(p.afterWork));
     // The tile the throw began on included, however the fight ended.
     expectBoardAtRest(b, "after the fight");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlayerFight,
-    ::testing::Values(
-        // -5 after the third strike: the fourth step is not spent on it.
-        FightCase{"WonWithAStepToSpare", 4, 15.0f, 40.0f, 30.0f, 3, -5.0f, true, true},
-        FightCase{"StepsRunOut", 2, 10.0f, 40.0f, 30.0f, 2, 20.0f, false, false},
-        FightCase{"StepsRunOutNobodyInRange", 2, 10.0f, 40.0f, 4.0f, 2, 20.0f, false, false},
-        FightCase{"LastStepFinishesIt", 3, 15.0f, 40.0f, 30.0f, 3, -5.0f, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerFight,
+                         ::testing::Values(
+                             // -5 after the third strike: the fourth step is not spent on it.
+                             FightCase{"WonWithAStepToSpare", 4, 15.0f, 40.0f, 30.0f, 3, -5.0f,
+                                       true, true, Phase::Walk},
+                             FightCase{"StepsRunOut", 2, 10.0f, 40.0f, 30.0f, 2, 20.0f, false,
+                                       false, Phase::EnemiesTurn},
+                             FightCase{"StepsRunOutNobodyInRange", 2, 10.0f, 40.0f, 4.0f, 2, 20.0f,
+                                       false, false, Phase::EnemiesTurn},
+                             FightCase{"LastStepFinishesIt", 3, 15.0f, 40.0f, 30.0f, 3, -5.0f, true,
+                                       false, Phase::EnemiesTurn}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using EnemyStrike = CombatBoard;
 
