@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -439,6 +440,46 @@ void setUniform(GLint loc, const vec4& v) {
 
 constexpr long kEvictAfterFrames = 300;
 
+// The mipmap levels below level 0 of the bound texture, each texel the mean of
+// the 2 x 2 above it (an odd last row or column is left out, as the levels'
+// sizes round down). Made here rather than by glGenerateMipmap: a software
+// rasteriser does that with draws whose shaders it first compiles, a tenth of
+// a second at a first start.
+void uploadSmallerLevels(const uint8_t* pixels, int width, int height, int channels,
+                         bool coverage) {
+    const size_t c = static_cast<size_t>(channels);
+    std::vector<uint8_t> above(
+        pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * c);
+    std::vector<uint8_t> below;
+    for (int level = 1; width > 1 || height > 1; ++level) {
+        const int w = std::max(width / 2, 1);
+        const int h = std::max(height / 2, 1);
+        below.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * c);
+        // Texel (x, y) of the level above, channel k; a side of 1 repeats its texel.
+        auto at = [&](int x, int y, size_t k) {
+            const size_t i =
+                static_cast<size_t>(std::min(y, height - 1)) * static_cast<size_t>(width) +
+                static_cast<size_t>(std::min(x, width - 1));
+            return static_cast<unsigned>(above[i * c + k]);
+        };
+        uint8_t* out = below.data();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                for (size_t k = 0; k < c; ++k) {
+                    const unsigned sum = at(2 * x, 2 * y, k) + at(2 * x + 1, 2 * y, k) +
+                                         at(2 * x, 2 * y + 1, k) + at(2 * x + 1, 2 * y + 1, k);
+                    *out++ = static_cast<uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, coverage ? GL_R8 : GL_RGBA8, w, h, 0,
+                     coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, below.data());
+        above.swap(below);
+        width = w;
+        height = h;
+    }
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -452,7 +493,7 @@ struct GlRenderer::Impl {
     GlProgram sky;
     GlProgram ui;
     GlProgram particle;
-    GlProgram smooth;  // made on first use
+    GlProgram smooth;  // only when smoothing
     GlProgramCache programCache;
 
     struct WorldUniforms {
@@ -489,6 +530,7 @@ struct GlRenderer::Impl {
     bool resolved = false;   // the multisampled picture is in `fbo` too
     bool smoothing = false;  // the picture is smoothed on its way out
     bool smoothed = false;   // the smoothed picture of this frame is in `smoothFbo`
+    bool coverOnly = false;  // the last frame was drawn from a cover up (see draw)
 
     // Tells the GL that these attachments of the bound framebuffer will not be
     // read again, so they need not be kept (or written out, on a tiled GPU).
@@ -498,12 +540,13 @@ struct GlRenderer::Impl {
         glInvalidateFramebuffer(target, static_cast<GLsizei>(list.size()), list.data());
     }
 
+    void makeSmoothProgram() {
+        smooth = GlProgram("edge smoothing", kSmoothVertex, kSmoothFragment, &programCache);
+        smoothPicture = smooth.uniform("uPicture");
+    }
+
     // Draws the smoothed picture into `target`, which has the picture's size.
     void smoothInto(GLuint target) {
-        if (!smooth.id()) {
-            smooth = GlProgram("edge smoothing", kSmoothVertex, kSmoothFragment, &programCache);
-            smoothPicture = smooth.uniform("uPicture");
-        }
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
@@ -594,6 +637,15 @@ struct GlRenderer::Impl {
         sky = GlProgram("sky", kSkyVertex, kSkyFragment, cache);
         ui = GlProgram("interface", kUiVertex, kUiFragment, cache);
         particle = GlProgram("particle", kParticleVertex, kParticleFragment, cache);
+        if (smoothing) makeSmoothProgram();
+#ifndef __EMSCRIPTEN__
+        // Every program is made: the compiler's state (Mesa keeps the GLSL
+        // built-in library, about 8 MB, until told) is not needed again.
+        if (!epoxy_is_desktop_gl() || epoxy_gl_version() >= 41 ||
+            epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) {
+            glReleaseShaderCompiler();
+        }
+#endif
 
         const GLuint w = world.id();
         wu = {glGetUniformLocation(w, "uViewProjection"),
@@ -938,7 +990,8 @@ struct GlRenderer::Impl {
                      texture->height, 0, e.coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
                      texture->pixels.data());
         if (texture->smooth) {
-            glGenerateMipmap(GL_TEXTURE_2D);
+            uploadSmallerLevels(texture->pixels.data(), texture->width, texture->height,
+                                texture->bytesPerPixel(), e.coverage);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         } else {
@@ -1359,7 +1412,7 @@ struct GlRenderer::Impl {
     }
 
     // Draws quads in order; runs that share a texture go in one call.
-    void drawQuads(const std::vector<UiQuad>& quads, const mat4& transform) {
+    void drawQuads(std::span<const UiQuad> quads, const mat4& transform) {
         uiVertices.clear();
         std::vector<std::pair<const Texture*, size_t>> runs;  // texture, quad count
         for (const UiQuad& q : quads) {
@@ -1449,6 +1502,26 @@ struct GlRenderer::Impl {
 
     // ---- The frame -------------------------------------------------------------------
 
+    // The last interface quad that hides all that is drawn before it: plain,
+    // opaque, whole and over the whole picture (blending an alpha of 1 leaves
+    // nothing of what is below). frame.ui.size() when there is none.
+    size_t coverIndex(const RenderFrame& frame) const {
+        for (size_t i = frame.ui.size(); i-- > 0;) {
+            const UiQuad& q = frame.ui[i];
+            if (!q.texture && q.color.a >= 1.0f && q.radialFill >= 1.0f && q.min.x <= 0.0f &&
+                q.min.y <= 0.0f && q.max.x >= static_cast<float>(width) &&
+                q.max.y >= static_cast<float>(height)) {
+                return i;
+            }
+        }
+        return frame.ui.size();
+    }
+
+    // Whether the last frame's picture goes out through the smoothing pass.
+    bool smoothedOut() const {
+        return smoothing && !coverOnly;
+    }
+
     void draw(const RenderFrame& frame) {
         if (frame.width <= 0 || frame.height <= 0) {
             throw std::invalid_argument("cannot draw a frame of " + std::to_string(frame.width) +
@@ -1460,15 +1533,25 @@ struct GlRenderer::Impl {
 
         glDisable(GL_CULL_FACE);
         glDisable(GL_SCISSOR_TEST);
-        ensureShadowMap();  // made before any target is bound: it binds its own
-        const ShadowSetup shadows = shadowPass(frame, fallback);
+        // A first frame under a cover (the start screen) is drawn from the
+        // cover up, unsmoothed: the picture is the same, and it comes before
+        // the world's shaders are made, most of a first start's wait (on a
+        // software rasteriser each is compiled at its first draw). The next
+        // frame, still under the cover, draws everything.
+        const size_t cover = frameNumber == 1 ? coverIndex(frame) : frame.ui.size();
+        coverOnly = cover < frame.ui.size();
+        ShadowSetup shadows;
+        if (!coverOnly) {
+            ensureShadowMap();  // made before any target is bound: it binds its own
+            shadows = shadowPass(frame, fallback);
+        }
 
         glBindFramebuffer(GL_FRAMEBUFFER, samples ? msFbo : fbo);
         glViewport(0, 0, width, height);
         glDepthMask(GL_TRUE);
         glClearColor(frame.skyHorizon.r, frame.skyHorizon.g, frame.skyHorizon.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (size_t i = 0; i < frame.views.size(); ++i) {
+        for (size_t i = 0; !coverOnly && i < frame.views.size(); ++i) {
             drawView(frame, frame.views[i], i == 0, shadows, fallback);
         }
 
@@ -1477,7 +1560,7 @@ struct GlRenderer::Impl {
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        drawQuads(frame.ui,
+        drawQuads(std::span<const UiQuad>(frame.ui).subspan(coverOnly ? cover : 0),
                   glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height)));
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
@@ -1508,7 +1591,7 @@ void GlRenderer::present(unsigned framebuffer, int width, int height) const {
     Impl& r = *impl_;
     if (!r.fbo || width <= 0 || height <= 0) return;
     const bool same = width == r.width && height == r.height;
-    if (r.smoothing) {
+    if (r.smoothedOut()) {
         // Same size: smoothed straight into the target, the pass is the copy.
         if (same) {
             r.smoothInto(framebuffer);
@@ -1537,12 +1620,13 @@ PixelImage GlRenderer::readPixels() const {
     PixelImage image;
     if (!impl_->fbo) return image;
     impl_->resolve();
-    if (impl_->smoothing) impl_->smoothForReading();
+    const bool smoothed = impl_->smoothedOut();
+    if (smoothed) impl_->smoothForReading();
     image.width = impl_->width;
     image.height = impl_->height;
     const size_t row = static_cast<size_t>(image.width) * 4;
     std::vector<uint8_t> bottomUp(row * static_cast<size_t>(image.height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->smoothing ? impl_->smoothFbo : impl_->fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, smoothed ? impl_->smoothFbo : impl_->fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

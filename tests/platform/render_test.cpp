@@ -476,6 +476,46 @@ TEST_F(Render, ATextureThatKeepsNoPixelsIsDrawnFromTheGlWhileItLives) {
     EXPECT_EQ(plain.pixels.size(), 4u);
 }
 
+TEST_F(Render, ASmoothTextureDrawnSmallShowsTheMeanOfItsTexels) {
+    // A checkerboard of black and white texels, of even and odd sizes, drawn
+    // on a quad a few pixels wide: only complete, averaged smaller levels
+    // give the grey between (a texture missing a level samples as black).
+    struct Case {
+        int width, height;
+        TextureFormat format;
+    };
+    const Case cases[] = {{64, 64, TextureFormat::Rgba8},
+                          {37, 23, TextureFormat::Rgba8},
+                          {1, 16, TextureFormat::Rgba8},
+                          {45, 64, TextureFormat::Coverage8}};
+    for (const Case& c : cases) {
+        auto texture = std::make_shared<Texture>();
+        texture->name = "checker";
+        texture->width = c.width;
+        texture->height = c.height;
+        texture->format = c.format;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const uint8_t v = (x + y) % 2 ? 255 : 0;
+                if (c.format == TextureFormat::Coverage8) {
+                    texture->pixels.push_back(v);
+                } else {
+                    texture->pixels.insert(texture->pixels.end(), {v, v, v, 255});
+                }
+            }
+        }
+        RenderFrame f = looking({0, 0, 5}, {0, 0, 0});
+        f.skyTop = f.skyHorizon = f.fogColor = vec3(0.0f);
+        UiQuad q;
+        q.min = vec2(30);
+        q.max = vec2(34);
+        q.texture = texture.get();
+        f.ui.push_back(q);
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_TRUE(isColour(centre(render(f)), vec4(0.5f, 0.5f, 0.5f, 1), 0.1f));
+    }
+}
+
 TEST_F(Render, RadialFillDrawsAPieClockwiseFromItsStart) {
     struct Case {
         float fill, start;
@@ -652,5 +692,108 @@ TEST(RenderSmoothing, StepsAlongAnEdgeAreBlendedAndFlatAreasKept) {
             differing += std::abs(int(soft.rgba[i]) - int(mobile.rgba[i])) > 8;
         }
         EXPECT_LE(differing, static_cast<int>(soft.rgba.size() / 100));
+    }
+}
+
+// The start screen: a plain opaque quad over the whole picture, the world
+// behind it, one quad under it and one over it.
+RenderFrame coveredFrame(vec4 cover) {
+    static const Mesh ground = makePlane(vec2(12.0f));
+    static const Mesh box = makeBox(vec3(1.0f));
+    static const MaterialPtr grass = makeMaterial("grass", vec4(0.4f, 0.8f, 0.3f, 1));
+    RenderFrame f;
+    f.width = f.height = kSize;
+    RenderView v;
+    v.view = glm::lookAt(vec3(2, 4, 6), vec3(0), vec3(0, 1, 0));
+    v.projection = glm::perspective(glm::radians(50.0f), 1.0f, 0.1f, 200.0f);
+    v.eye = vec3(2, 4, 6);
+    f.views.push_back(v);
+    for (const Mesh* mesh : {&ground, &box}) {
+        DrawItem d;
+        d.mesh = mesh;
+        d.material = grass.get();
+        f.items.push_back(d);
+    }
+    f.particles.push_back({vec3(0, 1.5f, 0), 0.6f, vec4(1, 1, 0, 1)});
+    UiQuad under;
+    under.min = vec2(0);
+    under.max = vec2(40);
+    under.color = vec4(1, 0, 0, 1);
+    f.ui.push_back(under);
+    UiQuad screen;
+    screen.max = vec2(kSize);
+    screen.color = cover;
+    f.ui.push_back(screen);
+    UiQuad over;
+    over.min = vec2(24);
+    over.max = vec2(40);
+    over.color = vec4(1, 1, 1, 1);
+    f.ui.push_back(over);
+    return f;
+}
+
+TEST(RenderFirstFrame, UnderACoverOnlyTheCoverAndWhatIsOverItAreDrawnAndTheNextFrameDrawsAll) {
+    if (const std::string why = OffscreenContext::unavailableReason(); !why.empty()) {
+        GTEST_SKIP() << "no offscreen OpenGL on this machine: " << why;
+    }
+    const vec4 blue(0.2f, 0.6f, 0.9f, 1.0f);
+    const RenderFrame f = coveredFrame(blue);
+    RendererOptions options;
+    options.msaaSamples = 0;
+    options.edgeSmoothing = 1;
+    OffscreenRenderer r(options);
+
+    const PixelImage first = r.render(f);
+    EXPECT_EQ(r.renderer().stats().itemsDrawn, 0);
+    EXPECT_EQ(r.renderer().stats().shadowDrawCalls, 0);
+    EXPECT_EQ(r.renderer().stats().drawCalls, 1) << "the cover and the quad over it, in one run";
+    // Only the two colours, not smoothed into each other at the quad's edges.
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const bool inside = x >= 24 && x < 40 && y >= 24 && y < 40;
+            ASSERT_TRUE(isColour(first.atScreen(x, y), inside ? vec4(1.0f) : blue, 0.005f))
+                << x << "," << y;
+        }
+    }
+
+    // Still under the cover, the next frame draws everything (its shaders are
+    // made while nothing shows) and looks the same but for the smoothing.
+    const PixelImage second = r.render(f);
+    EXPECT_EQ(r.renderer().stats().itemsDrawn, 2);
+    EXPECT_GT(r.renderer().stats().shadowDrawCalls, 0);
+    for (const glm::ivec2 p : {glm::ivec2(2, 2), glm::ivec2(32, 32), glm::ivec2(60, 10)}) {
+        EXPECT_EQ(second.atScreen(p.x, p.y), first.atScreen(p.x, p.y)) << p.x << "," << p.y;
+    }
+}
+
+TEST(RenderFirstFrame, WhatDoesNotHideEverythingIsNoCover) {
+    if (const std::string why = OffscreenContext::unavailableReason(); !why.empty()) {
+        GTEST_SKIP() << "no offscreen OpenGL on this machine: " << why;
+    }
+    auto white = std::make_shared<Texture>();
+    white->name = "white";
+    white->width = white->height = 1;
+    white->pixels = {255, 255, 255, 255};
+    struct Case {
+        const char* what;
+        void (*change)(UiQuad&, const Texture*);
+    };
+    const Case cases[] = {
+        {"see-through", [](UiQuad& q, const Texture*) { q.color.a = 0.99f; }},
+        {"a pixel short on the right", [](UiQuad& q, const Texture*) { q.max.x -= 1.0f; }},
+        {"a pixel short at the top", [](UiQuad& q, const Texture*) { q.max.y -= 1.0f; }},
+        {"a pixel in from the left", [](UiQuad& q, const Texture*) { q.min.x = 1.0f; }},
+        {"a pixel up from the bottom", [](UiQuad& q, const Texture*) { q.min.y = 1.0f; }},
+        {"partly filled", [](UiQuad& q, const Texture*) { q.radialFill = 0.99f; }},
+        {"textured", [](UiQuad& q, const Texture* t) { q.texture = t; }},
+    };
+    for (const Case& c : cases) {
+        RenderFrame f = coveredFrame(vec4(0.2f, 0.6f, 0.9f, 1.0f));
+        c.change(f.ui[1], white.get());
+        RendererOptions options;
+        options.edgeSmoothing = 0;
+        OffscreenRenderer r(options);
+        r.render(f);
+        EXPECT_EQ(r.renderer().stats().itemsDrawn, 2) << c.what;
     }
 }
