@@ -56,7 +56,9 @@ Rigidbody* Collider::attachedRigidbody() const {
     // spares a dynamic_cast per component of every ancestor.
     for (const GameObject* o = &gameObject(); o; o = o->parentObject()) {
         for (const auto& c : o->components()) {
-            if (typeid(*c) != typeid(Rigidbody)) continue;
+            // Named first: typeid of a dereferenced call reads as a side effect.
+            const Component& comp = *c;
+            if (typeid(comp) != typeid(Rigidbody)) continue;
             auto* rb = static_cast<Rigidbody*>(c.get());
             if (rb->isActiveAndEnabled()) return rb;
         }

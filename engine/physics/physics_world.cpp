@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -223,6 +224,29 @@ struct AabbCollector : btBroadphaseAabbCallback {
     }
 };
 
+// Sorts by key, keeping the order of equal keys. The discovery's thousands
+// of new pairs go by bytes, least significant first, over the bytes in which
+// their keys differ (pair keys are two ids, so four bytes at most).
+void sortByKey(std::vector<std::pair<uint64_t, uint32_t>>& items,
+               std::vector<std::pair<uint64_t, uint32_t>>& scratch) {
+    if (items.size() < 256) {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        return;
+    }
+    uint64_t differ = 0;
+    for (const auto& item : items) differ |= item.first ^ items[0].first;
+    scratch.resize(items.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differ >> shift) & 0xffu) == 0) continue;
+        std::array<uint32_t, 257> start{};
+        for (const auto& item : items) ++start[((item.first >> shift) & 0xffu) + 1];
+        for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+        for (const auto& item : items) scratch[start[(item.first >> shift) & 0xffu]++] = item;
+        items.swap(scratch);
+    }
+}
+
 }  // namespace
 
 struct BodyEntry;
@@ -239,6 +263,11 @@ struct ColliderEntry {
     LayerBits layers;            // as of joining the world
     uint32_t owner = 0;          // its object's handle index, kept near for the pair tests
     std::vector<uint64_t> keys;  // of its contacts in the world's table
+    // Its pairs among the step's new ones, index + 1, valid while `newScan`
+    // is the world's scan.
+    uint64_t newScan = 0;
+    uint32_t newHead = 0;
+    uint32_t newTail = 0;
     bool fixedQueued = false;
     // A fixed box whose Bullet object was made since the last step: the
     // broadphase notes its partners (PairFilter) as it makes the proxy.
@@ -355,6 +384,30 @@ struct Contact {
     vec3 normalTowardLo{0.0f};
     vec3 velocityLo{0.0f};
     vec3 velocityHi{0.0f};
+};
+
+// A trigger pair met for the first time by a box that waits, kept out of the
+// contact table for the step that found it (PhysicsWorld::Impl::newPairs).
+struct NewPair {
+    Ref<Collider> lo;
+    Ref<Collider> hi;
+    uint32_t loId = 0;
+    uint32_t hiId = 0;
+    // The next new pair of each side, index + 1; 0 ends the side's list.
+    uint32_t nextLo = 0;
+    uint32_t nextHi = 0;
+    bool trigger = true;
+    bool ended = false;
+    bool silent = false;
+    bool toldLo = false;
+    bool toldHi = false;
+    bool dropped = false;  // gone: exited, moved into the table, or a twin
+};
+
+// Where a leaving collider's new pairs start: its id and first record.
+struct NewList {
+    uint32_t id = 0;
+    uint32_t head = 0;
 };
 
 // One joint taking part. `constraint` exists while the joint holds; `own` and
@@ -520,6 +573,93 @@ struct PhysicsWorld::Impl {
     std::vector<Joint*> brokenScratch;
 
     std::unordered_map<uint64_t, Contact> contacts;
+    // Pairs met by a box that waits (meetWaiting) when that box had no contact
+    // before: they cannot be in the table yet, and most end inside the very
+    // delivery that raises their enter (a probe switches itself off on its
+    // first "Ground"), so they stay out of the table, in small records linked
+    // from each side's entry. Only those still touching after the step's
+    // events join the table. `newOrder` is their keys and indices, sorted by
+    // deliverStep.
+    std::vector<NewPair> newPairs;
+    std::vector<std::pair<uint64_t, uint32_t>> newOrder;
+    std::vector<std::pair<uint64_t, uint32_t>> newOrderScratch;
+    bool newSorted = true;
+
+    void sortNew() {
+        if (newSorted) return;
+        newSorted = true;
+        sortByKey(newOrder, newOrderScratch);
+        // The grid meets each pair once; should it ever meet one twice, the
+        // first stands.
+        for (size_t i = 1; i < newOrder.size(); ++i) {
+            if (newOrder[i].first == newOrder[i - 1].first)
+                newPairs[newOrder[i].second].dropped = true;
+        }
+    }
+
+    void linkNew(ColliderEntry& side, uint32_t index) {
+        if (side.newScan != scan) {
+            side.newScan = scan;
+            side.newHead = index + 1;
+        } else {
+            NewPair& tail = newPairs[side.newTail - 1];
+            (tail.loId == side.id ? tail.nextLo : tail.nextHi) = index + 1;
+        }
+        side.newTail = index + 1;
+    }
+
+    // After the step's events: the new pairs still touching join the table,
+    // and rest there like any pair of two plain objects.
+    void adoptNew() {
+        for (const auto& [key, index] : newOrder) {
+            NewPair& p = newPairs[index];
+            if (p.dropped || p.ended) continue;
+            p.dropped = true;
+            Contact c;
+            c.lo = p.lo;
+            c.hi = p.hi;
+            c.loId = p.loId;
+            c.hiId = p.hiId;
+            c.trigger = true;
+            c.seen = scan;
+            c.fresh = false;
+            c.toldLo = p.toldLo;
+            c.toldHi = p.toldHi;
+            c.depth = std::numeric_limits<float>::max();
+            Contact& kept = contacts.emplace(key, c).first->second;
+            for (const auto& [ref, id] : {std::pair{p.lo, p.loId}, std::pair{p.hi, p.hiId}}) {
+                if (!registered(ref, id)) continue;
+                if (ColliderEntry* e = entryOf(*ref.get())) e->keys.push_back(key);
+            }
+            restIfPlain(key, kept);
+        }
+    }
+
+    void clearNew() {
+        newPairs.clear();
+        newOrder.clear();
+        newSorted = true;
+    }
+
+    NewList newListOf(const ColliderEntry& e) const {
+        if (newPairs.empty() || e.newScan != scan) return {};
+        return {e.id, e.newHead};
+    }
+
+    // The new pairs of a collider that just left end, after its table
+    // contacts (endContactsOf).
+    void endNewOf(NewList list, bool raiseExits) {
+        for (uint32_t i = list.head; i != 0;) {
+            NewPair& p = newPairs[i - 1];
+            const uint32_t at = i;
+            i = p.loId == list.id ? p.nextLo : p.nextHi;
+            if (p.dropped || p.ended) continue;
+            p.ended = true;
+            p.silent = !raiseExits;
+            endedKeys.emplace_back(keyOf(p.loId, p.hiId, true), at);
+        }
+    }
+
     size_t restingCount = 0;
     std::set<uint64_t> restingStayers;  // keys, in delivery order
     uint64_t stayersEpoch = 0;          // the scene's count of stay listeners they were found with
@@ -560,7 +700,9 @@ struct PhysicsWorld::Impl {
         forgetKey(it->second.hi, it->second.hiId, it->first);
         contacts.erase(it);
     }
-    std::vector<uint64_t> endedKeys;
+    // Contacts ended during a delivery, in order, with the index + 1 of those
+    // among the step's new pairs (0 for the table's).
+    std::vector<std::pair<uint64_t, uint32_t>> endedKeys;
     bool delivering = false;
 
     void unrest(uint64_t key, Contact& c) {
@@ -615,18 +757,19 @@ struct PhysicsWorld::Impl {
         // Runs before the step's ended pairs are erased, so every pointer of
         // the step's lists is still good; ended ones are left alone.
         for (auto* list : {&entersScratch, &staysScratch}) {
-            for (const auto& [key, seen] : *list) {
-                Contact& c = *seen;
-                if (c.ended || c.resting || !c.trigger) continue;
-                const ColliderEntry* lo = plainEntry(c.lo, c.loId);
-                const ColliderEntry* hi = plainEntry(c.hi, c.hiId);
-                if (!lo || !hi) continue;
-                c.resting = true;
-                ++restingCount;
-                c.stayer = listensForStays(*lo) || listensForStays(*hi);
-                if (c.stayer) restingStayers.insert(key);
-            }
+            for (const auto& [key, seen] : *list) restIfPlain(key, *seen);
         }
+    }
+
+    void restIfPlain(uint64_t key, Contact& c) {
+        if (c.ended || c.resting || !c.trigger) return;
+        const ColliderEntry* lo = plainEntry(c.lo, c.loId);
+        const ColliderEntry* hi = plainEntry(c.hi, c.hiId);
+        if (!lo || !hi) return;
+        c.resting = true;
+        ++restingCount;
+        c.stayer = listensForStays(*lo) || listensForStays(*hi);
+        if (c.stayer) restingStayers.insert(key);
     }
 
     std::vector<const btCollisionObject*> candidates;  // query scratch
@@ -636,10 +779,14 @@ struct PhysicsWorld::Impl {
     bool batchSync = false;                // this catch-up switches on many colliders
     std::vector<uint32_t> waitingScratch;  // slots that may wait, until the catch-up decides
     std::vector<std::pair<uint32_t, uint32_t>> waitingList;  // slot and id of those that wait
+    // Small, as thousands are made at once: the exact box is made from the
+    // entry for the few pairs whose bounds meet.
     struct Waiting {
         ColliderEntry* e;
         btVector3 lo, hi;
-        detail::OrientedBox box;
+        LayerBits layers;
+        int32_t cellX, cellZ;  // meetWaiting's cell of its low corner
+        bool fresh;            // no contact before this scan: its pairs are all new
     };
     std::vector<Waiting> waitScratch;
     std::vector<uint32_t> cellStarts, cellFill, cellItems;  // meetWaiting's grid
@@ -647,6 +794,13 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> exitsScratch;
     std::vector<std::pair<uint64_t, Contact*>> entersScratch;
     std::vector<std::pair<uint64_t, Contact*>> staysScratch;
+
+    // A pair's key: by the later-registered side, then the earlier one, which
+    // is the order of delivery.
+    static uint64_t keyOf(uint32_t loId, uint32_t hiId, bool trigger) {
+        return (static_cast<uint64_t>(hiId) << 32) | (static_cast<uint64_t>(loId) << 1) |
+               (trigger ? 1u : 0u);
+    }
 
     int stepStamp() const { return static_cast<int>(nextStep & 0x7fffffff); }
 
@@ -1469,15 +1623,31 @@ struct PhysicsWorld::Impl {
 
     // `pt` is Bullet's deepest point of the pair; null for a pair the world
     // answered itself (a trigger pair, which needs only the distance).
-    void notePair(ColliderEntry* a, ColliderEntry* b, float distance, const btManifoldPoint* pt) {
+    // `isNew`: the pair cannot be in the table (a side had no contact before
+    // this scan); it goes to the step's new pairs.
+    void notePair(ColliderEntry* a, ColliderEntry* b, float distance, const btManifoldPoint* pt,
+                  bool isNew = false) {
         if (!a || !b || a == b || !layersMeet(a->layers, b->layers)) return;
         const bool trigger = a->trigger || b->trigger;
         if (!trigger && !isDynamic(*a) && !isDynamic(*b)) return;
         const bool aLo = a->id < b->id;
         ColliderEntry* lo = aLo ? a : b;
         ColliderEntry* hi = aLo ? b : a;
-        const uint64_t key = (static_cast<uint64_t>(hi->id) << 32) |
-                             (static_cast<uint64_t>(lo->id) << 1) | (trigger ? 1u : 0u);
+        const uint64_t key = keyOf(lo->id, hi->id, trigger);
+        if (isNew && trigger && !pt) {
+            if (distance > kTriggerEnterDistance) return;
+            const auto index = static_cast<uint32_t>(newPairs.size());
+            NewPair& p = newPairs.emplace_back();
+            p.lo = lo->ref;
+            p.hi = hi->ref;
+            p.loId = lo->id;
+            p.hiId = hi->id;
+            newOrder.emplace_back(key, index);
+            newSorted = false;
+            linkNew(*lo, index);
+            linkNew(*hi, index);
+            return;
+        }
         auto it = contacts.find(key);
         if (it == contacts.end()) {
             if (trigger && distance > kTriggerEnterDistance) return;
@@ -1592,10 +1762,12 @@ struct PhysicsWorld::Impl {
             e->fixedNew = false;
             if (fresh || !isFixedBox(*e)) continue;
             if (e->waiting) {
+                if (waitScratch.empty()) waitScratch.reserve(fixedQueue.size());
                 Waiting& w = waitScratch.emplace_back();
                 w.e = e;
                 fixedBounds(*e, w.lo, w.hi);
-                w.box = boxOf(*e);
+                w.layers = e->layers;
+                w.fresh = e->keys.empty();
                 continue;
             }
             const btBroadphaseProxy* proxy = e->object->getBroadphaseHandle();
@@ -1619,6 +1791,10 @@ struct PhysicsWorld::Impl {
     // up the cells it covers. A pair is met in the one cell that holds the low
     // corner of the two boxes' overlap, however many cells they share.
     void meetWaiting() {
+        // A board's probe meets a tile's trigger and its body: room for two
+        // each at once, rather than growing by halves.
+        newPairs.reserve(newPairs.size() + 2 * waitScratch.size());
+        newOrder.reserve(newOrder.size() + 2 * waitScratch.size());
         btVector3 lo = waitScratch[0].lo, hi = waitScratch[0].hi;
         float cell = 1e-3f;
         for (const Waiting& w : waitScratch) {
@@ -1627,55 +1803,69 @@ struct PhysicsWorld::Impl {
             cell = std::max({cell, 2.0f * (w.hi.x() - w.lo.x()), 2.0f * (w.hi.z() - w.lo.z())});
         }
         // Boxes strewn far apart get wider cells, so the grid stays small.
-        const auto column = [&](float v) { return static_cast<int64_t>(std::floor(v / cell)); };
+        // Cells are counted by multiplying with the inverse width: every
+        // lookup uses the same rounding, which is all the grid needs.
+        float inv = 1.0f / cell;
+        const auto column = [&](float v) {
+            const float q = v * inv;
+            auto i = static_cast<int64_t>(q);
+            return i - static_cast<int64_t>(q < static_cast<float>(i));
+        };
         int64_t nx = 0, nz = 0;
         while (true) {
             nx = column(hi.x()) - column(lo.x()) + 1;
             nz = column(hi.z()) - column(lo.z()) + 1;
             if (nx * nz <= 16 * static_cast<int64_t>(waitScratch.size()) + 4096) break;
             cell *= 2.0f;
+            inv = 1.0f / cell;
         }
         const int64_t x0 = column(lo.x()), z0 = column(lo.z());
         const auto index = [&](int64_t x, int64_t z) {
             return static_cast<size_t>((x - x0) * nz + (z - z0));
         };
-        const auto cellOf = [&](const btVector3& a, const btVector3& b) {
-            return index(column(std::max(a.x(), b.x())), column(std::max(a.z(), b.z())));
-        };
         // Counted into cell order: the boxes of cell c are
-        // cellItems[cellStarts[c], cellStarts[c + 1]).
+        // cellItems[cellStarts[c], cellStarts[c + 1]). A box lies in the cells
+        // from its low corner's to its high corner's.
         cellStarts.assign(static_cast<size_t>(nx * nz) + 1, 0);
-        const auto eachCell = [&](const btVector3& a, const btVector3& b, auto&& fn) {
-            const int64_t xa = std::max(x0, column(a.x())),
-                          xb = std::min(x0 + nx - 1, column(b.x()));
-            const int64_t za = std::max(z0, column(a.z())),
-                          zb = std::min(z0 + nz - 1, column(b.z()));
-            for (int64_t x = xa; x <= xb; ++x) {
-                for (int64_t z = za; z <= zb; ++z) fn(index(x, z));
+        for (Waiting& w : waitScratch) {
+            w.cellX = static_cast<int32_t>(column(w.lo.x()));
+            w.cellZ = static_cast<int32_t>(column(w.lo.z()));
+        }
+        const auto eachOwnCell = [&](const Waiting& w, auto&& fn) {
+            const int64_t xb = column(w.hi.x()), zb = column(w.hi.z());
+            for (int64_t x = w.cellX; x <= xb; ++x) {
+                for (int64_t z = w.cellZ; z <= zb; ++z) fn(index(x, z));
             }
         };
-        for (const Waiting& w : waitScratch)
-            eachCell(w.lo, w.hi, [&](size_t c) { ++cellStarts[c + 1]; });
+        for (const Waiting& w : waitScratch) eachOwnCell(w, [&](size_t c) { ++cellStarts[c + 1]; });
         for (size_t c = 1; c < cellStarts.size(); ++c) cellStarts[c] += cellStarts[c - 1];
         cellItems.resize(cellStarts.back());
         cellFill.assign(cellStarts.begin(), cellStarts.end() - 1);
         for (uint32_t i = 0; i < waitScratch.size(); ++i) {
-            const Waiting& w = waitScratch[i];
-            eachCell(w.lo, w.hi, [&](size_t c) { cellItems[cellFill[c]++] = i; });
+            eachOwnCell(waitScratch[i], [&](size_t c) { cellItems[cellFill[c]++] = i; });
         }
+        // A pair is met in the cell of its overlap's low corner, which is the
+        // higher of the two boxes' low cells on each axis.
         // Probes on a layer that ignores itself never meet each other: the
         // board's whole batch skips this pass.
         uint32_t waitingLayers = 0;
-        for (const Waiting& w : waitScratch) waitingLayers |= w.e->layers.own;
-        for (size_t c = 0; c + 1 < cellStarts.size(); ++c) {
-            for (uint32_t i = cellStarts[c]; i < cellStarts[c + 1]; ++i) {
-                const Waiting& a = waitScratch[cellItems[i]];
-                if ((a.e->layers.meets & waitingLayers) == 0) continue;
-                for (uint32_t j = i + 1; j < cellStarts[c + 1]; ++j) {
-                    const Waiting& b = waitScratch[cellItems[j]];
-                    if (!layersMeet(a.e->layers, b.e->layers)) continue;
-                    if (!TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi)) continue;
-                    if (cellOf(a.lo, b.lo) == c) testFixedPair(*a.e, *b.e, &a.box, &b.box);
+        for (const Waiting& w : waitScratch) waitingLayers |= w.layers.own;
+        bool meetEachOther = false;
+        for (const Waiting& w : waitScratch) meetEachOther |= (w.layers.meets & waitingLayers) != 0;
+        for (int64_t x = x0; meetEachOther && x < x0 + nx; ++x) {
+            for (int64_t z = z0; z < z0 + nz; ++z) {
+                const size_t c = index(x, z);
+                for (uint32_t i = cellStarts[c]; i < cellStarts[c + 1]; ++i) {
+                    const Waiting& a = waitScratch[cellItems[i]];
+                    if ((a.layers.meets & waitingLayers) == 0) continue;
+                    for (uint32_t j = i + 1; j < cellStarts[c + 1]; ++j) {
+                        const Waiting& b = waitScratch[cellItems[j]];
+                        if (!layersMeet(a.layers, b.layers)) continue;
+                        if (!TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi)) continue;
+                        if (std::max(a.cellX, b.cellX) != x || std::max(a.cellZ, b.cellZ) != z)
+                            continue;
+                        testFixedPair(*a.e, *b.e, nullptr, nullptr, a.fresh || b.fresh);
+                    }
                 }
             }
         }
@@ -1689,16 +1879,24 @@ struct PhysicsWorld::Impl {
             if (!TestAabbAgainstAabb2(plo, phi, lo, hi)) continue;
             auto& f = *static_cast<ColliderEntry*>(o->getUserPointer());
             if (!isFixedBox(f)) continue;
+            const int64_t fx = column(plo.x()), fz = column(plo.z());
+            const int64_t xa = std::max(x0, fx), xb = std::min(x0 + nx - 1, column(phi.x()));
+            const int64_t za = std::max(z0, fz), zb = std::min(z0 + nz - 1, column(phi.z()));
             std::optional<detail::OrientedBox> box;
-            eachCell(plo, phi, [&](size_t c) {
-                for (uint32_t i = cellStarts[c]; i < cellStarts[c + 1]; ++i) {
-                    const Waiting& w = waitScratch[cellItems[i]];
-                    if (!TestAabbAgainstAabb2(w.lo, w.hi, plo, phi)) continue;
-                    if (cellOf(w.lo, plo) != c) continue;
-                    if (!box) box = boxOf(f);
-                    testFixedPair(*w.e, f, &w.box, &*box);
+            for (int64_t x = xa; x <= xb; ++x) {
+                for (int64_t z = za; z <= zb; ++z) {
+                    const size_t c = index(x, z);
+                    for (uint32_t i = cellStarts[c]; i < cellStarts[c + 1]; ++i) {
+                        const Waiting& w = waitScratch[cellItems[i]];
+                        if (std::max<int64_t>(w.cellX, fx) != x ||
+                            std::max<int64_t>(w.cellZ, fz) != z)
+                            continue;
+                        if (!TestAabbAgainstAabb2(w.lo, w.hi, plo, phi)) continue;
+                        if (!box) box = boxOf(f);
+                        testFixedPair(*w.e, f, nullptr, &*box, w.fresh);
+                    }
                 }
-            });
+            }
         }
     }
 
@@ -1710,12 +1908,12 @@ struct PhysicsWorld::Impl {
     // `boxA` and `boxB`, when given, are boxOf(a) and boxOf(b) made already.
     void testFixedPair(ColliderEntry& a, ColliderEntry& b,
                        const detail::OrientedBox* boxA = nullptr,
-                       const detail::OrientedBox* boxB = nullptr) {
+                       const detail::OrientedBox* boxB = nullptr, bool isNew = false) {
         if (!isFixedBox(a) || !isFixedBox(b) || (!a.trigger && !b.trigger)) return;
         if (!layersMeet(a.layers, b.layers)) return;
         if (ownerOf(a) == ownerOf(b)) return;
         const float gap = detail::boxGap(boxA ? *boxA : boxOf(a), boxB ? *boxB : boxOf(b));
-        if (gap <= 0.0f) notePair(&a, &b, gap, nullptr);
+        if (gap <= 0.0f) notePair(&a, &b, gap, nullptr, isNew);
     }
 
     // What Bullet's user index 2 holds for a fixed box: its object's handle.
@@ -1784,8 +1982,9 @@ struct PhysicsWorld::Impl {
 
     // Contacts are only erased outside a delivery pass (removals during one mark
     // them ended), so a pass may hold on to them while hooks run.
-    void deliverEnter(Contact& c) {
-        c.fresh = false;
+    template <class C>  // Contact or NewPair
+    void deliverEnter(C& c) {
+        if constexpr (std::is_same_v<C, Contact>) c.fresh = false;
         for (int side = 0; side < 2; ++side) {
             const bool lo = side == 0;
             const Ref<Collider>& self = lo ? c.lo : c.hi;
@@ -1797,7 +1996,7 @@ struct PhysicsWorld::Impl {
                 raise(self, selfId, kHookTriggerEnter, [&](Component& comp) {
                     if (Collider* o = other.get()) comp.onTriggerEnter(*o);
                 });
-            } else {
+            } else if constexpr (std::is_same_v<C, Contact>) {
                 const Collision col = collisionFor(c, lo);
                 raise(self, selfId, kHookCollisionEnter, [&](Component& comp) {
                     if (other) comp.onCollisionEnter(col);
@@ -1820,7 +2019,8 @@ struct PhysicsWorld::Impl {
     }
 
     // `c` is already out of the table.
-    void deliverExit(const Contact& c) {
+    template <class C>
+    void deliverExit(const C& c) {
         if (!c.trigger || c.silent) return;
         for (int side = 0; side < 2; ++side) {
             const bool lo = side == 0;
@@ -1839,7 +2039,16 @@ struct PhysicsWorld::Impl {
         const bool was = delivering;
         delivering = true;
         for (size_t i = 0; i < endedKeys.size(); ++i) {
-            auto it = contacts.find(endedKeys[i]);
+            const auto [key, fresh] = endedKeys[i];
+            if (fresh != 0) {
+                // Records do not move while a delivery runs.
+                NewPair& p = newPairs[fresh - 1];
+                if (p.dropped) continue;
+                p.dropped = true;
+                deliverExit(p);
+                continue;
+            }
+            auto it = contacts.find(key);
             if (it == contacts.end()) continue;
             const Contact c = it->second;
             eraseContact(it);
@@ -1849,8 +2058,8 @@ struct PhysicsWorld::Impl {
         delivering = was;
     }
 
-    // `keys` are those of a collider that just left.
-    void endContactsOf(const std::vector<uint64_t>& keys, bool raiseExits) {
+    // `keys` and `fresh` are those of a collider that just left.
+    void endContactsOf(const std::vector<uint64_t>& keys, bool raiseExits, NewList fresh = {}) {
         for (uint64_t key : keys) {
             auto it = contacts.find(key);
             if (it == contacts.end()) continue;
@@ -1858,8 +2067,9 @@ struct PhysicsWorld::Impl {
             if (c.ended) continue;
             c.ended = true;
             c.silent = !raiseExits;
-            endedKeys.push_back(key);
+            endedKeys.emplace_back(key, 0);
         }
+        endNewOf(fresh, raiseExits);
         if (!delivering) flushEnded();
     }
 
@@ -1890,11 +2100,26 @@ struct PhysicsWorld::Impl {
             eraseContact(it);
             deliverExit(c);
         }
-        for (const Item& item : entersScratch) deliverEnter(*item.second);
+        // The step's new pairs take their turn among the others by key.
+        sortNew();
+        size_t next = 0;
+        for (const Item& item : entersScratch) {
+            for (; next < newOrder.size() && newOrder[next].first < item.first; ++next)
+                deliverNew(newOrder[next].second);
+            deliverEnter(*item.second);
+        }
+        for (; next < newOrder.size(); ++next) deliverNew(newOrder[next].second);
         for (const Item& item : staysScratch) deliverStay(*item.second);
         delivering = false;
         restPlainPairs();
+        adoptNew();
         flushEnded();
+        clearNew();
+    }
+
+    void deliverNew(uint32_t index) {
+        NewPair& p = newPairs[index];
+        if (!p.dropped) deliverEnter(p);
     }
 
     // ----- queries -----------------------------------------------------------
@@ -2045,15 +2270,23 @@ void PhysicsWorld::onReload() {
         if (!root->dontDestroyOnLoad()) continue;
         for (Collider* c : root->getComponentsInChildren<Collider>(true)) survivors.insert(c);
     }
-    for (auto& [key, c] : w.contacts) {
-        if (c.ended) continue;
+    const auto end = [&](uint64_t key, auto& c, uint32_t fresh) {
+        if (c.ended) return;
+        if constexpr (std::is_same_v<std::decay_t<decltype(c)>, NewPair>) {
+            if (c.dropped) return;
+        }
         const bool loStays = survivors.count(c.lo.get()) > 0;
         const bool hiStays = survivors.count(c.hi.get()) > 0;
-        if (loStays && hiStays) continue;
+        if (loStays && hiStays) return;
         c.ended = true;
         c.toldLo = c.toldLo && loStays;
         c.toldHi = c.toldHi && hiStays;
-        w.endedKeys.push_back(key);
+        w.endedKeys.emplace_back(key, fresh);
+    };
+    for (auto& [key, c] : w.contacts) end(key, c, 0);
+    for (uint32_t i = 0; i < w.newPairs.size(); ++i) {
+        NewPair& p = w.newPairs[i];
+        end(Impl::keyOf(p.loId, p.hiId, true), p, i + 1);
     }
     if (!w.delivering) w.flushEnded();
 }
@@ -2118,6 +2351,7 @@ size_t PhysicsWorld::bulletObjectCount() const {
 size_t PhysicsWorld::contactCount() const {
     size_t n = 0;
     for (const auto& [key, c] : impl_->contacts) n += c.ended ? 0 : 1;
+    for (const NewPair& p : impl_->newPairs) n += p.ended || p.dropped ? 0 : 1;
     return n;
 }
 
@@ -2158,6 +2392,7 @@ void PhysicsWorld::removeCollider(Collider& c, bool raiseExits) {
     ColliderEntry* e = w.entryOf(c);
     if (!e) return;
     const std::vector<uint64_t> keys = std::move(e->keys);
+    const NewList fresh = w.newListOf(*e);
     const bool solid = e->placed && !e->trigger;
     if (solid) w.wakeAround(*e);
     w.detach(*e, true);
@@ -2170,7 +2405,7 @@ void PhysicsWorld::removeCollider(Collider& c, bool raiseExits) {
     c.world_ = nullptr;
     c.physicsId_ = 0;
     // Last: the exits may run hooks, which must find the collider gone.
-    w.endContactsOf(keys, raiseExits);
+    w.endContactsOf(keys, raiseExits, fresh);
 }
 
 void PhysicsWorld::bodyChanged() {

@@ -728,3 +728,98 @@ TEST(Contacts, ProbesSwitchedOnTogetherMeetBodiesNowAndLater) {
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->collider, edge->getComponent<BoxCollider>());
 }
+
+namespace {
+
+// Notes every trigger hook of its object in one list shared by the whole
+// scene, so that the order across objects shows.
+class SharedLog : public Component {
+  public:
+    explicit SharedLog(Strings& out) : out_(out) {}
+    void onTriggerEnter(Collider& o) override { note("enter", o); }
+    void onTriggerStay(Collider& o) override { note("stay", o); }
+    void onTriggerExit(Collider& o) override { note("exit", o); }
+
+  private:
+    void note(const char* kind, Collider& o) {
+        out_.push_back(std::to_string(time().fixedStepCount) + " " + gameObject().name() + " " +
+                       kind + " " + o.gameObject().name());
+    }
+    Strings& out_;
+};
+
+// A probe that, on its ground, switches that whole tile off instead of itself.
+class TileBreaker : public Component {
+  public:
+    void onTriggerEnter(Collider& other) override {
+        if (other.gameObject().compareTag("Ground")) other.gameObject().setActive(false);
+    }
+};
+
+}  // namespace
+
+// Hundreds of colliders switched on together take the world's batch path
+// (their pairs are met in the step, not one query each); a few take the
+// plain one. What a small board hears must not depend on which: the same
+// events, in the same order across objects, in the same steps, whether or
+// not 300 far-away probes switch on with it. The board has what the game's
+// has: tiles of a "Ground" trigger and a solid top, both heard; probes that
+// switch off on their ground; a probe that switches off the tile it lands
+// on, taking that tile's own probes with it in mid-delivery; and a walker
+// that arrives in the same frame.
+TEST(Contacts, ProbesAmongManyHearWhatTheyHearAlone) {
+    const auto run = [&](bool withCrowd) {
+        Strings log;
+        Headless h;
+        std::vector<GameObject*> switchOn;
+        h.load([&](Scene& s) {
+            const vec3 offsets[4] = {{-2, 0, 0}, {2, 0, 0}, {0, 0, 2}, {0, 0, -2}};
+            for (int r = 0; r < 3; ++r) {
+                for (int c = 0; c < 3; ++c) {
+                    const std::string at = std::to_string(r) + "," + std::to_string(c);
+                    GameObject& tile =
+                        box(s, "tile" + at, {c * 2.0f, 0, r * 2.0f}, {1.9f, 1, 1.9f}, true);
+                    tile.setTag("Ground");
+                    tile.addComponent<SharedLog>(log);
+                    GameObject& top =
+                        box(s, "top" + at, {0, 0.45f, 0}, {1.9f, 0.1f, 1.9f}, false, &tile);
+                    top.addComponent<SharedLog>(log);
+                    for (int k = 0; k < 4; ++k) {
+                        GameObject& p = box(s, "probe" + at + "/" + std::to_string(k),
+                                            offsets[k] + vec3(0, 0.5f, 0), vec3(0.4f), true, &tile);
+                        p.addComponent<SharedLog>(log);
+                        if (r == 0 && c == 0 && k == 1) {
+                            p.addComponent<TileBreaker>();
+                        } else {
+                            p.addComponent<GroundProbe>();
+                        }
+                        p.setActive(false);
+                        switchOn.push_back(&p);
+                    }
+                }
+            }
+            GameObject& walker = s.createObject("walker");
+            walker.transform().setPosition({2, 0.5f, 2});
+            walker.addComponent<Rigidbody>().setKinematic(true);
+            walker.addComponent<BoxCollider>(vec3(0.3f));
+            walker.addComponent<SharedLog>(log);
+            walker.setActive(false);
+            switchOn.push_back(&walker);
+            if (withCrowd) {
+                for (int i = 0; i < 300; ++i) {
+                    GameObject& far = box(s, "far", {1000.0f + 3.0f * i, 0, 0}, vec3(0.4f), true);
+                    far.addComponent<GroundProbe>();
+                    far.setActive(false);
+                    // Half before the board's, half after: ids on both sides.
+                    switchOn.insert(i % 2 == 0 ? switchOn.begin() : switchOn.end(), &far);
+                }
+            }
+        });
+        h.frames(3);
+        for (GameObject* o : switchOn) o->setActive(true);
+        h.frames(6);
+        return log;
+    };
+    const Strings alone = run(false);
+    EXPECT_EQ(run(true), alone);
+}
