@@ -52,6 +52,7 @@ void BM_BuildBoard(benchmark::State& state) {
     nav.setSettings(settings);
     const std::vector<NavBox> boxes = board();
     for (auto _ : state) {
+        nav.clear();  // or the build would find every tile as it was
         nav.build(boxes);
         benchmark::DoNotOptimize(nav.polygonCount());
     }

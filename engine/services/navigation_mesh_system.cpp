@@ -11,10 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
+#include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -30,6 +33,7 @@ constexpr int kMaxPathPolys = 2048;
 constexpr int kMaxStraightPoints = 512;
 constexpr int kMaxQueryNodes = 4096;
 constexpr int kInitialCrowdCapacity = 16;
+constexpr int kAllTiles = -1;  // no limit on the tiles made at once
 // Within this of the end (and of a frame's walk) an agent is put exactly on it:
 // the crowd's braking only approaches the end, it never lands there.
 constexpr float kArrivalTolerance = 0.05f;
@@ -139,80 +143,133 @@ struct NavMeshSystem::Carve {
 
 namespace {
 
-struct BuiltMesh {
-    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh;
-    int polygons = 0;
+using CompactField = std::unique_ptr<rcCompactHeightfield, CompactDeleter>;
+using TileKey = std::pair<int, int>;  // the tile's column (x) and row (z)
+
+// How the world is cut into tiles: squares of whole cells from the world
+// origin, so the cell grid is the same in every tile and a tile edge is a cell
+// edge. Each tile is rasterised and eroded with a border of cells around it,
+// wider than the erosion, so that the ground near its edges is eroded as if
+// the whole board were there and neighbouring tiles meet edge to edge.
+struct TileGrid {
+    float cs;
+    float ch;
+    int cells;
+    int border;
+    float size;
+
+    explicit TileGrid(const NavMeshSettings& s)
+        : cs(s.cellSize),
+          ch(s.cellHeight),
+          cells(s.tileCells),
+          border(static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3),
+          size(s.cellSize * static_cast<float>(s.tileCells)) {}
+
+    int tileOf(float v) const { return static_cast<int>(std::floor(v / size)); }
+    float origin(int t) const { return static_cast<float>(t) * size; }
 };
 
-using CompactField = std::unique_ptr<rcCompactHeightfield, CompactDeleter>;
+bool boxLess(const NavBox& a, const NavBox& b) {
+    const float ka[6] = {a.min.x, a.min.z, a.min.y, a.max.x, a.max.z, a.max.y};
+    const float kb[6] = {b.min.x, b.min.z, b.min.y, b.max.x, b.max.z, b.max.y};
+    return std::lexicographical_compare(ka, ka + 6, kb, kb + 6);
+}
 
-// The Recast pipeline over box geometry, first half: each box is rasterised
-// whole, its top face walkable and the rest solid, so a box over other ground
-// takes away the headroom there; then the ground is eroded by the agent
-// radius, which keeps agents that far from the edges. This is most of a
-// build's cost and depends on the boxes alone, so it is made once per board
-// and every obstacle change starts again from a copy of it. None for no boxes.
-CompactField buildGround(const std::vector<NavBox>& boxes, const NavMeshSettings& s) {
-    if (boxes.empty()) return nullptr;
+bool sameBoxes(const std::vector<NavBox>& a, const std::vector<NavBox>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const NavBox& p, const NavBox& q) {
+               return p.min == q.min && p.max == q.max;
+           });
+}
 
+// The tiles a box stands on, and the tiles whose border it reaches.
+struct TileSpan {
+    int x0, x1, z0, z1;
+};
+TileSpan tilesUnder(const NavBox& b, const TileGrid& g, float pad) {
+    // A box edge on a tile edge does not stand on the next tile.
+    const float e = g.cs * 1e-3f;
+    return {g.tileOf(b.min.x - pad), g.tileOf(b.max.x + pad - e), g.tileOf(b.min.z - pad),
+            g.tileOf(b.max.z + pad - e)};
+}
+
+// For every tile some box stands on, every box reaching it or its border, in an
+// order of their own, so that a tile's list is the same whatever order the
+// game lists the board in. A tile with boxes in its border alone would have no
+// ground of its own.
+std::map<TileKey, std::vector<NavBox>> boxesByTile(const std::vector<NavBox>& boxes,
+                                                   const TileGrid& g) {
+    std::map<TileKey, std::vector<NavBox>> out;
+    for (const NavBox& b : boxes) {
+        const TileSpan on = tilesUnder(b, g, 0.0f);
+        for (int z = on.z0; z <= on.z1; ++z) {
+            for (int x = on.x0; x <= on.x1; ++x) out[{x, z}];
+        }
+    }
+    const float pad = static_cast<float>(g.border) * g.cs;
+    for (const NavBox& b : boxes) {
+        const TileSpan near = tilesUnder(b, g, pad);
+        for (int z = near.z0; z <= near.z1; ++z) {
+            for (int x = near.x0; x <= near.x1; ++x) {
+                const auto it = out.find({x, z});
+                if (it != out.end()) it->second.push_back(b);
+            }
+        }
+    }
+    for (auto& [key, list] : out) std::sort(list.begin(), list.end(), boxLess);
+    return out;
+}
+
+// The checks on the whole list that a tile cannot make alone, before anything
+// is built.
+void checkExtent(const std::vector<NavBox>& boxes, const NavMeshSettings& s) {
+    if (boxes.empty()) return;
     vec3 lo(kFloatMax), hi(-kFloatMax);
     for (const NavBox& b : boxes) {
         lo = glm::min(lo, b.min);
         hi = glm::max(hi, b.max);
     }
-    const float cs = s.cellSize;
     const float ch = s.cellHeight;
-    // The grid is aligned to whole cells of the world so that tile edges on
-    // multiples of the cell size fall on cell boundaries; any other edge is
-    // rounded out to the next boundary.
-    float bmin[3] = {std::floor(lo.x / cs) * cs - cs, std::floor(lo.y / ch) * ch - ch,
-                     std::floor(lo.z / cs) * cs - cs};
-    float bmax[3] = {std::ceil(hi.x / cs) * cs + cs, hi.y + ch, std::ceil(hi.z / cs) * cs + cs};
-    if ((bmax[1] - bmin[1]) / ch >= static_cast<float>(RC_SPAN_MAX_HEIGHT)) {
+    const float bottom = std::floor(lo.y / ch) * ch - ch;
+    if ((hi.y + ch - bottom) / ch >= static_cast<float>(RC_SPAN_MAX_HEIGHT)) {
         std::ostringstream msg;
         msg << "navigation mesh: walkable boxes span " << (hi.y - lo.y)
             << " units of height, more than " << ch * (RC_SPAN_MAX_HEIGHT - 2)
             << " allowed at a cell height of " << ch;
         throw std::invalid_argument(msg.str());
     }
-    int width = 0, depth = 0;
-    rcCalcGridSize(bmin, bmax, cs, &width, &depth);
-    constexpr int kMaxGrid = 4096;
-    if (width > kMaxGrid || depth > kMaxGrid) {
+    constexpr float kMaxGrid = 4096.0f;
+    if ((hi.x - lo.x) / s.cellSize > kMaxGrid || (hi.z - lo.z) / s.cellSize > kMaxGrid) {
         std::ostringstream msg;
         msg << "navigation mesh: walkable boxes cover " << (hi.x - lo.x) << " x " << (hi.z - lo.z)
-            << " units, more than " << kMaxGrid << " cells of " << cs << " a side";
+            << " units, more than " << kMaxGrid << " cells of " << s.cellSize << " a side";
         throw std::invalid_argument(msg.str());
     }
+}
 
-    // Eight corners and twelve triangles a box; the first two triangles are the top.
-    std::vector<float> verts;
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;
-    verts.reserve(boxes.size() * 24);
-    tris.reserve(boxes.size() * 36);
-    areas.reserve(boxes.size() * 12);
-    static const int kBoxTris[36] = {
-        4, 5, 6, 4, 6, 7,  // top (y = max)
-        0, 2, 1, 0, 3, 2,  // bottom
-        0, 1, 5, 0, 5, 4,  // z = min
-        3, 7, 6, 3, 6, 2,  // z = max
-        0, 4, 7, 0, 7, 3,  // x = min
-        1, 2, 6, 1, 6, 5,  // x = max
-    };
+// The Recast pipeline over box geometry, first half, for one tile: each box is
+// rasterised whole, its top face walkable and the rest solid, so a box over
+// other ground takes away the headroom there; then the ground is eroded by the
+// agent radius, which keeps agents that far from the edges. This is most of a
+// tile's cost and depends on its boxes alone, so it is kept, and an obstacle
+// change starts again from a copy of it.
+CompactField buildGround(const std::vector<NavBox>& boxes, const TileGrid& g, const TileKey& key,
+                         const NavMeshSettings& s) {
+    float lo = kFloatMax, hi = -kFloatMax;
     for (const NavBox& b : boxes) {
-        const float x0 = b.min.x, x1 = b.max.x, z0 = b.min.z, z1 = b.max.z;
-        const int base = static_cast<int>(verts.size() / 3);
-        const float corners[8][3] = {
-            {x0, b.min.y, z0}, {x1, b.min.y, z0}, {x1, b.min.y, z1}, {x0, b.min.y, z1},
-            {x0, b.max.y, z0}, {x1, b.max.y, z0}, {x1, b.max.y, z1}, {x0, b.max.y, z1},
-        };
-        for (const auto& c : corners) verts.insert(verts.end(), c, c + 3);
-        for (int i = 0; i < 36; ++i) tris.push_back(base + kBoxTris[i]);
-        areas.push_back(RC_WALKABLE_AREA);
-        areas.push_back(RC_WALKABLE_AREA);
-        areas.insert(areas.end(), 10, RC_NULL_AREA);
+        lo = std::min(lo, b.min.y);
+        hi = std::max(hi, b.max.y);
     }
+    const float cs = g.cs;
+    const float ch = g.ch;
+    const int side = g.cells + 2 * g.border;
+    const float pad = static_cast<float>(g.border) * cs;
+    // Heights are counted from a whole number of cell heights, the same in
+    // every tile, so neighbouring tiles put the same ground at the same height.
+    const float bmin[3] = {g.origin(key.first) - pad, std::floor(lo / ch) * ch - ch,
+                           g.origin(key.second) - pad};
+    const float bmax[3] = {bmin[0] + static_cast<float>(side) * cs, hi + ch,
+                           bmin[2] + static_cast<float>(side) * cs};
 
     const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
     const int walkableClimb = static_cast<int>(std::floor(s.maxClimb / ch));
@@ -220,18 +277,38 @@ CompactField buildGround(const std::vector<NavBox>& boxes, const NavMeshSettings
 
     BuildContext ctx;
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, width, depth, bmin, bmax, cs, ch)) {
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, side, side, bmin, bmax, cs, ch)) {
         buildFailed("the heightfield", ctx);
     }
-    if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(),
-                              areas.data(), static_cast<int>(areas.size()), *solid,
-                              walkableClimb)) {
-        buildFailed("rasterising the boxes", ctx);
+    // Each box is one solid span in every cell it covers, walkable on top: what
+    // its twelve triangles would rasterise to, without clipping them cell by
+    // cell, which was most of a tile's cost. A cell is covered when the box
+    // overlaps it, so edges off the cell grid are rounded out.
+    const float ics = 1.0f / cs;
+    const float ich = 1.0f / ch;
+    for (const NavBox& b : boxes) {
+        const int x0 = std::max(0, static_cast<int>(std::floor((b.min.x - bmin[0]) * ics)));
+        const int x1 = std::min(side, static_cast<int>(std::ceil((b.max.x - bmin[0]) * ics)));
+        const int z0 = std::max(0, static_cast<int>(std::floor((b.min.z - bmin[2]) * ics)));
+        const int z1 = std::min(side, static_cast<int>(std::ceil((b.max.z - bmin[2]) * ics)));
+        const int low = std::clamp(static_cast<int>(std::floor((b.min.y - bmin[1]) * ich)), 0,
+                                   RC_SPAN_MAX_HEIGHT);
+        const int high = std::clamp(static_cast<int>(std::floor((b.max.y - bmin[1]) * ich)) + 1,
+                                    low + 1, RC_SPAN_MAX_HEIGHT);
+        for (int z = z0; z < z1; ++z) {
+            for (int x = x0; x < x1; ++x) {
+                if (!rcAddSpan(&ctx, *solid, x, z, static_cast<unsigned short>(low),
+                               static_cast<unsigned short>(high), RC_WALKABLE_AREA,
+                               walkableClimb)) {
+                    buildFailed("rasterising the boxes", ctx);
+                }
+            }
+        }
     }
     rcFilterLowHangingWalkableObstacles(&ctx, walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, walkableHeight, *solid);
 
-    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    CompactField chf(rcAllocCompactHeightfield());
     if (!chf || !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *solid, *chf)) {
         buildFailed("the compact heightfield", ctx);
     }
@@ -260,7 +337,8 @@ CompactField copyOf(const rcCompactHeightfield& from) {
     c.cs = from.cs;
     c.ch = from.ch;
     auto copy = [](auto*& dst, const auto* src, size_t count) {
-        using T = std::remove_const_t<std::remove_pointer_t<std::remove_reference_t<decltype(dst)>>>;
+        using T =
+            std::remove_const_t<std::remove_pointer_t<std::remove_reference_t<decltype(dst)>>>;
         if (!src) return;
         dst = static_cast<T*>(rcAlloc(sizeof(T) * count, RC_ALLOC_PERM));
         if (!dst) throw std::runtime_error("navigation mesh build failed at copying the ground");
@@ -273,11 +351,37 @@ CompactField copyOf(const rcCompactHeightfield& from) {
     return to;
 }
 
+// An obstacle's footprint is grown by the agent radius and three quarters of a
+// cell (see buildTileMesh); a tile is cut by the footprints that reach its own
+// cells, with two cells to spare. Its border cells are not in its mesh, so a
+// footprint reaching only them leaves the tile as it is.
+bool carveTouches(const NavMeshSystem::Carve& c, const TileGrid& g, const TileKey& key,
+                  const NavMeshSettings& s) {
+    const float grow = s.agentRadius + g.cs * 0.75f;
+    const float reach =
+        (c.box ? std::hypot(c.halfX + grow, c.halfZ + grow) : c.radius + grow) + 2.0f * g.cs;
+    const float x0 = g.origin(key.first), z0 = g.origin(key.second);
+    return c.center.x + reach > x0 && c.center.x - reach < x0 + g.size && c.center.z + reach > z0 &&
+           c.center.z - reach < z0 + g.size;
+}
+
+struct DetourFree {
+    void operator()(unsigned char* p) const { dtFree(p); }
+};
+
+// One tile's Detour data. The data stays ours (the mesh is not asked to free
+// it), so that the same tiles can be put into a larger mesh.
+struct TileMesh {
+    std::unique_ptr<unsigned char, DetourFree> data;
+    int size = 0;
+    int polygons = 0;
+};
+
 // Second half: obstacle footprints are cut out of (a copy of) the eroded
 // ground, and what is left is turned into convex polygons.
-BuiltMesh buildMesh(const rcCompactHeightfield& ground,
-                    const std::vector<NavMeshSystem::Carve>& carves, const NavMeshSettings& s) {
-    BuiltMesh out;
+TileMesh buildTileMesh(const rcCompactHeightfield& ground, const TileGrid& g, const TileKey& key,
+                       const std::vector<NavMeshSystem::Carve>& carves, const NavMeshSettings& s) {
+    TileMesh out;
     BuildContext ctx;
     CompactField chf = copyOf(ground);
     const float cs = ground.cs;
@@ -292,6 +396,7 @@ BuiltMesh buildMesh(const rcCompactHeightfield& ground,
     const float grow = s.agentRadius + cs * 0.75f;
     const float bevel = grow * std::tan(kPi / 8.0f);
     for (const NavMeshSystem::Carve& c : carves) {
+        if (!carveTouches(c, g, key, s)) continue;
         const float bottom = c.bottom - s.agentHeight;
         if (c.box) {
             const vec2 ax(c.cosYaw, -c.sinYaw);
@@ -319,10 +424,11 @@ BuiltMesh buildMesh(const rcCompactHeightfield& ground,
     // cells at least two cells from an edge, so a one-tile bridge eroded to two
     // cells across would get none. On boards of axis-aligned squares the
     // monotone regions are plain rectangles anyway. Small regions are kept: a
-    // lone tile top is exactly such a region.
+    // lone tile top, or the part of a bridge on one side of a tile edge, is
+    // exactly such a region.
     constexpr int kMinRegionArea = 0;
     constexpr int kMergeRegionArea = 400;
-    if (!rcBuildRegionsMonotone(&ctx, *chf, 0, kMinRegionArea, kMergeRegionArea)) {
+    if (!rcBuildRegionsMonotone(&ctx, *chf, g.border, kMinRegionArea, kMergeRegionArea)) {
         buildFailed("the regions", ctx);
     }
 
@@ -360,6 +466,9 @@ BuiltMesh buildMesh(const rcCompactHeightfield& ground,
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.maxClimb;
+    params.tileX = key.first;
+    params.tileY = key.second;
+    params.tileLayer = 0;
     rcVcopy(params.bmin, pmesh->bmin);
     rcVcopy(params.bmax, pmesh->bmax);
     params.cs = cs;
@@ -368,11 +477,8 @@ BuiltMesh buildMesh(const rcCompactHeightfield& ground,
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) buildFailed("the Detour mesh data", ctx);
-    out.mesh.reset(dtAllocNavMesh());
-    if (!out.mesh || dtStatusFailed(out.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        buildFailed("the Detour mesh", ctx);
-    }
+    out.data.reset(data);
+    out.size = dataSize;
     out.polygons = pmesh->npolys;
     return out;
 }
@@ -399,6 +505,8 @@ struct NavMeshSystem::Detour {
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
     int crowdCapacity = 0;
+    int maxTiles = 0;     // what the mesh holds
+    int maxPolygons = 0;  // in one tile
     dtQueryFilter filter;
     float extents[3] = {2.0f, 2.0f, 2.0f};
     mutable std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPathPolys);
@@ -433,11 +541,57 @@ dtCrowdAgentParams agentParams(const NavMeshAgent& a, bool stopped) {
     return p;
 }
 
+// How many tiles a mesh holds and how many polygons a tile. Detour's polygon
+// references are 32 bits: the tile and polygon numbers share them with a salt
+// that needs 10. Room is left for the board to grow to twice its tiles, so an
+// area opening does not make a new mesh.
+struct Capacity {
+    int tiles = 0;
+    int polygons = 0;
+};
+
+Capacity capacityFor(int tiles, int polygons, const NavMeshSettings& s) {
+    constexpr int kRefBits = 22;
+    const auto bits = [](int n) {
+        return static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(std::max(n, 1)))));
+    };
+    int tileBits = std::max(8, bits(tiles * 2));
+    int polyBits = kRefBits - tileBits;
+    if (bits(polygons) > polyBits) {
+        polyBits = bits(polygons);
+        tileBits = kRefBits - polyBits;
+    }
+    if (tileBits < bits(tiles)) {
+        std::ostringstream msg;
+        msg << "navigation mesh: the walkable boxes make " << tiles << " tiles of up to "
+            << polygons << " polygons, more than one mesh holds; tiles of " << s.tileCells
+            << " cells are too small for this board";
+        throw std::invalid_argument(msg.str());
+    }
+    return {1 << tileBits, 1 << polyBits};
+}
+
 }  // namespace
+
+struct NavMeshSystem::Tile {
+    TileKey key;
+    std::vector<NavBox> boxes;  // every box reaching the tile or its border, sorted
+    CompactField field;         // those boxes rasterised and eroded, before any cut
+    TileMesh mesh;              // the Detour data with the obstacles cut; none without polygons
+    dtTileRef ref = 0;          // where it is in the current mesh
+};
+
+struct NavMeshSystem::Ground {
+    std::map<TileKey, Tile> tiles;
+    std::map<TileKey, std::vector<NavBox>> pending;  // new boxes of tiles not made yet
+    bool stale = false;                              // made with settings that have changed since
+};
 
 NavMeshSystem::NavMeshSystem(Scene& /*scene*/) {}
 
-NavMeshSystem::~NavMeshSystem() = default;
+NavMeshSystem::~NavMeshSystem() {
+    detour_.reset();  // before the tile data it points into
+}
 
 void NavMeshSystem::setSettings(const NavMeshSettings& s) {
     auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
@@ -459,40 +613,236 @@ void NavMeshSystem::setSettings(const NavMeshSettings& s) {
             invalidSetting("queryExtents", "must be above 0 on every axis", s.queryExtents[a]);
         }
     }
+    // Recast's contours keep cell coordinates in 16 bits, border included.
+    if (s.tileCells < 4 || s.tileCells > 1024) {
+        invalidSetting("tileCells", "must be from 4 to 1024", static_cast<float>(s.tileCells));
+    }
+    if (s.tilesPerFrame < 1) {
+        invalidSetting("tilesPerFrame", "must be 1 or more", static_cast<float>(s.tilesPerFrame));
+    }
     settings_ = s;
-    ground_.reset();  // eroded for the old agent size
+    if (ground_) ground_->stale = true;  // eroded for the old agent size
 }
-
-struct NavMeshSystem::Ground {
-    CompactField field;
-};
 
 void NavMeshSystem::build(const std::vector<NavBox>& boxes) {
     validateBoxes(boxes);  // before anything changes
-    auto ground = std::make_unique<Ground>();
-    ground->field = buildGround(boxes, settings_);
+    update(boxes, currentCarves(), true, kAllTiles);
     boxes_ = boxes;
-    ground_ = std::move(ground);
     built_ = true;
-    rebuild(currentCarves());
 }
 
-void NavMeshSystem::rebuild(std::vector<Carve> carves) {
-    if (!ground_) {  // the settings changed since the boxes came
-        auto ground = std::make_unique<Ground>();
-        ground->field = buildGround(boxes_, settings_);
-        ground_ = std::move(ground);
+void NavMeshSystem::buildOverFrames(const std::vector<NavBox>& boxes) {
+    validateBoxes(boxes);
+    // The first mesh is wanted whole at once.
+    const bool first = !detour_ || !ground_ || ground_->stale;
+    update(boxes, currentCarves(), true, first ? kAllTiles : 0);
+    boxes_ = boxes;
+    built_ = true;
+}
+
+int NavMeshSystem::tilesPending() const {
+    return ground_ ? static_cast<int>(ground_->pending.size()) : 0;
+}
+
+// Everything is built before anything is swapped, so a failure leaves the mesh
+// and the kept tiles as they were. `budget` is how many of the tiles whose
+// boxes changed are made now (kAllTiles for all); the others wait in
+// `pending`, nearest the agents first, and the tiles there were stay till then.
+void NavMeshSystem::update(const std::vector<NavBox>& boxes, std::vector<Carve> carves,
+                           bool boxesChanged, int budget) {
+    const TileGrid g(settings_);
+    const bool fresh = !ground_ || ground_->stale;
+    std::map<TileKey, std::vector<NavBox>> wanted;
+    if (fresh || boxesChanged) {
+        checkExtent(boxes, settings_);
+        wanted = boxesByTile(boxes, g);
     }
-    BuiltMesh built;
-    if (ground_->field) built = buildMesh(*ground_->field, carves, settings_);
-    dropMesh();
+
+    // The tiles under an obstacle that came, went, moved or changed shape.
+    std::set<TileKey> recut;
+    if (!fresh) {
+        std::vector<const Carve*> changed;
+        std::vector<bool> matched(carved_.size(), false);
+        for (const Carve& c : carves) {
+            bool found = false;
+            for (size_t j = 0; j < carved_.size() && !found; ++j) {
+                if (!matched[j] && carved_[j].sameAs(c)) matched[j] = found = true;
+            }
+            if (!found) changed.push_back(&c);
+        }
+        for (size_t j = 0; j < carved_.size(); ++j) {
+            if (!matched[j]) changed.push_back(&carved_[j]);
+        }
+        for (const Carve* c : changed) {
+            for (const auto& [key, tile] : ground_->tiles) {
+                if (carveTouches(*c, g, key, settings_)) recut.insert(key);
+            }
+        }
+    }
+
+    // The tiles whose boxes are not the ones kept, and the kept tiles with no
+    // boxes left.
+    std::map<TileKey, std::vector<NavBox>> changedBoxes;
+    std::vector<TileKey> gone;
+    if (fresh) {
+        changedBoxes = std::move(wanted);
+    } else if (boxesChanged) {
+        for (auto& [key, list] : wanted) {
+            const auto it = ground_->tiles.find(key);
+            if (it == ground_->tiles.end() || !sameBoxes(it->second.boxes, list)) {
+                changedBoxes.emplace(key, std::move(list));
+            }
+        }
+        for (const auto& [key, tile] : ground_->tiles) {
+            if (!wanted.count(key)) gone.push_back(key);
+        }
+    } else {
+        changedBoxes = ground_->pending;
+    }
+    std::vector<TileKey> order;
+    for (const auto& [key, list] : changedBoxes) order.push_back(key);
+    if (budget != kAllTiles && static_cast<int>(order.size()) > budget) {
+        // The ground where the agents are first: further away, nobody can tell.
+        std::vector<vec3> at;
+        for (const Ref<NavMeshAgent>& r : agents_) {
+            if (const NavMeshAgent* a = r.get()) at.push_back(a->transform().position());
+        }
+        auto nearest = [&](const TileKey& k) {
+            const vec2 c(g.origin(k.first) + g.size * 0.5f, g.origin(k.second) + g.size * 0.5f);
+            float best = kFloatMax;
+            for (const vec3& p : at) best = std::min(best, glm::length(vec2(p.x, p.z) - c));
+            return best;
+        };
+        std::stable_sort(order.begin(), order.end(), [&](const TileKey& a, const TileKey& b) {
+            return nearest(a) < nearest(b);
+        });
+    }
+    const size_t now =
+        budget == kAllTiles ? order.size() : std::min(order.size(), static_cast<size_t>(budget));
+    std::map<TileKey, std::vector<NavBox>> stillPending;
+    for (size_t i = now; i < order.size(); ++i)
+        stillPending.emplace(order[i], changedBoxes[order[i]]);
+
+    // A tile made anew with the same boxes, or cut again while its new boxes
+    // wait, is cut from the ground it keeps (`field` stays empty until it is
+    // taken over).
+    std::vector<Tile> made;
+    auto make = [&](const TileKey& key, std::vector<NavBox> list, const Tile* kept) {
+        Tile t;
+        t.key = key;
+        t.boxes = std::move(list);
+        if (!kept) t.field = buildGround(t.boxes, g, key, settings_);
+        t.mesh = buildTileMesh(kept ? *kept->field : *t.field, g, key, carves, settings_);
+        made.push_back(std::move(t));
+    };
+    for (size_t i = 0; i < now; ++i) make(order[i], std::move(changedBoxes[order[i]]), nullptr);
+    for (const TileKey& key : recut) {
+        if (changedBoxes.count(key) && !stillPending.count(key)) continue;  // made just now
+        const auto it = ground_->tiles.find(key);
+        if (it == ground_->tiles.end() || std::count(gone.begin(), gone.end(), key)) continue;
+        make(key, it->second.boxes, &it->second);
+    }
+
+    // Will the new tiles fit the mesh there is?
+    std::map<TileKey, int> polygons;
+    if (!fresh) {
+        for (const auto& [key, tile] : ground_->tiles) polygons[key] = tile.mesh.polygons;
+    }
+    for (const TileKey& key : gone) polygons.erase(key);
+    for (const Tile& t : made) polygons[t.key] = t.mesh.polygons;
+    int tiles = 0, most = 0;
+    for (const auto& [key, n] : polygons) {
+        tiles += n > 0 ? 1 : 0;
+        most = std::max(most, n);
+    }
+    const Capacity capacity = capacityFor(tiles, most, settings_);
+    const bool reassemble =
+        fresh || !detour_ || tiles > detour_->maxTiles || most > detour_->maxPolygons;
+
+    tilesRebuilt_ = static_cast<int>(made.size());
     carved_ = std::move(carves);
-    polygonCount_ = built.polygons;
-    if (!built.mesh) return;
+    if (reassemble) {
+        dropMesh();  // it points into the tiles about to be replaced
+        if (fresh) ground_ = std::make_unique<Ground>();
+        ground_->pending = std::move(stillPending);
+        commitTiles(made, gone, false);
+        assemble(capacity.tiles, capacity.polygons);
+        return;
+    }
+    ground_->pending = std::move(stillPending);
+    commitTiles(made, gone, true);
+    polygonCount_ = 0;
+    for (const auto& [key, tile] : ground_->tiles) polygonCount_ += tile.mesh.polygons;
+    if (polygonCount_ == 0) {
+        dropMesh();
+        return;
+    }
+    replaceAgentsOnChangedTiles();
+}
+
+void NavMeshSystem::commitTiles(std::vector<Tile>& made, const std::vector<TileKey>& gone,
+                                bool inMesh) {
+    auto& tiles = ground_->tiles;
+    auto removeFromMesh = [&](Tile& t) {
+        if (inMesh && t.ref) detour_->mesh->removeTile(t.ref, nullptr, nullptr);
+        t.ref = 0;
+    };
+    for (const TileKey& key : gone) {
+        const auto it = tiles.find(key);
+        removeFromMesh(it->second);
+        tiles.erase(it);
+    }
+    for (Tile& t : made) {
+        auto it = tiles.find(t.key);
+        if (it != tiles.end()) {
+            removeFromMesh(it->second);
+            if (!t.field) t.field = std::move(it->second.field);
+            it->second = std::move(t);
+        } else {
+            it = tiles.emplace(t.key, std::move(t)).first;
+        }
+        Tile& now = it->second;
+        if (inMesh && now.mesh.data &&
+            dtStatusFailed(
+                detour_->mesh->addTile(now.mesh.data.get(), now.mesh.size, 0, 0, &now.ref))) {
+            throw std::runtime_error("navigation mesh build failed at adding a tile to the mesh");
+        }
+    }
+}
+
+// A new mesh with every tile in it, a new crowd, and every agent placed again.
+void NavMeshSystem::assemble(int maxTiles, int maxPolygons) {
+    polygonCount_ = 0;
+    for (auto& [key, tile] : ground_->tiles) {
+        tile.ref = 0;
+        polygonCount_ += tile.mesh.polygons;
+    }
+    if (polygonCount_ == 0) return;
+    const TileGrid g(settings_);
+    dtNavMeshParams params{};
+    params.tileWidth = g.size;
+    params.tileHeight = g.size;
+    params.maxTiles = maxTiles;
+    params.maxPolys = maxPolygons;
     auto detour = std::make_unique<Detour>();
-    detour->mesh = std::move(built.mesh);
+    detour->mesh.reset(dtAllocNavMesh());
+    if (!detour->mesh || dtStatusFailed(detour->mesh->init(&params))) {
+        polygonCount_ = 0;
+        throw std::runtime_error("navigation mesh build failed at the Detour mesh");
+    }
+    detour->maxTiles = maxTiles;
+    detour->maxPolygons = maxPolygons;
+    for (auto& [key, tile] : ground_->tiles) {
+        if (!tile.mesh.data) continue;
+        if (dtStatusFailed(
+                detour->mesh->addTile(tile.mesh.data.get(), tile.mesh.size, 0, 0, &tile.ref))) {
+            polygonCount_ = 0;
+            throw std::runtime_error("navigation mesh build failed at adding a tile to the mesh");
+        }
+    }
     detour->query.reset(dtAllocNavMeshQuery());
     if (!detour->query || dtStatusFailed(detour->query->init(detour->mesh.get(), kMaxQueryNodes))) {
+        polygonCount_ = 0;
         throw std::runtime_error("navigation mesh build failed at the mesh query");
     }
     detour->filter.setIncludeFlags(kWalkFlag);
@@ -507,12 +857,31 @@ void NavMeshSystem::rebuild(std::vector<Carve> carves) {
     }
 }
 
+// The crowd and the mesh were kept. Detour keeps the polygons of the tiles
+// that stayed, so an agent there stands where it stood; one whose polygon went
+// with a rebuilt tile is placed at the nearest point of the new one: where it
+// stands, or at the edge of a cut that now covers it. Everyone on the way
+// plans again, since the way may have opened or closed.
+void NavMeshSystem::replaceAgentsOnChangedTiles() {
+    for (const Ref<NavMeshAgent>& r : agents_) {
+        NavMeshAgent* a = r.get();
+        if (!a || a->crowdIndex_ < 0) continue;
+        const dtCrowdAgent* ag = detour_->crowd->getAgent(a->crowdIndex_);
+        if (!detour_->mesh->isValidPolyRef(ag->corridor.getFirstPoly())) {
+            unplaceAgent(*a);
+            if (!placeAgent(*a, a->transform().position())) continue;
+        }
+        if (a->wantsDestination_) requestMove(*a);
+    }
+}
+
 void NavMeshSystem::clear() {
     dropMesh();
     boxes_.clear();
     ground_.reset();
     carved_.clear();
     built_ = false;
+    tilesRebuilt_ = 0;
 }
 
 void NavMeshSystem::dropMesh() {
@@ -797,6 +1166,35 @@ float NavMeshSystem::pathLengthLeft(const NavMeshAgent& agent) const {
     return length;
 }
 
+// The end of a partial path lies on the edge of the ground, often in a corner,
+// and the crowd's avoidance keeps an agent a little off every wall: near such
+// an end it creeps on and may never arrive. Within a radius of the end it is
+// walked on along the ground at the speed the crowd's braking would allow.
+void NavMeshSystem::closeInOnPartialEnd(NavMeshAgent& agent, float dt) {
+    dtCrowdAgent* ag = detour_->crowd->getEditableAgent(agent.crowdIndex_);
+    const float r = ag->params.radius;
+    if (agent.remaining_ > r || agent.remaining_ <= 0.0f) return;
+    const float braking = ag->params.maxSpeed * agent.remaining_ / (2.0f * r);
+    const float extra = (braking - std::hypot(ag->vel[0], ag->vel[2])) * dt;
+    if (extra <= 0.0f) return;
+    const dtPathCorridor& c = ag->corridor;
+    int points = 0;
+    detour_->query->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(),
+                                     detour_->straight.data(), nullptr, nullptr, &points, 2);
+    if (points == 0) return;
+    const vec3 from = toVec(ag->npos);
+    vec3 toward = toVec(&detour_->straight[0]) - from;
+    if (points > 1 && glm::length(vec2(toward.x, toward.z)) < 1e-4f) {
+        toward = toVec(&detour_->straight[3]) - from;
+    }
+    const float length = glm::length(vec2(toward.x, toward.z));
+    if (length < 1e-4f) return;
+    const vec3 to = from + toward * (std::min(extra, length) / length);
+    ag->corridor.movePosition(ptr(to), detour_->query.get(), &detour_->filter);
+    dtVcopy(ag->npos, ag->corridor.getPos());
+    agent.remaining_ = pathLengthLeft(agent);
+}
+
 void NavMeshSystem::finishAgentStep(NavMeshAgent& agent, float dt) {
     dtCrowdAgent* ag = detour_->crowd->getEditableAgent(agent.crowdIndex_);
     if (agent.wantsDestination_ && !agent.waitingAtPartialEnd_) {
@@ -806,6 +1204,7 @@ void NavMeshSystem::finishAgentStep(NavMeshAgent& agent, float dt) {
                 agent.remaining_ = pathLengthLeft(agent);
                 // Never a longer hop than a frame's walk, or a trailing agent would
                 // keep up with a creeping destination faster than it can walk.
+                if (agent.partial_ && dt > 0.0f) closeInOnPartialEnd(agent, dt);
                 const float snap = std::min(kArrivalTolerance, ag->params.maxSpeed * dt);
                 if (agent.remaining_ <= std::max(agent.stoppingDistance, snap)) {
                     if (agent.remaining_ <= snap) {
@@ -859,7 +1258,9 @@ void NavMeshSystem::framePhase(float dt) {
     obstacles_.erase(std::remove(obstacles_.begin(), obstacles_.end(), nullptr), obstacles_.end());
     if (built_) {
         std::vector<Carve> carves = currentCarves();
-        if (carvesChanged(carves)) rebuild(std::move(carves));
+        if (tilesPending() > 0 || carvesChanged(carves)) {
+            update(boxes_, std::move(carves), false, settings_.tilesPerFrame);
+        }
     }
     if (!detour_) return;
 

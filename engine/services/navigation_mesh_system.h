@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -33,6 +34,12 @@ struct NavMeshSettings {
     float agentRadius = 0.5f;  // clearance kept from the edges of the ground
     float agentHeight = 2.0f;  // headroom needed under anything overhead
     float maxClimb = 0.4f;     // highest step between neighbouring ground
+    // The mesh is made of square pieces this many cells a side, each rebuilt
+    // on its own when its boxes or the obstacles over it change.
+    int tileCells = 32;
+    // How many tiles whose boxes changed are made each frame phase after
+    // `buildOverFrames`.
+    int tilesPerFrame = 4;
     // How far a query point may lie from the mesh and still be moved onto it.
     vec3 queryExtents{2.0f, 2.0f, 2.0f};
 };
@@ -41,7 +48,8 @@ struct NavMeshSettings {
 //
 // The mesh is built from walkable boxes (the tile tops) and rebuilt whenever the
 // game asks, for example after an area of the board opens, and whenever the
-// enabled obstacles change, since their footprints are cut out of it. Agents
+// enabled obstacles change, since their footprints are cut out of it. Only the
+// pieces of the mesh whose boxes or obstacles changed are rebuilt. Agents
 // register themselves while they are enabled; every frame phase the crowd steps
 // on game time and each agent's object is moved to its new position and turned
 // along its velocity.
@@ -58,17 +66,28 @@ class NavMeshSystem : public SceneSystem {
     const NavMeshSettings& settings() const { return settings_; }
 
     // Replaces the mesh with one built from these boxes, less the footprints of
-    // the enabled obstacles. Agents are placed on the new mesh where they stand,
-    // or at the nearest point of it, and agents on their way plan again. An
+    // the enabled obstacles; pieces whose boxes are the same as last time are
+    // kept. Agents on a rebuilt piece are placed on the new one where they
+    // stand, or at the nearest point of it, and agents on their way plan again. An
     // empty list, or ground too narrow for the agent radius, leaves no mesh. A
     // box with a non-finite corner or min above max throws
     // std::invalid_argument naming the box, and the mesh stays as it was.
     void build(const std::vector<NavBox>& boxes);
+    // The same, for a board that grows or shrinks in play: the tiles whose boxes
+    // changed are made a few each frame phase (`tilesPerFrame`), those nearest
+    // the agents first, and until then the tiles there were stay. Obstacles
+    // are cut as they change all the while. A bad box throws at once. The
+    // first mesh, or one after new settings, is built whole at once.
+    void buildOverFrames(const std::vector<NavBox>& boxes);
+    // Tiles still to be made after `buildOverFrames`.
+    int tilesPending() const;
     // Forgets the boxes and the mesh.
     void clear();
 
     bool hasMesh() const;
     int polygonCount() const { return polygonCount_; }
+    // Pieces of the mesh made anew by the last build or obstacle change.
+    int tilesRebuilt() const { return tilesRebuilt_; }
 
     // The closest point of the mesh within the query extents of `point`.
     std::optional<vec3> nearestPoint(const vec3& point) const;
@@ -92,7 +111,8 @@ class NavMeshSystem : public SceneSystem {
     friend class NavMeshAgent;
     friend class NavMeshObstacle;
     struct Detour;
-    struct Ground;  // the boxes rasterised and eroded, before any obstacle is cut
+    struct Ground;  // per piece: its boxes rasterised and eroded, and its mesh
+    struct Tile;
 
     void addAgent(NavMeshAgent& agent);
     void removeAgent(NavMeshAgent& agent);
@@ -102,7 +122,12 @@ class NavMeshSystem : public SceneSystem {
     void resetAgentPath(NavMeshAgent& agent);
     bool warpAgent(NavMeshAgent& agent, const vec3& position);
 
-    void rebuild(std::vector<Carve> carves);
+    void update(const std::vector<NavBox>& boxes, std::vector<Carve> carves, bool boxesChanged,
+                int budget);
+    void commitTiles(std::vector<Tile>& made, const std::vector<std::pair<int, int>>& gone,
+                     bool inMesh);
+    void assemble(int maxTiles, int maxPolygons);
+    void replaceAgentsOnChangedTiles();
     void dropMesh();
     std::vector<Carve> currentCarves() const;
     bool carvesChanged(const std::vector<Carve>& now) const;
@@ -112,19 +137,21 @@ class NavMeshSystem : public SceneSystem {
     void unplaceAgent(NavMeshAgent& agent);
     bool requestMove(NavMeshAgent& agent);
     void syncAgentParams(NavMeshAgent& agent);
+    void closeInOnPartialEnd(NavMeshAgent& agent, float dt);
     void finishAgentStep(NavMeshAgent& agent, float dt);
     float pathLengthLeft(const NavMeshAgent& agent) const;
 
     NavMeshSettings settings_;
     std::unique_ptr<Detour> detour_;
     int polygonCount_ = 0;
+    int tilesRebuilt_ = 0;
     int placedCount_ = 0;
     std::vector<Ref<NavMeshAgent>> agents_;
     std::vector<Ref<NavMeshObstacle>> obstacles_;
     std::vector<NavBox> boxes_;
-    std::unique_ptr<Ground> ground_;
-    bool built_ = false;         // boxes were given: obstacles rebuild the mesh
-    std::vector<Carve> carved_;  // the footprints cut out of the current mesh
+    std::unique_ptr<Ground> ground_;  // the mesh points into its tiles' data
+    bool built_ = false;              // boxes were given: obstacles rebuild the mesh
+    std::vector<Carve> carved_;       // the footprints cut out of the current mesh
 };
 
 }  // namespace eng

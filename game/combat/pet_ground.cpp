@@ -38,10 +38,14 @@ void PetGround::update() {
     // Counting is cheap next to a rebuild, which only a change of the open
     // land asks for.
     const size_t open = countOpen();
-    if (open != built_) rebuild();
+    if (open == built_) return;
+    // The first ground is wanted whole at once. Land that opens later joins a
+    // few tiles of the mesh a frame, nearest the pets first, so the frame an
+    // area opens in does not stall.
+    rebuild(built_ > 0);
 }
 
-size_t PetGround::rebuild() {
+size_t PetGround::rebuild(bool overFrames) {
     std::vector<eng::NavBox> boxes;
     if (const GameManager* gm = GameManager::Instance) {
         for (const eng::Ref<Node>& r : gm->nodes) {
@@ -54,7 +58,12 @@ size_t PetGround::rebuild() {
             boxes.push_back(eng::NavBox::fromCenterSize(centre, {tileSize, thickness, tileSize}));
         }
     }
-    scene().system<eng::NavMeshSystem>().build(boxes);
+    eng::NavMeshSystem& nav = scene().system<eng::NavMeshSystem>();
+    if (overFrames) {
+        nav.buildOverFrames(boxes);
+    } else {
+        nav.build(boxes);
+    }
     built_ = boxes.size();
     return built_;
 }

@@ -13,7 +13,8 @@ class Node;
 
 // The ground the freed pets run on: the navigation mesh made from the board's
 // open land tiles. It is built once the tiles are known and again whenever
-// the number of open tiles changes, which is what an area opening does.
+// the number of open tiles changes, which is what an area opening does; then
+// only the pieces of the mesh that the new land reaches are made again.
 class PetGround : public eng::Component {
   public:
     float tileSize = 6.0f;       // world units between tile centres: neighbours join
@@ -22,8 +23,9 @@ class PetGround : public eng::Component {
 
     void update() override;
 
-    // Builds the mesh from the open tiles now; returns how many went in.
-    size_t rebuild();
+    // Builds the mesh from the open tiles, now or a few tiles a frame (see
+    // `NavMeshSystem::buildOverFrames`); returns how many went in.
+    size_t rebuild(bool overFrames = false);
     size_t openTiles() const { return built_; }
 
   private:

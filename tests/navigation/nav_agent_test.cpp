@@ -20,13 +20,18 @@ float flatDistance(const vec3& a, const vec3& b) {
     return glm::length(vec2(a.x - b.x, a.z - b.z));
 }
 
-struct NavAgents : ::testing::Test {
+// Every case runs on a mesh of one tile and on one of tiles smaller than the
+// board's squares, whose edges cross the bridges lengthwise and across.
+struct NavAgents : ::testing::TestWithParam<int> {
     testing_support::Headless h;
     NavMeshSystem* nav = nullptr;
 
     void SetUp() override {
         h.load([](Scene&) {});
         nav = &h.scene.system<NavMeshSystem>();
+        NavMeshSettings s;
+        s.tileCells = GetParam();
+        nav->setSettings(s);
     }
 
     NavMeshAgent& agentAt(const vec3& p, const char* name = "agent") {
@@ -43,7 +48,13 @@ struct NavAgents : ::testing::Test {
 
 }  // namespace
 
-TEST_F(NavAgents, AnAgentWalksToItsDestinationFacingTheWayItGoesAtItsSpeed) {
+INSTANTIATE_TEST_SUITE_P(Tiles, NavAgents, ::testing::Values(32, 5),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return p.param == 32 ? std::string("OneTile")
+                                                  : std::string("SmallTiles");
+                         });
+
+TEST_P(NavAgents, AnAgentWalksToItsDestinationFacingTheWayItGoesAtItsSpeed) {
     nav->build(tiles({"#####"}));
     NavMeshAgent& a = agentAt(tileCenter(0, 0));
     a.speed = 2.0f;
@@ -74,7 +85,7 @@ TEST_F(NavAgents, AnAgentWalksToItsDestinationFacingTheWayItGoesAtItsSpeed) {
     EXPECT_EQ(a.velocity(), vec3(0.0f));
 }
 
-TEST_F(NavAgents, AnAgentStopsAtItsStoppingDistance) {
+TEST_P(NavAgents, AnAgentStopsAtItsStoppingDistance) {
     nav->build(tiles({"#####"}));
     NavMeshAgent& a = agentAt(tileCenter(0, 0));
     a.stoppingDistance = 2.0f;
@@ -88,7 +99,7 @@ TEST_F(NavAgents, AnAgentStopsAtItsStoppingDistance) {
     EXPECT_EQ(a.transform().position(), stop);
 }
 
-TEST_F(NavAgents, AnAgentWalksAroundAnEnabledObstacleAndThroughADisabledOne) {
+TEST_P(NavAgents, AnAgentWalksAroundAnEnabledObstacleAndThroughADisabledOne) {
     struct Case {
         const char* name;
         NavMeshObstacle::Shape shape;
@@ -151,7 +162,7 @@ TEST_F(NavAgents, AnAgentWalksAroundAnEnabledObstacleAndThroughADisabledOne) {
     }
 }
 
-TEST_F(NavAgents, AnObstacleSwitchedOnWhereAnAgentStandsPutsItBesideTheObstacle) {
+TEST_P(NavAgents, AnObstacleSwitchedOnWhereAnAgentStandsPutsItBesideTheObstacle) {
     nav->build(tiles({"###", "###", "###"}));
     NavMeshAgent& a = agentAt(tileCenter(1, 1) + vec3(0.3f, 0, 0));
     h.frame();
@@ -179,7 +190,7 @@ TEST_F(NavAgents, AnObstacleSwitchedOnWhereAnAgentStandsPutsItBesideTheObstacle)
     EXPECT_GE(closest, obstacle.radius + b.radius - 0.05f);
 }
 
-TEST_F(NavAgents, AnObstacleOnABridgeHoldsAnAgentBackUntilItIsSwitchedOff) {
+TEST_P(NavAgents, AnObstacleOnABridgeHoldsAnAgentBackUntilItIsSwitchedOff) {
     nav->build(tiles({"##.##", "#####", "##.##"}));
     GameObject& pet = h.scene.createObject("resting pet");
     pet.transform().setPosition(tileCenter(1, 2));
@@ -203,10 +214,10 @@ TEST_F(NavAgents, AnObstacleOnABridgeHoldsAnAgentBackUntilItIsSwitchedOff) {
 
 // An obstacle's rebuild starts from the board as last eroded: settings changed
 // since the board was built must reach it, not the erosion made before them.
-TEST_F(NavAgents, AnObstacleRebuildAfterNewSettingsErodesForTheNewAgentSize) {
+TEST_P(NavAgents, AnObstacleRebuildAfterNewSettingsErodesForTheNewAgentSize) {
     nav->build(tiles({"##.##", "#####", "##.##"}));
     EXPECT_TRUE(nav->isReachable(tileCenter(0, 0), tileCenter(0, 4)));
-    NavMeshSettings wide;
+    NavMeshSettings wide = nav->settings();
     wide.agentRadius = 1.0f;
     nav->setSettings(wide);
     GameObject& rock = h.scene.createObject("rock");
@@ -218,7 +229,7 @@ TEST_F(NavAgents, AnObstacleRebuildAfterNewSettingsErodesForTheNewAgentSize) {
     EXPECT_TRUE(nav->isReachable(tileCenter(0, 0), tileCenter(2, 1)));
 }
 
-TEST_F(NavAgents, AnAgentsOwnObstacleDoesNotHoldItBackWhileItWalks) {
+TEST_P(NavAgents, AnAgentsOwnObstacleDoesNotHoldItBackWhileItWalks) {
     nav->build(tiles({"#####"}));
     NavMeshAgent& a = agentAt(tileCenter(0, 0));
     a.gameObject().addComponent<NavMeshObstacle>().radius = 0.5f;
@@ -245,7 +256,7 @@ TEST_F(NavAgents, AnAgentsOwnObstacleDoesNotHoldItBackWhileItWalks) {
     EXPECT_GE(flatDistance(*free, a.transform().position()), 0.5f + a.radius - 0.05f);
 }
 
-TEST_F(NavAgents, AnAgentDoesNotCrossTheWaterBetweenIslandsThatAreNotJoined) {
+TEST_P(NavAgents, AnAgentDoesNotCrossTheWaterBetweenIslandsThatAreNotJoined) {
     nav->build(tiles({"##.##", "##.##"}));
     NavMeshAgent& a = agentAt(tileCenter(0, 0));
     const vec3 goal = tileCenter(1, 4);
@@ -267,7 +278,7 @@ TEST_F(NavAgents, AnAgentDoesNotCrossTheWaterBetweenIslandsThatAreNotJoined) {
     EXPECT_LE(a.transform().position().x, 4.0f);
 }
 
-TEST_F(NavAgents, ARebuildThatJoinsTheIslandsLetsAWaitingAgentGoOn) {
+TEST_P(NavAgents, ARebuildThatJoinsTheIslandsLetsAWaitingAgentGoOn) {
     nav->build(tiles({"##.##", "##.##"}));
     NavMeshAgent& a = agentAt(tileCenter(0, 0));
     const vec3 goal = tileCenter(1, 4);
@@ -286,7 +297,7 @@ TEST_F(NavAgents, ARebuildThatJoinsTheIslandsLetsAWaitingAgentGoOn) {
     EXPECT_LT(flatDistance(a.transform().position(), goal), 1e-3f);
 }
 
-TEST_F(NavAgents, ADisabledAgentDoesNotMoveAndForgetsItsPath) {
+TEST_P(NavAgents, ADisabledAgentDoesNotMoveAndForgetsItsPath) {
     struct Case {
         const char* name;
         void (*off)(NavMeshAgent&);
@@ -322,7 +333,7 @@ TEST_F(NavAgents, ADisabledAgentDoesNotMoveAndForgetsItsPath) {
     }
 }
 
-TEST_F(NavAgents, DestroyingAWalkingAgentIsSafeForTheOthers) {
+TEST_P(NavAgents, DestroyingAWalkingAgentIsSafeForTheOthers) {
     struct Case {
         const char* name;
         bool objectToo;
@@ -356,7 +367,7 @@ TEST_F(NavAgents, DestroyingAWalkingAgentIsSafeForTheOthers) {
     }
 }
 
-TEST_F(NavAgents, AStoppedAgentBrakesAndKeepsItsPathUntilResumed) {
+TEST_P(NavAgents, AStoppedAgentBrakesAndKeepsItsPathUntilResumed) {
     nav->build(tiles({"#####"}));
     NavMeshAgent& a = agentAt(tileCenter(0, 0));
     a.setDestination(tileCenter(0, 4));
@@ -372,7 +383,7 @@ TEST_F(NavAgents, AStoppedAgentBrakesAndKeepsItsPathUntilResumed) {
     EXPECT_LT(flatDistance(a.transform().position(), tileCenter(0, 4)), 1e-3f);
 }
 
-TEST_F(NavAgents, WarpMovesTheAgentOntoTheMeshAndDropsItsPath) {
+TEST_P(NavAgents, WarpMovesTheAgentOntoTheMeshAndDropsItsPath) {
     nav->build(tiles({"###", "...", "###"}));
     NavMeshAgent& a = agentAt(tileCenter(0, 0));
     a.setDestination(tileCenter(0, 2));
@@ -390,7 +401,7 @@ TEST_F(NavAgents, WarpMovesTheAgentOntoTheMeshAndDropsItsPath) {
     EXPECT_EQ(a.transform().position(), before);
 }
 
-TEST_F(NavAgents, AnObjectMovedFromOutsideWalksOnFromWhereItWasPut) {
+TEST_P(NavAgents, AnObjectMovedFromOutsideWalksOnFromWhereItWasPut) {
     nav->build(tiles({"#####", ".....", "#####"}));
     NavMeshAgent& a = agentAt(tileCenter(0, 0));
     a.setDestination(tileCenter(0, 4));
@@ -403,7 +414,7 @@ TEST_F(NavAgents, AnObjectMovedFromOutsideWalksOnFromWhereItWasPut) {
     EXPECT_GT(a.transform().position().z, 4.0f);
 }
 
-TEST_F(NavAgents, AnAgentPlacedBeforeTheMeshExistsKeepsItsDestination) {
+TEST_P(NavAgents, AnAgentPlacedBeforeTheMeshExistsKeepsItsDestination) {
     NavMeshAgent& a = agentAt(tileCenter(0, 0));
     EXPECT_FALSE(a.setDestination(tileCenter(0, 3)));
     EXPECT_FALSE(a.isOnNavMesh());
@@ -415,7 +426,7 @@ TEST_F(NavAgents, AnAgentPlacedBeforeTheMeshExistsKeepsItsDestination) {
     EXPECT_LT(flatDistance(a.transform().position(), tileCenter(0, 3)), 1e-3f);
 }
 
-TEST_F(NavAgents, AnAgentFollowingAMovingTargetStaysOnTheGroundAndCatchesUp) {
+TEST_P(NavAgents, AnAgentFollowingAMovingTargetStaysOnTheGroundAndCatchesUp) {
     // The target walks the L of tiles from one end to the other, as an owner
     // walks ahead of a pet that is given the owner's position every frame.
     nav->build(tiles({"#####", "....#", "....#", "....#"}));
@@ -449,7 +460,7 @@ TEST_F(NavAgents, AnAgentFollowingAMovingTargetStaysOnTheGroundAndCatchesUp) {
     EXPECT_LT(flatDistance(a.transform().position(), route.back()), 1e-3f);
 }
 
-TEST_F(NavAgents, TheCrowdGrowsForManyAgentsAndKeepsTheirPaths) {
+TEST_P(NavAgents, TheCrowdGrowsForManyAgentsAndKeepsTheirPaths) {
     nav->build(tiles({"##########", "##########", "##########", "##########"}));
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < 20; ++i) {

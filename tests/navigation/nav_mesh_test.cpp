@@ -14,9 +14,17 @@ using nav_test::tiles;
 
 namespace {
 
-struct NavMesh : ::testing::Test {
+// Every case runs on a mesh of one tile and on one of tiles smaller than the
+// board's squares, whose edges cross the bridges lengthwise and across.
+struct NavMesh : ::testing::TestWithParam<int> {
     Scene scene;
     NavMeshSystem& nav = scene.system<NavMeshSystem>();
+
+    void SetUp() override {
+        NavMeshSettings s;
+        s.tileCells = GetParam();
+        nav.setSettings(s);
+    }
 };
 
 // Every point of the path lies on the mesh: walking it never leaves the ground.
@@ -34,7 +42,13 @@ void expectOnGround(const NavMeshSystem& nav, const std::vector<vec3>& path) {
 
 }  // namespace
 
-TEST_F(NavMesh, TheMeshLiesOnTheTileTopsAndKeepsTheAgentRadiusFromTheEdges) {
+INSTANTIATE_TEST_SUITE_P(Tiles, NavMesh, ::testing::Values(32, 5),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return p.param == 32 ? std::string("OneTile")
+                                                  : std::string("SmallTiles");
+                         });
+
+TEST_P(NavMesh, TheMeshLiesOnTheTileTopsAndKeepsTheAgentRadiusFromTheEdges) {
     nav.build(tiles({"###"}));
     ASSERT_TRUE(nav.hasMesh());
     EXPECT_GT(nav.polygonCount(), 0);
@@ -54,7 +68,7 @@ TEST_F(NavMesh, TheMeshLiesOnTheTileTopsAndKeepsTheAgentRadiusFromTheEdges) {
     EXPECT_FALSE(nav.nearestPoint({40.0f, 0.0f, 1.0f}).has_value());
 }
 
-TEST_F(NavMesh, APathTurnsTheCornerOfAnLShapedBoardWithoutCuttingAcrossTheWater) {
+TEST_P(NavMesh, APathTurnsTheCornerOfAnLShapedBoardWithoutCuttingAcrossTheWater) {
     nav.build(tiles({
         "###",
         "#..",
@@ -70,7 +84,7 @@ TEST_F(NavMesh, APathTurnsTheCornerOfAnLShapedBoardWithoutCuttingAcrossTheWater)
     EXPECT_TRUE(nav.isReachable(from, to));
 }
 
-TEST_F(NavMesh, IslandsSeparatedByWaterAreNotJoined) {
+TEST_P(NavMesh, IslandsSeparatedByWaterAreNotJoined) {
     nav.build(tiles({
         "##.##",
         "##.##",
@@ -87,7 +101,7 @@ TEST_F(NavMesh, IslandsSeparatedByWaterAreNotJoined) {
     expectOnGround(nav, path);
 }
 
-TEST_F(NavMesh, TheMiddleTileDecidesWhetherTheEndsOfARowAreJoined) {
+TEST_P(NavMesh, TheMiddleTileDecidesWhetherTheEndsOfARowAreJoined) {
     struct Case {
         const char* name;
         std::vector<NavBox> middle;
@@ -116,7 +130,7 @@ TEST_F(NavMesh, TheMiddleTileDecidesWhetherTheEndsOfARowAreJoined) {
     }
 }
 
-TEST_F(NavMesh, NothingWalkableLeavesNoMeshAndQueriesComeBackEmpty) {
+TEST_P(NavMesh, NothingWalkableLeavesNoMeshAndQueriesComeBackEmpty) {
     struct Case {
         const char* name;
         std::vector<NavBox> boxes;
@@ -137,7 +151,7 @@ TEST_F(NavMesh, NothingWalkableLeavesNoMeshAndQueriesComeBackEmpty) {
     }
 }
 
-TEST_F(NavMesh, ABadBoxIsNamedAndTheMeshBeforeItIsKept) {
+TEST_P(NavMesh, ABadBoxIsNamedAndTheMeshBeforeItIsKept) {
     struct Case {
         NavBox bad;
         std::string expected;
@@ -171,12 +185,12 @@ TEST_F(NavMesh, ABadBoxIsNamedAndTheMeshBeforeItIsKept) {
     EXPECT_LT(glm::distance(*second, tileCenter(0, 1)), 0.03f);
 }
 
-TEST_F(NavMesh, BadSettingsAreNamedAndNotTaken) {
+TEST_P(NavMesh, BadSettingsAreNamedAndNotTaken) {
     struct Case {
         NavMeshSettings settings;
         const char* field;
     };
-    std::vector<Case> cases(5);
+    std::vector<Case> cases(6);
     cases[0].settings.cellSize = 0.0f;
     cases[0].field = "cellSize";
     cases[1].settings.cellHeight = -0.1f;
@@ -187,6 +201,8 @@ TEST_F(NavMesh, BadSettingsAreNamedAndNotTaken) {
     cases[3].field = "agentHeight";
     cases[4].settings.queryExtents = {1.0f, 0.0f, 1.0f};
     cases[4].field = "queryExtents";
+    cases[5].settings.tileCells = 2;
+    cases[5].field = "tileCells";
     for (const Case& c : cases) {
         try {
             nav.setSettings(c.settings);
@@ -199,7 +215,7 @@ TEST_F(NavMesh, BadSettingsAreNamedAndNotTaken) {
     }
 }
 
-TEST_F(NavMesh, AWiderAgentRadiusClosesAOneTileBridge) {
+TEST_P(NavMesh, AWiderAgentRadiusClosesAOneTileBridge) {
     const std::vector<NavBox> boxes = tiles({
         "##.##",
         "#####",
@@ -208,7 +224,7 @@ TEST_F(NavMesh, AWiderAgentRadiusClosesAOneTileBridge) {
     nav.build(boxes);
     EXPECT_TRUE(nav.isReachable(tileCenter(0, 0), tileCenter(0, 4)));
 
-    NavMeshSettings wide;
+    NavMeshSettings wide = nav.settings();
     wide.agentRadius = 1.0f;
     nav.setSettings(wide);
     nav.build(boxes);
