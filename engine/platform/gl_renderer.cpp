@@ -444,25 +444,26 @@ constexpr long kEvictAfterFrames = 300;
 // the 2 x 2 above it (an odd last row or column is left out, as the levels'
 // sizes round down). Made here rather than by glGenerateMipmap: a software
 // rasteriser does that with draws whose shaders it first compiles, a tenth of
-// a second at a first start.
+// a second at a first start. Each level is made over the one before in a
+// buffer of level 1's size: a texel is written only once the texels it reads
+// are behind it.
 void uploadSmallerLevels(const uint8_t* pixels, int width, int height, int channels,
                          bool coverage) {
     const size_t c = static_cast<size_t>(channels);
-    std::vector<uint8_t> above(
-        pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * c);
-    std::vector<uint8_t> below;
+    std::vector<uint8_t> levels(static_cast<size_t>(std::max(width / 2, 1)) *
+                                static_cast<size_t>(std::max(height / 2, 1)) * c);
+    const uint8_t* above = pixels;
     for (int level = 1; width > 1 || height > 1; ++level) {
         const int w = std::max(width / 2, 1);
         const int h = std::max(height / 2, 1);
-        below.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * c);
-        // Texel (x, y) of the level above, channel k; a side of 1 repeats its texel.
+        // Channel k of texel (x, y) of the level above; a side of 1 repeats its texel.
         auto at = [&](int x, int y, size_t k) {
             const size_t i =
                 static_cast<size_t>(std::min(y, height - 1)) * static_cast<size_t>(width) +
                 static_cast<size_t>(std::min(x, width - 1));
             return static_cast<unsigned>(above[i * c + k]);
         };
-        uint8_t* out = below.data();
+        uint8_t* out = levels.data();
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 for (size_t k = 0; k < c; ++k) {
@@ -473,8 +474,8 @@ void uploadSmallerLevels(const uint8_t* pixels, int width, int height, int chann
             }
         }
         glTexImage2D(GL_TEXTURE_2D, level, coverage ? GL_R8 : GL_RGBA8, w, h, 0,
-                     coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, below.data());
-        above.swap(below);
+                     coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, levels.data());
+        above = levels.data();
         width = w;
         height = h;
     }
