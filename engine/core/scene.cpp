@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -117,6 +118,22 @@ void Scene::updateActiveInHierarchy(GameObject& object) {
     const GameObject* parent = object.parentObject();
     const bool now = object.activeSelf_ && (!parent || parent->activeInHierarchy_);
     if (now == object.activeInHierarchy_) return;
+    // A leaf with a few components, as each of the board's thousands of
+    // probes is, needs no walk and no lists.
+    constexpr size_t kFew = 8;
+    if (object.transform().children().empty() && object.components_.size() <= kFew) {
+        object.activeInHierarchy_ = now;
+        std::array<Ref<Component>, kFew> affected;
+        const size_t n = object.components_.size();
+        for (size_t i = 0; i < n; ++i) affected[i] = Ref<Component>(object.components_[i].get());
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = affected[i].get();
+            if (!c) continue;
+            if (!now) routines_.stopOwner(*c);
+            refresh(*c);
+        }
+        return;
+    }
     // Flip the whole subtree first, then raise the hooks, so every hook sees the
     // final state of the hierarchy.
     std::vector<GameObject*> changed;

@@ -783,13 +783,23 @@ struct PhysicsWorld::Impl {
     // entry for the few pairs whose bounds meet.
     struct Waiting {
         ColliderEntry* e;
-        btVector3 lo, hi;
-        LayerBits layers;
+        float lo[3], hi[3];
         int32_t cellX, cellZ;  // meetWaiting's cell of its low corner
-        bool fresh;            // no contact before this scan: its pairs are all new
+        LayerBits layers;
+        // No contact before this scan: its pairs are all new (and, noted as
+        // such, leave its list of keys empty).
+        bool fresh() const { return e->keys.empty(); }
+        bool meets(const btVector3& l, const btVector3& h) const {
+            return lo[0] <= h.x() && hi[0] >= l.x() && lo[1] <= h.y() && hi[1] >= l.y() &&
+                   lo[2] <= h.z() && hi[2] >= l.z();
+        }
+        bool meets(const Waiting& o) const {
+            return lo[0] <= o.hi[0] && hi[0] >= o.lo[0] && lo[1] <= o.hi[1] && hi[1] >= o.lo[1] &&
+                   lo[2] <= o.hi[2] && hi[2] >= o.lo[2];
+        }
     };
     std::vector<Waiting> waitScratch;
-    std::vector<uint32_t> cellStarts, cellFill, cellItems;  // meetWaiting's grid
+    std::vector<uint32_t> cellStarts, cellItems;  // meetWaiting's grid
     size_t seenThisScan = 0;
     std::vector<uint64_t> exitsScratch;
     std::vector<std::pair<uint64_t, Contact*>> entersScratch;
@@ -1542,12 +1552,14 @@ struct PhysicsWorld::Impl {
             watchesDirty = false;
             for (TransformWatch* tw : moved) tw->queued = false;
             moved.clear();
+            movedSlots.clear();
             for (size_t i = 0; i < watches.size(); ++i) {
                 const Watch& w = watches[i];
                 if (w.transform && (w.dirty || w.transform->version() != w.seenVersion)) {
-                    syncCollider(*colliders[i]);
+                    movedSlots.push_back(static_cast<uint32_t>(i));
                 }
             }
+            syncSlots(movedSlots);
         } else if (!moved.empty()) {
             movedSlots.clear();
             for (TransformWatch* tw : moved) {
@@ -1557,12 +1569,15 @@ struct PhysicsWorld::Impl {
             }
             moved.clear();
             std::sort(movedSlots.begin(), movedSlots.end());
+            size_t kept = 0;
             for (uint32_t i : movedSlots) {
                 const Watch& w = watches[i];
                 if (w.transform && (w.dirty || w.transform->version() != w.seenVersion)) {
-                    syncCollider(*colliders[i]);
+                    movedSlots[kept++] = i;
                 }
             }
+            movedSlots.resize(kept);
+            syncSlots(movedSlots);
         }
         if (lookAtBodies || compoundsDirty) {
             compoundsDirty = false;
@@ -1575,6 +1590,22 @@ struct PhysicsWorld::Impl {
         settleWaiting();
         for (auto& j : joints) {
             if (j) syncJoint(*j, dt);
+        }
+    }
+
+    // Catches up the colliders of `slots`, in order. Thousands at once (a
+    // board's probes switching on) wait mostly on memory: what the next few
+    // read is asked for ahead.
+    void syncSlots(const std::vector<uint32_t>& slots) {
+        const size_t n = slots.size();
+        for (size_t k = 0; k < n; ++k) {
+            if (k + 8 < n) __builtin_prefetch(colliders[slots[k + 8]].get());
+            if (k + 4 < n) {
+                const ColliderEntry* ahead = colliders[slots[k + 4]].get();
+                __builtin_prefetch(ahead->collider);
+                __builtin_prefetch(ahead->transform);
+            }
+            syncCollider(*colliders[slots[k]]);
         }
     }
 
@@ -1765,9 +1796,13 @@ struct PhysicsWorld::Impl {
                 if (waitScratch.empty()) waitScratch.reserve(fixedQueue.size());
                 Waiting& w = waitScratch.emplace_back();
                 w.e = e;
-                fixedBounds(*e, w.lo, w.hi);
+                btVector3 lo, hi;
+                fixedBounds(*e, lo, hi);
+                for (int i = 0; i < 3; ++i) {
+                    w.lo[i] = lo[i];
+                    w.hi[i] = hi[i];
+                }
                 w.layers = e->layers;
-                w.fresh = e->keys.empty();
                 continue;
             }
             const btBroadphaseProxy* proxy = e->object->getBroadphaseHandle();
@@ -1795,12 +1830,13 @@ struct PhysicsWorld::Impl {
         // each at once, rather than growing by halves.
         newPairs.reserve(newPairs.size() + 2 * waitScratch.size());
         newOrder.reserve(newOrder.size() + 2 * waitScratch.size());
-        btVector3 lo = waitScratch[0].lo, hi = waitScratch[0].hi;
+        btVector3 lo(waitScratch[0].lo[0], waitScratch[0].lo[1], waitScratch[0].lo[2]);
+        btVector3 hi(waitScratch[0].hi[0], waitScratch[0].hi[1], waitScratch[0].hi[2]);
         float cell = 1e-3f;
         for (const Waiting& w : waitScratch) {
-            lo.setMin(w.lo);
-            hi.setMax(w.hi);
-            cell = std::max({cell, 2.0f * (w.hi.x() - w.lo.x()), 2.0f * (w.hi.z() - w.lo.z())});
+            lo.setMin(btVector3(w.lo[0], w.lo[1], w.lo[2]));
+            hi.setMax(btVector3(w.hi[0], w.hi[1], w.hi[2]));
+            cell = std::max({cell, 2.0f * (w.hi[0] - w.lo[0]), 2.0f * (w.hi[2] - w.lo[2])});
         }
         // Boxes strewn far apart get wider cells, so the grid stays small.
         // Cells are counted by multiplying with the inverse width: every
@@ -1828,21 +1864,23 @@ struct PhysicsWorld::Impl {
         // from its low corner's to its high corner's.
         cellStarts.assign(static_cast<size_t>(nx * nz) + 1, 0);
         for (Waiting& w : waitScratch) {
-            w.cellX = static_cast<int32_t>(column(w.lo.x()));
-            w.cellZ = static_cast<int32_t>(column(w.lo.z()));
+            w.cellX = static_cast<int32_t>(column(w.lo[0]));
+            w.cellZ = static_cast<int32_t>(column(w.lo[2]));
         }
         const auto eachOwnCell = [&](const Waiting& w, auto&& fn) {
-            const int64_t xb = column(w.hi.x()), zb = column(w.hi.z());
+            const int64_t xb = column(w.hi[0]), zb = column(w.hi[2]);
             for (int64_t x = w.cellX; x <= xb; ++x) {
                 for (int64_t z = w.cellZ; z <= zb; ++z) fn(index(x, z));
             }
         };
-        for (const Waiting& w : waitScratch) eachOwnCell(w, [&](size_t c) { ++cellStarts[c + 1]; });
-        for (size_t c = 1; c < cellStarts.size(); ++c) cellStarts[c] += cellStarts[c - 1];
+        // Each cell's count, summed into where it ends; filled from the back,
+        // each cell's entry comes down to where it starts.
+        for (const Waiting& w : waitScratch) eachOwnCell(w, [&](size_t c) { ++cellStarts[c]; });
+        for (size_t c = 1; c + 1 < cellStarts.size(); ++c) cellStarts[c] += cellStarts[c - 1];
+        cellStarts.back() = cellStarts[cellStarts.size() - 2];
         cellItems.resize(cellStarts.back());
-        cellFill.assign(cellStarts.begin(), cellStarts.end() - 1);
-        for (uint32_t i = 0; i < waitScratch.size(); ++i) {
-            eachOwnCell(waitScratch[i], [&](size_t c) { cellItems[cellFill[c]++] = i; });
+        for (auto i = static_cast<uint32_t>(waitScratch.size()); i-- > 0;) {
+            eachOwnCell(waitScratch[i], [&](size_t c) { cellItems[--cellStarts[c]] = i; });
         }
         // A pair is met in the cell of its overlap's low corner, which is the
         // higher of the two boxes' low cells on each axis.
@@ -1861,10 +1899,10 @@ struct PhysicsWorld::Impl {
                     for (uint32_t j = i + 1; j < cellStarts[c + 1]; ++j) {
                         const Waiting& b = waitScratch[cellItems[j]];
                         if (!layersMeet(a.layers, b.layers)) continue;
-                        if (!TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi)) continue;
+                        if (!a.meets(b)) continue;
                         if (std::max(a.cellX, b.cellX) != x || std::max(a.cellZ, b.cellZ) != z)
                             continue;
-                        testFixedPair(*a.e, *b.e, nullptr, nullptr, a.fresh || b.fresh);
+                        testFixedPair(*a.e, *b.e, nullptr, nullptr, a.fresh() || b.fresh());
                     }
                 }
             }
@@ -1891,9 +1929,9 @@ struct PhysicsWorld::Impl {
                         if (std::max<int64_t>(w.cellX, fx) != x ||
                             std::max<int64_t>(w.cellZ, fz) != z)
                             continue;
-                        if (!TestAabbAgainstAabb2(w.lo, w.hi, plo, phi)) continue;
+                        if (!w.meets(plo, phi)) continue;
                         if (!box) box = boxOf(f);
-                        testFixedPair(*w.e, f, nullptr, &*box, w.fresh);
+                        testFixedPair(*w.e, f, nullptr, &*box, w.fresh());
                     }
                 }
             }
@@ -1912,8 +1950,9 @@ struct PhysicsWorld::Impl {
         if (!isFixedBox(a) || !isFixedBox(b) || (!a.trigger && !b.trigger)) return;
         if (!layersMeet(a.layers, b.layers)) return;
         if (ownerOf(a) == ownerOf(b)) return;
-        const float gap = detail::boxGap(boxA ? *boxA : boxOf(a), boxB ? *boxB : boxOf(b));
-        if (gap <= 0.0f) notePair(&a, &b, gap, nullptr, isNew);
+        // A trigger pair needs only whether the boxes touch.
+        if (detail::boxesTouch(boxA ? *boxA : boxOf(a), boxB ? *boxB : boxOf(b)))
+            notePair(&a, &b, 0.0f, nullptr, isNew);
     }
 
     // What Bullet's user index 2 holds for a fixed box: its object's handle.
@@ -1942,11 +1981,14 @@ struct PhysicsWorld::Impl {
         Collider* c = self.get();
         if (!c) return;
         GameObject& own = c->gameObject();
-        Ref<GameObject> targets[2] = {Ref<GameObject>(&own), Ref<GameObject>()};
+        GameObject* bodyObject = nullptr;
         if (const ColliderEntry* e = entryOf(*c); e && e->body) {
-            GameObject* bodyObject = &e->body->rb->gameObject();
-            if (bodyObject != &own) targets[1] = Ref<GameObject>(bodyObject);
+            bodyObject = &e->body->rb->gameObject();
+            if (bodyObject == &own) bodyObject = nullptr;
         }
+        // Most of a board's colliders have nobody listening.
+        if (!(own.hooks() & hook) && !(bodyObject && (bodyObject->hooks() & hook))) return;
+        Ref<GameObject> targets[2] = {Ref<GameObject>(&own), Ref<GameObject>(bodyObject)};
         bool hooked = false;  // until a hook runs, nothing can have changed
         for (const Ref<GameObject>& target : targets) {
             for (size_t i = 0;; ++i) {
@@ -2100,8 +2142,10 @@ struct PhysicsWorld::Impl {
             eraseContact(it);
             deliverExit(c);
         }
-        // The step's new pairs take their turn among the others by key.
+        // The step's new pairs take their turn among the others by key; most
+        // end in it (room for their ends at once).
         sortNew();
+        endedKeys.reserve(endedKeys.size() + newPairs.size());
         size_t next = 0;
         for (const Item& item : entersScratch) {
             for (; next < newOrder.size() && newOrder[next].first < item.first; ++next)

@@ -195,6 +195,30 @@ float boxGap(const OrientedBox& a, const OrientedBox& b) {
     return gap;
 }
 
+namespace {
+bool unturned(const OrientedBox& b) {
+    return b.axes[0] == vec3(1, 0, 0) && b.axes[1] == vec3(0, 1, 0) && b.axes[2] == vec3(0, 0, 1);
+}
+}  // namespace
+
+bool boxesTouch(const OrientedBox& a, const OrientedBox& b) {
+    if (unturned(a) && unturned(b)) {
+        // With both boxes unturned every axis of boxGap, edge crosses
+        // included, comes down to a centre distance against the two half
+        // sizes along x, y or z, widened by boxGap's 1e-5 pads. Well away from
+        // the pads and from float noise, the plain test decides.
+        const vec3 d = b.centre - a.centre;
+        const float margin =
+            1e-4f * (a.half.x + a.half.y + a.half.z + b.half.x + b.half.y + b.half.z) + 1e-6f;
+        float widest = -std::numeric_limits<float>::max();
+        for (int i = 0; i < 3; ++i)
+            widest = std::max(widest, std::abs(d[i]) - (a.half[i] + b.half[i]));
+        if (widest < -margin) return true;
+        if (widest > margin) return false;
+    }
+    return boxGap(a, b) <= 0.0f;
+}
+
 vec3 localHalfBounds(const ShapeGeometry& g) {
     switch (g.type) {
         case ColliderShape::Type::Box:

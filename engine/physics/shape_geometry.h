@@ -56,4 +56,9 @@ struct OrientedBox {
 // the same tolerances as Bullet's box-box test, so both agree on grazing boxes.
 float boxGap(const OrientedBox& a, const OrientedBox& b);
 
+// Whether boxGap(a, b) is at most 0. Two unturned boxes clearly apart or
+// clearly overlapping are answered from their centres and sizes alone (a
+// board's tiles and probes are all unturned); the rest take boxGap.
+bool boxesTouch(const OrientedBox& a, const OrientedBox& b);
+
 }  // namespace eng::detail

@@ -184,3 +184,45 @@ TEST(ShapeGeometry, BoxGapSeparatesOnFacesAndEdges) {
         EXPECT_NEAR(detail::boxGap(c.b, c.a), c.gap, 1e-4f) << "the gap is symmetric";
     }
 }
+
+// The shortcut for unturned boxes must say exactly what boxGap says, also a
+// hair either side of touching, where boxGap's pads decide.
+TEST(ShapeGeometry, UnturnedBoxesTouchExactlyWhenTheirGapSaysSo) {
+    using detail::OrientedBox;
+    uint32_t seed = 12345u;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    // Offsets from touching along one axis: well inside, at the pads and the
+    // float noise around them, and apart.
+    const float nudges[] = {-0.5f, -1e-3f, -1e-4f, -2e-5f, -1e-5f, -1e-6f, 0.0f,
+                            1e-6f, 1e-5f,  2e-5f,  1e-4f,  1e-3f,  0.5f};
+    int touching = 0, apart = 0;
+    for (int n = 0; n < 4000; ++n) {
+        OrientedBox a, b;
+        a.centre = {next() * 200.0f - 100.0f, next() * 4.0f, next() * 200.0f - 100.0f};
+        a.half = {0.05f + next() * 4.0f, 0.05f + next() * 4.0f, 0.05f + next() * 4.0f};
+        b.half = {0.05f + next() * 4.0f, 0.05f + next() * 4.0f, 0.05f + next() * 4.0f};
+        const int axis = n % 3;
+        const float side = (n / 3) % 2 == 0 ? 1.0f : -1.0f;
+        const float nudge = nudges[(n / 6) % std::size(nudges)];
+        vec3 d{(next() - 0.5f) * (a.half.x + b.half.x), (next() - 0.5f) * (a.half.y + b.half.y),
+               (next() - 0.5f) * (a.half.z + b.half.z)};
+        d[axis] = side * (a.half[axis] + b.half[axis] + nudge * (1.0f + a.half[axis]));
+        b.centre = a.centre + d;
+        const bool gapSays = detail::boxGap(a, b) <= 0.0f;
+        EXPECT_EQ(detail::boxesTouch(a, b), gapSays) << n;
+        EXPECT_EQ(detail::boxesTouch(b, a), detail::boxGap(b, a) <= 0.0f) << n;
+        (gapSays ? touching : apart) += 1;
+    }
+    // Both answers come up often enough to mean something.
+    EXPECT_GT(touching, 1000);
+    EXPECT_GT(apart, 1000);
+    // Turned boxes take boxGap itself.
+    OrientedBox a, b;
+    const glm::mat3 m = glm::mat3_cast(glm::angleAxis(0.3f, vec3(0, 1, 0)));
+    for (int i = 0; i < 3; ++i) b.axes[i] = m[i];
+    b.centre = {1.1f, 0, 0};
+    EXPECT_EQ(detail::boxesTouch(a, b), detail::boxGap(a, b) <= 0.0f);
+}
