@@ -1,11 +1,15 @@
 // Navigation costs on a board of the game's size: building the mesh from ~600
-// tiles of 2 x 2 units (rebuilt in play when an area opens or an obstacle
-// changes), one crowd step, and one path query across the board.
+// tiles of 2 x 2 units, one crowd step, one path query across the board; and on
+// the shipped island's ground: an area opening, at once and a few tiles a
+// frame, a pet lying down or getting up, and the whole island built.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "content/island_data.h"
 #include "engine/core/scene.h"
 #include "engine/services/navigation_mesh_agent.h"
 #include "engine/services/navigation_mesh_obstacle.h"
@@ -146,5 +150,119 @@ void BM_FindPathAcrossTheBoard(benchmark::State& state) {
     state.counters["corners"] = static_cast<double>(corners);
 }
 BENCHMARK(BM_FindPathAcrossTheBoard)->Unit(benchmark::kMicrosecond);
+
+// ---- the shipped island ------------------------------------------------------
+
+const content::IslandData& island() {
+    static const content::IslandData data =
+        content::loadIslandFile(std::string(STEPSTONE_CONTENT_DIR) + "/island.json");
+    return data;
+}
+
+// The pets' ground as the game lays it: a box a tile pitch wide under every
+// land square of the areas open.
+std::vector<NavBox> islandGround(int areasOpen) {
+    const content::IslandData& d = island();
+    std::vector<NavBox> boxes;
+    for (int r = 0; r < d.rows; ++r) {
+        for (int c = 0; c < d.cols; ++c) {
+            const content::Square& sq = d.square({r, c});
+            if (!sq.land || sq.area > areasOpen) continue;
+            const vec3 at = d.tileCentre({r, c});
+            boxes.push_back(NavBox::fromCenterSize({at.x, -0.5f, at.z}, {d.pitch, 1.0f, d.pitch}));
+        }
+    }
+    return boxes;
+}
+
+// Two pets standing beside the player's start.
+void twoPets(Scene& scene) {
+    const vec3 start = island().tileCentre(island().playerStart);
+    for (int i = 0; i < 2; ++i) {
+        GameObject& o = scene.createObject("pet");
+        o.transform().setPosition(start + vec3(1.5f * static_cast<float>(i) - 0.75f, 0.0f, 1.5f));
+        o.addComponent<NavMeshAgent>();
+    }
+}
+
+// The argument is the area that opens; the ones before it are open already.
+// All of the tiles the new land reaches, made in one go.
+void BM_IslandAreaOpensAtOnce(benchmark::State& state) {
+    const int area = static_cast<int>(state.range(0));
+    const std::vector<NavBox> before = islandGround(area - 1);
+    const std::vector<NavBox> after = islandGround(area);
+    Scene scene;
+    NavMeshSystem& nav = scene.system<NavMeshSystem>();
+    twoPets(scene);
+    for (auto _ : state) {
+        state.PauseTiming();
+        nav.build(before);
+        state.ResumeTiming();
+        nav.build(after);
+    }
+    state.counters["tiles_made"] = nav.tilesRebuilt();
+}
+BENCHMARK(BM_IslandAreaOpensAtOnce)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
+// The same land added as the game adds it, a few tiles a frame: the time is
+// that of one frame phase while tiles wait.
+void BM_IslandAreaOpensFrame(benchmark::State& state) {
+    const int area = static_cast<int>(state.range(0));
+    const std::vector<NavBox> before = islandGround(area - 1);
+    const std::vector<NavBox> after = islandGround(area);
+    Scene scene;
+    NavMeshSystem& nav = scene.system<NavMeshSystem>();
+    twoPets(scene);
+    int frames = 0, opened = 0;
+    for (auto _ : state) {
+        if (nav.tilesPending() == 0) {
+            state.PauseTiming();
+            nav.build(before);
+            nav.buildOverFrames(after);
+            ++opened;
+            state.ResumeTiming();
+        }
+        nav.framePhase(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["frames_an_area"] = static_cast<double>(frames) / std::max(opened, 1);
+}
+BENCHMARK(BM_IslandAreaOpensFrame)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+
+// A pet lies down or gets up beside the player on the whole open island, with
+// the other pet standing by: the frame phase that follows.
+void BM_IslandFrameWithPetSwitched(benchmark::State& state) {
+    Scene scene;
+    NavMeshSystem& nav = scene.system<NavMeshSystem>();
+    nav.build(islandGround(3));
+    twoPets(scene);
+    GameObject& pet = scene.createObject("resting pet");
+    pet.transform().setPosition(island().tileCentre(island().playerStart) + vec3(2, 0, -1));
+    NavMeshObstacle& obstacle = pet.addComponent<NavMeshObstacle>();
+    obstacle.radius = 0.7f;
+    obstacle.height = 1.5f;
+    bool on = true;
+    for (auto _ : state) {
+        on = !on;
+        obstacle.setEnabled(on);
+        nav.framePhase(1.0f / 60.0f);
+    }
+    state.counters["tiles_made"] = nav.tilesRebuilt();
+}
+BENCHMARK(BM_IslandFrameWithPetSwitched)->Unit(benchmark::kMicrosecond);
+
+// The whole open island built from nothing, as at the start of play.
+void BM_IslandBuildWhole(benchmark::State& state) {
+    Scene scene;
+    NavMeshSystem& nav = scene.system<NavMeshSystem>();
+    const std::vector<NavBox> boxes = islandGround(3);
+    for (auto _ : state) {
+        nav.clear();
+        nav.build(boxes);
+    }
+    state.counters["tiles"] = nav.tilesRebuilt();
+    state.counters["polygons"] = nav.polygonCount();
+}
+BENCHMARK(BM_IslandBuildWhole)->Unit(benchmark::kMillisecond);
 
 }  // namespace

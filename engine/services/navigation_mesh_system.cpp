@@ -247,6 +247,48 @@ void checkExtent(const std::vector<NavBox>& boxes, const NavMeshSettings& s) {
     }
 }
 
+// Recast's erosion counts in steps from the cells at the edge of the ground,
+// and at a radius of one cell it keeps a cell that meets the unwalkable only
+// at a corner, though its centre is 0.7 of a cell from it: the inner corner
+// where a bridge meets an island. Contour simplification cut most such cells
+// off again, but not next to a tile edge, where the outline is kept as it is.
+// So they go here; at larger radii the erosion has taken them already.
+void erodeCorners(rcCompactHeightfield& chf, const std::vector<unsigned char>& before) {
+    std::vector<int> drop;
+    const int w = chf.width;
+    for (int y = 0; y < chf.height; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const rcCompactCell& cell = chf.cells[x + y * w];
+            for (int i = static_cast<int>(cell.index),
+                     n = static_cast<int>(cell.index + cell.count);
+                 i < n; ++i) {
+                if (chf.areas[i] == RC_NULL_AREA) continue;
+                const rcCompactSpan& span = chf.spans[i];
+                for (int dir = 0; dir < 4; ++dir) {
+                    if (rcGetCon(span, dir) == RC_NOT_CONNECTED) continue;
+                    const int ax = x + rcGetDirOffsetX(dir), ay = y + rcGetDirOffsetY(dir);
+                    const int a =
+                        static_cast<int>(chf.cells[ax + ay * w].index) + rcGetCon(span, dir);
+                    const int turn = (dir + 1) & 3;
+                    const rcCompactSpan& side = chf.spans[a];
+                    bool blocked = rcGetCon(side, turn) == RC_NOT_CONNECTED;
+                    if (!blocked) {
+                        const int dx = ax + rcGetDirOffsetX(turn), dy = ay + rcGetDirOffsetY(turn);
+                        const int d =
+                            static_cast<int>(chf.cells[dx + dy * w].index) + rcGetCon(side, turn);
+                        blocked = before[static_cast<size_t>(d)] == RC_NULL_AREA;
+                    }
+                    if (blocked) {
+                        drop.push_back(i);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    for (int i : drop) chf.areas[i] = RC_NULL_AREA;
+}
+
 // The Recast pipeline over box geometry, first half, for one tile: each box is
 // rasterised whole, its top face walkable and the rest solid, so a box over
 // other ground takes away the headroom there; then the ground is eroded by the
@@ -313,8 +355,12 @@ CompactField buildGround(const std::vector<NavBox>& boxes, const TileGrid& g, co
         buildFailed("the compact heightfield", ctx);
     }
     solid.reset();
-    if (walkableRadius > 0 && !rcErodeWalkableArea(&ctx, walkableRadius, *chf)) {
-        buildFailed("eroding by the agent radius", ctx);
+    if (walkableRadius > 0) {
+        const std::vector<unsigned char> before(chf->areas, chf->areas + chf->spanCount);
+        if (!rcErodeWalkableArea(&ctx, walkableRadius, *chf)) {
+            buildFailed("eroding by the agent radius", ctx);
+        }
+        erodeCorners(*chf, before);
     }
     return chf;
 }
@@ -859,17 +905,26 @@ void NavMeshSystem::assemble(int maxTiles, int maxPolygons) {
 
 // The crowd and the mesh were kept. Detour keeps the polygons of the tiles
 // that stayed, so an agent there stands where it stood; one whose polygon went
-// with a rebuilt tile is placed at the nearest point of the new one: where it
+// with a rebuilt tile is put at the nearest point of the new one: where it
 // stands, or at the edge of a cut that now covers it. Everyone on the way
 // plans again, since the way may have opened or closed.
 void NavMeshSystem::replaceAgentsOnChangedTiles() {
     for (const Ref<NavMeshAgent>& r : agents_) {
         NavMeshAgent* a = r.get();
         if (!a || a->crowdIndex_ < 0) continue;
-        const dtCrowdAgent* ag = detour_->crowd->getAgent(a->crowdIndex_);
+        dtCrowdAgent* ag = detour_->crowd->getEditableAgent(a->crowdIndex_);
         if (!detour_->mesh->isValidPolyRef(ag->corridor.getFirstPoly())) {
-            unplaceAgent(*a);
-            if (!placeAgent(*a, a->transform().position())) continue;
+            // Put back on the ground without leaving the crowd, so that it
+            // keeps its pace.
+            vec3 onMesh;
+            const dtPolyRef ref = detour_->nearest(toVec(ag->npos), onMesh);
+            if (!ref) {
+                unplaceAgent(*a);
+                continue;
+            }
+            ag->corridor.reset(ref, ptr(onMesh));
+            ag->boundary.reset();
+            dtVcopy(ag->npos, ptr(onMesh));
         }
         if (a->wantsDestination_) requestMove(*a);
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -818,6 +819,80 @@ TEST(IslandPets, EachSiteStandsOnItsTileWiredForItsKind) {
     ASSERT_TRUE(dm.UiDiceUnlock);
     EXPECT_FALSE(dm.UiDiceUnlock->gameObject().activeSelf());
     EXPECT_TRUE(h.scene.system<eng::NavMeshSystem>().hasMesh());
+}
+
+// Each area that opens joins the pets' ground over its one-tile bridge, a few
+// pieces of the mesh a frame, and the ground ends as a whole build of the open
+// land would make it: an agent radius inside every shore, never over water.
+TEST(IslandPets, EachAreaThatOpensJoinsThePetsGroundOverItsBridgeAFewTilesAFrame) {
+    const content::IslandData data = content::loadIslandFile(kIsland);
+    Headless h;
+    h.load(content::islandScene(data));
+    h.advance(1.2);
+    eng::NavMeshSystem& nav = h.scene.system<eng::NavMeshSystem>();
+    const eng::vec3 start = data.tileCentre(data.playerStart);
+    for (int area = 1; area <= 3; ++area) {
+        SCOPED_TRACE("area " + std::to_string(area));
+        content::GridPos inArea;
+        for (int r = 0; r < data.rows; ++r) {
+            for (int c = 0; c < data.cols; ++c) {
+                const content::Square& sq = data.square({r, c});
+                if (!sq.land || sq.area != area) continue;
+                islandTile({r, c}).isLocked = false;
+                inArea = {r, c};
+            }
+        }
+        EXPECT_FALSE(nav.isReachable(start, data.tileCentre(inArea)));
+        int frames = 0;
+        do {
+            h.frame();
+            ++frames;
+            EXPECT_LE(nav.tilesRebuilt(), nav.settings().tilesPerFrame);
+        } while (nav.tilesPending() > 0 && frames < 100);
+        EXPECT_GT(frames, 1);
+        EXPECT_EQ(nav.tilesPending(), 0);
+        EXPECT_TRUE(nav.isReachable(start, data.tileCentre(inArea)));
+    }
+
+    const float shore = data.pitch * 0.5f + nav.settings().agentRadius;
+    for (int r = 0; r < data.rows; ++r) {
+        for (int c = 0; c < data.cols; ++c) {
+            const eng::vec3 centre = data.tileCentre({r, c});
+            if (data.square({r, c}).land) {
+                EXPECT_TRUE(nav.isReachable(start, centre)) << "land at " << r << ", " << c;
+                continue;
+            }
+            const auto near = nav.nearestPoint(centre);
+            if (!near) continue;
+            EXPECT_GE(glm::length(eng::vec2(near->x - centre.x, near->z - centre.z)), shore - 0.05f)
+                << "water at " << r << ", " << c;
+        }
+    }
+
+    const eng::vec3 lo = data.tileCentre({0, 0});
+    const eng::vec3 hi = data.tileCentre({data.rows - 1, data.cols - 1});
+    auto sample = [&] {
+        std::vector<std::optional<eng::vec3>> points;
+        for (float z = lo.z; z <= hi.z; z += 1.0f) {
+            for (float x = lo.x; x <= hi.x; x += 1.0f)
+                points.push_back(nav.nearestPoint({x, 0, z}));
+        }
+        return points;
+    };
+    const auto grown = sample();
+    const int polygons = nav.polygonCount();
+    nav.clear();
+    h.scene.findObjectOfType<game::PetGround>()->rebuild();
+    EXPECT_EQ(nav.polygonCount(), polygons);
+    const auto whole = sample();
+    ASSERT_EQ(grown.size(), whole.size());
+    int differ = 0;
+    for (size_t i = 0; i < grown.size(); ++i) {
+        const bool same = grown[i].has_value() == whole[i].has_value() &&
+                          (!grown[i] || glm::distance(*grown[i], *whole[i]) < 1e-4f);
+        differ += same ? 0 : 1;
+    }
+    EXPECT_EQ(differ, 0) << "points that snap elsewhere than on a whole build";
 }
 
 TEST(IslandPets, ThePlayersPetBlowPoseStrikesTheSiteOnceAStep) {

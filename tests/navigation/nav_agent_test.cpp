@@ -214,6 +214,39 @@ TEST_P(NavAgents, AnObstacleOnABridgeHoldsAnAgentBackUntilItIsSwitchedOff) {
 
 // An obstacle's rebuild starts from the board as last eroded: settings changed
 // since the board was built must reach it, not the erosion made before them.
+// Pets lying down and getting up beside a walker's way make its tile again
+// under it, over and over: it walks on from where it is, never put elsewhere,
+// never lost from the crowd, and arrives.
+TEST_P(NavAgents, AnAgentOnATileMadeAgainUnderItWalksOnFromWhereItIs) {
+    nav->build(tiles({"########", "########", "########"}));
+    NavMeshAgent& a = agentAt(tileCenter(0, 0));
+    const vec3 goal = tileCenter(0, 7);
+    ASSERT_TRUE(a.setDestination(goal));
+    GameObject& pet = h.scene.createObject("resting pet");
+    NavMeshObstacle& obstacle = pet.addComponent<NavMeshObstacle>();
+    obstacle.setEnabled(false);
+    int frame = 0, switches = 0;
+    vec3 before = a.transform().position();
+    ASSERT_TRUE(h.runUntil(
+        [&] {
+            const vec3 p = a.transform().position();
+            EXPECT_LE(flatDistance(p, before), a.speed / 60.0f + 1e-3f) << "frame " << frame;
+            EXPECT_TRUE(a.isOnNavMesh()) << "frame " << frame;
+            before = p;
+            if (++frame % 10 == 0) {
+                // Two rows off its way, level with it.
+                pet.transform().setPosition({p.x, 0.0f, tileCenter(2, 0).z});
+                obstacle.setEnabled(!obstacle.enabled());
+                ++switches;
+            }
+            return !a.hasPath();
+        },
+        600));
+    EXPECT_GT(switches, 5);
+    EXPECT_FALSE(a.pathPartial());
+    EXPECT_LT(flatDistance(a.transform().position(), goal), 1e-3f);
+}
+
 TEST_P(NavAgents, AnObstacleRebuildAfterNewSettingsErodesForTheNewAgentSize) {
     nav->build(tiles({"##.##", "#####", "##.##"}));
     EXPECT_TRUE(nav->isReachable(tileCenter(0, 0), tileCenter(0, 4)));
