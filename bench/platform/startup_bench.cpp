@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -120,6 +121,46 @@ BENCHMARK(BM_ProcessStartToFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);
+
+// The game in a window for 300 frames (five seconds), as a player starts it:
+// its peak resident memory. Argument 1 is a first start (no shaders kept by
+// the game, the driver's cache off), 0 a start after one. Needs a display
+// (DISPLAY, e.g. an Xvfb server); without one it reports an error.
+void BM_WindowedPeakMemory(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no DISPLAY: run under an X server (Xvfb will do)");
+        return;
+    }
+    const bool first = state.range(0) != 0;
+    const std::string save = scratch("windowed.db").string();
+    const std::vector<std::string> args = {STEPSTONE_BINARY, "--frames", "300",
+                                           "--mute",         "--save",   save};
+    const std::filesystem::path shaders = std::filesystem::path(save).parent_path() / "shaders";
+    if (!first && !runProgram(args)) {
+        state.SkipWithError("stepstone failed");
+        return;
+    }
+    double peak = 0.0;
+    for (auto _ : state) {
+        if (first) std::filesystem::remove_all(shaders);
+        peak = peakMemoryMb(args, first);
+        if (peak < 0.0) {
+            state.SkipWithError("stepstone failed");
+            return;
+        }
+    }
+    state.counters["peak_rss_MB"] = peak;
+    state.counters["nproc"] = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
+    std::filesystem::remove_all(std::filesystem::path(save).parent_path());
+}
+BENCHMARK(BM_WindowedPeakMemory)
+    ->ArgName("first_start")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // In-process: the context, the renderer's shaders, the island and the first
 // frame with its uploads, timed apart.
