@@ -67,7 +67,8 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::onEnable() {
-    scene().system<PhysicsWorld>().addCollider(*this);
+    if (!home_) home_ = &scene().system<PhysicsWorld>();
+    home_->addCollider(*this);
 }
 
 void Collider::onDisable() {

@@ -60,6 +60,9 @@ class Collider : public Component {
   private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;  // set while registered; the world outlives it
+    // The scene's world once found: it lives as long as the scene, and a
+    // board's probes switch on by the thousand.
+    PhysicsWorld* home_ = nullptr;
     uint32_t slot_ = 0;
     uint32_t physicsId_ = 0;  // fresh on every registration
 

@@ -1720,6 +1720,7 @@ struct PhysicsWorld::Impl {
     }
 
     void collectContacts() {
+        clearNew();  // left over only if a delivery was cut short by a throw
         ++scan;
         seenThisScan = 0;
         entersScratch.clear();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,14 +74,14 @@ TEST_F(IslandBoard, EveryTileOfTheStartIslandLinksItsOpenNeighboursOnce) {
                 continue;
             }
             ++openTiles;
+            // In the order the probes report them, which is the order they
+            // switch on: left, right, front, back.
             std::vector<At> expected;
             for (const At& a : {At{r, c - 1}, At{r, c + 1}, At{r + 1, c}, At{r - 1, c}}) {
                 if (open(a.row, a.col)) expected.push_back(a);
             }
             std::vector<At> linked;
             for (const auto& m : n.connections) linked.push_back(where(m.get()));
-            std::sort(expected.begin(), expected.end());
-            std::sort(linked.begin(), linked.end());
             EXPECT_EQ(linked, expected) << "connections of " << r << "," << c;
         }
     }
