@@ -698,6 +698,7 @@ void NavMeshSystem::update(const std::vector<NavBox>& boxes, std::vector<Carve> 
                            bool boxesChanged, int budget) {
     const TileGrid g(settings_);
     const bool fresh = !ground_ || ground_->stale;
+    if (fresh) budget = kAllTiles;  // nothing kept to stand in meanwhile
     std::map<TileKey, std::vector<NavBox>> wanted;
     if (fresh || boxesChanged) {
         checkExtent(boxes, settings_);

@@ -34,10 +34,11 @@ struct NavMeshSettings {
     float agentRadius = 0.5f;  // clearance kept from the edges of the ground
     float agentHeight = 2.0f;  // headroom needed under anything overhead
     float maxClimb = 0.4f;     // highest step between neighbouring ground
-    // The mesh is made of square pieces this many cells a side, each rebuilt
-    // on its own when its boxes or the obstacles over it change.
+    // The mesh is made of square tiles this many cells a side (mesh tiles, not
+    // the board's), each made again on its own when its boxes or the
+    // obstacles over it change.
     int tileCells = 32;
-    // How many tiles whose boxes changed are made each frame phase after
+    // How many mesh tiles whose boxes changed are made each frame phase after
     // `buildOverFrames`.
     int tilesPerFrame = 4;
     // How far a query point may lie from the mesh and still be moved onto it.
@@ -49,7 +50,7 @@ struct NavMeshSettings {
 // The mesh is built from walkable boxes (the tile tops) and rebuilt whenever the
 // game asks, for example after an area of the board opens, and whenever the
 // enabled obstacles change, since their footprints are cut out of it. Only the
-// pieces of the mesh whose boxes or obstacles changed are rebuilt. Agents
+// mesh tiles whose boxes or obstacles changed are made again. Agents
 // register themselves while they are enabled; every frame phase the crowd steps
 // on game time and each agent's object is moved to its new position and turned
 // along its velocity.
@@ -66,27 +67,29 @@ class NavMeshSystem : public SceneSystem {
     const NavMeshSettings& settings() const { return settings_; }
 
     // Replaces the mesh with one built from these boxes, less the footprints of
-    // the enabled obstacles; pieces whose boxes are the same as last time are
-    // kept. Agents on a rebuilt piece are placed on the new one where they
+    // the enabled obstacles; mesh tiles whose boxes are the same as last time
+    // are kept. Agents on a tile made again are put on the new one where they
     // stand, or at the nearest point of it, and agents on their way plan again. An
     // empty list, or ground too narrow for the agent radius, leaves no mesh. A
     // box with a non-finite corner or min above max throws
     // std::invalid_argument naming the box, and the mesh stays as it was.
     void build(const std::vector<NavBox>& boxes);
-    // The same, for a board that grows or shrinks in play: the tiles whose boxes
-    // changed are made a few each frame phase (`tilesPerFrame`), those nearest
-    // the agents first, and until then the tiles there were stay. Obstacles
+    // The same, for a board that grows or shrinks in play: the mesh tiles whose
+    // boxes changed are made a few each frame phase (`tilesPerFrame`), those
+    // nearest the agents first, and until then the tiles there were stay;
+    // tiles with no box left go at once. Obstacles
     // are cut as they change all the while. A bad box throws at once. The
     // first mesh, or one after new settings, is built whole at once.
     void buildOverFrames(const std::vector<NavBox>& boxes);
-    // Tiles still to be made after `buildOverFrames`.
+    // Mesh tiles still to be made after `buildOverFrames`.
     int tilesPending() const;
     // Forgets the boxes and the mesh.
     void clear();
 
     bool hasMesh() const;
     int polygonCount() const { return polygonCount_; }
-    // Pieces of the mesh made anew by the last build or obstacle change.
+    // Mesh tiles made anew by the last build, obstacle change or frame phase
+    // with tiles waiting.
     int tilesRebuilt() const { return tilesRebuilt_; }
 
     // The closest point of the mesh within the query extents of `point`.

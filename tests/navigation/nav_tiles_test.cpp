@@ -252,4 +252,15 @@ TEST(NavTiles, LandAddedOverFramesComesAFewTilesAFrameNearestTheAgentsFirst) {
     EXPECT_FALSE(nav.isReachable(tileCenter(0, 0), tileCenter(0, 3))) << "the rock cuts the row";
     for (int frame = 0; frame < 10 && nav.tilesPending() > 0; ++frame) nav.framePhase(0.0f);
     expectSameGround(nav, Fresh(s, tiles(whole), {{tileCenter(0, 1), 0.5f}}).nav, 32, 2);
+
+    // New settings leave nothing to stand in while tiles wait: the next change
+    // makes every tile at once.
+    NavMeshSettings finer = s;
+    finer.cellHeight = 0.01f;
+    nav.setSettings(finer);
+    rock.transform().setPosition(tileCenter(0, 14));
+    nav.framePhase(0.0f);
+    EXPECT_EQ(nav.tilesPending(), 0);
+    EXPECT_EQ(nav.tilesRebuilt(), 16);
+    expectSameGround(nav, Fresh(finer, tiles(whole), {{tileCenter(0, 14), 0.5f}}).nav, 32, 2);
 }
