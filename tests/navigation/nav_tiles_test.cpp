@@ -264,3 +264,40 @@ TEST(NavTiles, LandAddedOverFramesComesAFewTilesAFrameNearestTheAgentsFirst) {
     EXPECT_EQ(nav.tilesRebuilt(), 16);
     expectSameGround(nav, Fresh(finer, tiles(whole), {{tileCenter(0, 14), 0.5f}}).nav, 32, 2);
 }
+
+// Detour's references leave room for so many tiles: a board that outgrows the
+// mesh it had gets a larger one, with the agents still on their way.
+TEST(NavTiles, ABoardThatOutgrowsItsMeshGetsALargerOneAndTheAgentsWalkOn) {
+    const NavMeshSettings s = withTiles(4);  // a tile to each board square
+    const std::vector<std::string> small(2, std::string(8, '#'));
+    const std::vector<std::string> large(20, std::string(20, '#'));  // 400 tiles
+    Scene scene;
+    NavMeshSystem& nav = scene.system<NavMeshSystem>();
+    nav.setSettings(s);
+    nav.build(tiles(small));
+    GameObject& o = scene.createObject("agent");
+    o.transform().setPosition(tileCenter(0, 0));
+    NavMeshAgent& agent = o.addComponent<NavMeshAgent>();
+    ASSERT_TRUE(agent.setDestination(tileCenter(1, 7)));
+    for (int i = 0; i < 30; ++i) nav.framePhase(1.0f / 60.0f);
+    const vec3 walking = o.transform().position();
+
+    nav.build(tiles(large));
+    // Of the small board, the first row stays but for its last tile: their
+    // borders reach no new land.
+    EXPECT_EQ(nav.tilesRebuilt(), 400 - 7);
+    EXPECT_TRUE(agent.isOnNavMesh());
+    EXPECT_TRUE(agent.hasPath());
+    EXPECT_TRUE(nav.isReachable(tileCenter(0, 0), tileCenter(19, 19)));
+    expectSameGround(nav, Fresh(s, tiles(large)).nav, 40, 40);
+    for (int i = 0; i < 600 && agent.hasPath(); ++i) {
+        nav.framePhase(1.0f / 60.0f);
+        if (i == 0) {
+            EXPECT_LT(glm::distance(o.transform().position(), walking),
+                      agent.speed / 60.0f + 1e-3f);
+        }
+    }
+    const vec3 end = o.transform().position();
+    EXPECT_LT(glm::length(vec2(end.x, end.z) - vec2(tileCenter(1, 7).x, tileCenter(1, 7).z)),
+              1e-3f);
+}
