@@ -679,9 +679,7 @@ void NavMeshSystem::build(const std::vector<NavBox>& boxes) {
 
 void NavMeshSystem::buildOverFrames(const std::vector<NavBox>& boxes) {
     validateBoxes(boxes);
-    // The first mesh is wanted whole at once.
-    const bool first = !detour_ || !ground_ || ground_->stale;
-    update(boxes, currentCarves(), true, first ? kAllTiles : 0);
+    update(boxes, currentCarves(), true, 0);
     boxes_ = boxes;
     built_ = true;
 }
@@ -698,7 +696,10 @@ void NavMeshSystem::update(const std::vector<NavBox>& boxes, std::vector<Carve> 
                            bool boxesChanged, int budget) {
     const TileGrid g(settings_);
     const bool fresh = !ground_ || ground_->stale;
-    if (fresh) budget = kAllTiles;  // nothing kept to stand in meanwhile
+    // Ground made for other settings cannot stand in for the new: all of it
+    // is made again at once. With no ground at all there is nothing to keep
+    // in step, and the first tiles come as any others do.
+    if (ground_ && ground_->stale) budget = kAllTiles;
     std::map<TileKey, std::vector<NavBox>> wanted;
     if (fresh || boxesChanged) {
         checkExtent(boxes, settings_);

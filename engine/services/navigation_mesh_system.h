@@ -40,7 +40,7 @@ struct NavMeshSettings {
     int tileCells = 32;
     // How many mesh tiles whose boxes changed are made each frame phase after
     // `buildOverFrames`.
-    int tilesPerFrame = 4;
+    int tilesPerFrame = 2;
     // How far a query point may lie from the mesh and still be moved onto it.
     vec3 queryExtents{2.0f, 2.0f, 2.0f};
 };
@@ -79,7 +79,9 @@ class NavMeshSystem : public SceneSystem {
     // nearest the agents first, and until then the tiles there were stay;
     // tiles with no box left go at once. Obstacles
     // are cut as they change all the while. A bad box throws at once. The
-    // first mesh, or one after new settings, is built whole at once.
+    // first mesh comes the same way, a few tiles a frame (agents stand where
+    // they are until the ground under them is made); one after new settings
+    // is built whole at once.
     void buildOverFrames(const std::vector<NavBox>& boxes);
     // Mesh tiles still to be made after `buildOverFrames`.
     int tilesPending() const;

@@ -39,10 +39,11 @@ void PetGround::update() {
     // land asks for.
     const size_t open = countOpen();
     if (open == built_) return;
-    // The first ground is wanted whole at once. Land that opens later joins a
-    // few tiles of the mesh a frame, nearest the pets first, so the frame an
-    // area opens in does not stall.
-    rebuild(built_ > 0);
+    // The ground, first or grown, joins a few tiles of the mesh a frame,
+    // nearest the pets first, so neither the first frame (under the start
+    // screen, with every area of a long game open) nor the frame an area
+    // opens in stalls.
+    rebuild(true);
 }
 
 size_t PetGround::rebuild(bool overFrames) {

@@ -208,7 +208,15 @@ TEST(NavTiles, LandAddedOverFramesComesAFewTilesAFrameNearestTheAgentsFirst) {
     Scene scene;
     NavMeshSystem& nav = scene.system<NavMeshSystem>();
     nav.setSettings(s);
-    nav.buildOverFrames(tiles(start));  // the first mesh comes whole
+    // The first mesh comes a few tiles a frame as well.
+    nav.buildOverFrames(tiles(start));
+    EXPECT_EQ(nav.tilesPending(), 4);
+    EXPECT_FALSE(nav.hasMesh());
+    nav.framePhase(1.0f / 60.0f);
+    EXPECT_EQ(nav.tilesRebuilt(), 3);
+    EXPECT_EQ(nav.tilesPending(), 1);
+    EXPECT_TRUE(nav.hasMesh());
+    nav.framePhase(1.0f / 60.0f);
     EXPECT_EQ(nav.tilesPending(), 0);
     EXPECT_TRUE(nav.isReachable(tileCenter(0, 0), tileCenter(0, 3)));
 
