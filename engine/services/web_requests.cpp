@@ -107,7 +107,19 @@ const WebResult& WebRequest::result() const {
     return state_ ? state_->result : none;
 }
 
-WebRequests::WebRequests(Scene& /*scene*/) : curl_(std::make_unique<detail::CurlMulti>()) {}
+WebRequests::WebRequests(Scene& /*scene*/) {}
+
+void WebRequests::setProbeAddress(std::string url) {
+    probeAddress_ = std::move(url);
+    // The app gives the address before the first frame: the network library's
+    // set-up (about a millisecond) is paid there, not in the check's first step.
+    if (!probeAddress_.empty()) transport();
+}
+
+detail::CurlMulti& WebRequests::transport() {
+    if (!curl_) curl_ = std::make_unique<detail::CurlMulti>();
+    return *curl_;
+}
 
 WebRequests::~WebRequests() {
     for (const StatePtr& s : running_) release(*s);
@@ -155,7 +167,7 @@ WebRequest WebRequests::start(Request request, Callback callback, WebRequestOpti
         answerLater(state, {false, 0, "no address given", {}});
         return WebRequest(state);
     }
-    if (!curl_->multi) {
+    if (!transport().multi) {
         answerLater(state, {false, 0, "the network library could not start", {}});
         return WebRequest(state);
     }
@@ -244,7 +256,7 @@ void WebRequests::release(detail::WebRequestState& state) {
     }
 #else
     if (state.easy) {
-        if (curl_->multi) curl_multi_remove_handle(curl_->multi, state.easy);
+        if (curl_ && curl_->multi) curl_multi_remove_handle(curl_->multi, state.easy);
         curl_easy_cleanup(state.easy);
         state.easy = nullptr;
     }
@@ -296,7 +308,7 @@ void WebRequests::poll() {
         finished.push_back(std::move(state));
     }
 #else
-    if (!running_.empty() && curl_->multi) {
+    if (!running_.empty() && curl_ && curl_->multi) {
         int active = 0;
         curl_multi_perform(curl_->multi, &active);
         int queued = 0;

@@ -82,13 +82,17 @@ class WebRequests : public SceneSystem {
     // callback never runs.
     void cancel(const WebRequest& request);
 
-    void setProbeAddress(std::string url) { probeAddress_ = std::move(url); }
+    void setProbeAddress(std::string url);
     const std::string& probeAddress() const { return probeAddress_; }
     // A GET of the probe address; without one (and without a responder) it
     // fails with "no probe address set".
     WebRequest probe(Callback callback = {}, WebRequestOptions options = {});
 
     void setResponder(Responder responder) { responder_ = std::move(responder); }
+
+    // Whether the network library has been set up: by a probe address or the
+    // first request that goes out.
+    bool networkStarted() const { return curl_ != nullptr; }
 
     // Requests started and not yet done.
     size_t inFlight() const { return running_.size() + answers_.size(); }
@@ -102,6 +106,9 @@ class WebRequests : public SceneSystem {
     WebRequest start(Request request, Callback callback, WebRequestOptions options);
     void answerLater(const StatePtr& state, WebResult result);
     void release(detail::WebRequestState& state);
+    // The network library starts with the first request that needs it (or a
+    // probe address): a game that never asks the network never pays for it.
+    detail::CurlMulti& transport();
 
     std::unique_ptr<detail::CurlMulti> curl_;
     std::vector<StatePtr> running_;  // on the network

@@ -190,8 +190,11 @@ TEST(WebRequests, ProbeUsesTheSetAddressAndHasNoneBuiltIn) {
     EXPECT_FALSE(none.result().ok);
     EXPECT_EQ(none.result().error, "no probe address set");
     EXPECT_TRUE(server.requests().empty());
+    // Nothing went out, so the game's first frame did not pay for the set-up.
+    EXPECT_FALSE(web.networkStarted());
 
     web.setProbeAddress(server.url("/generate_204"));
+    EXPECT_TRUE(web.networkStarted());
     WebRequest r = web.probe();
     ASSERT_TRUE(pump(h, [&] { return r.done(); }));
     EXPECT_TRUE(r.result().ok) << r.result().error;
