@@ -328,9 +328,13 @@ GameObject& Scene::instantiate(std::string_view name, GameObject* parent) {
 void Scene::load(Builder builder) {
     builder_ = std::move(builder);
     for (auto& listener : reloadListeners_) listener();
-    beginDefer();
-    DeferGuard guard{[this] { endDefer(); }};
-    if (builder_) builder_(*this);
+    {
+        beginDefer();
+        DeferGuard guard{[this] { endDefer(); }};
+        if (builder_) builder_(*this);
+    }
+    const std::vector<SceneSystem*> systems = systemOrder_;
+    for (SceneSystem* s : systems) s->loaded();
 }
 
 void Scene::reload() {

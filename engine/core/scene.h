@@ -32,6 +32,10 @@ public:
     virtual void afterLateUpdate(float /*dt*/) {}
     // Called just before a reload destroys the non-surviving objects.
     virtual void onReload() {}
+    // Called when a load (or reload) has built the scene and every object's
+    // awake and enable hooks have run: the place for set-up that the first
+    // frame would otherwise carry.
+    virtual void loaded() {}
     // The very last step of a frame, after destroys and a reload: whatever the
     // frame changed is final here (the saved-progress store commits it).
     virtual void frameEnd() {}

@@ -777,6 +777,7 @@ struct PhysicsWorld::Impl {
     // the step finds their pairs with each other (collectFixedPairs).
     std::vector<uint32_t> fixedQueue;
     bool batchSync = false;                // this catch-up switches on many colliders
+    bool mayWait = false;                  // so fixed trigger boxes may wait
     std::vector<uint32_t> waitingScratch;  // slots that may wait, until the catch-up decides
     std::vector<std::pair<uint32_t, uint32_t>> waitingList;  // slot and id of those that wait
     // Small, as thousands are made at once: the exact box is made from the
@@ -998,6 +999,12 @@ struct PhysicsWorld::Impl {
     // their Bullet object now, so that Bullet sees the pair in this step.
     void settleWaiting() {
         if (waitingScratch.empty()) return;
+        // Those of the load's catch-up come first and the start steps' after:
+        // in slot order, as one catch-up would take them, they reach Bullet in
+        // the same order either way.
+        std::sort(waitingScratch.begin(), waitingScratch.end());
+        waitingScratch.erase(std::unique(waitingScratch.begin(), waitingScratch.end()),
+                             waitingScratch.end());
         // The bodies' bounds by their low x: a box looks only at those that
         // start no further left than the widest one reaches.
         std::vector<std::pair<btVector3, btVector3>> near;
@@ -1016,6 +1023,7 @@ struct PhysicsWorld::Impl {
         std::sort(near.begin(), near.end(),
                   [](const auto& a, const auto& b) { return a.first.x() < b.first.x(); });
         for (uint32_t slot : waitingScratch) {
+            if (!colliders[slot]) continue;  // left the world since
             ColliderEntry& e = *colliders[slot];
             if (!e.waiting) continue;
             btVector3 lo, hi;
@@ -1074,7 +1082,7 @@ struct PhysicsWorld::Impl {
             e.trigger = trigger;
             e.geometry = detail::scaledGeometry(desc, scale);
             e.shape.reset();  // nothing holds it after detach; attach makes it anew
-            attach(e, body, batchSync);
+            attach(e, body, mayWait);
             bounded = !e.object || e.home == &fixedWorld;
         } else if (shapeChanged) {
             e.geometry = detail::scaledGeometry(desc, scale);
@@ -1528,6 +1536,7 @@ struct PhysicsWorld::Impl {
         flushGone();
         placeWaiting();
         batchSync = pendingAdds >= kBatchAdds;
+        mayWait = batchSync;
         if (batchSync && !pairsDeferred) {
             broadphase.m_deferedcollide = true;
             pairsDeferred = true;
@@ -1591,6 +1600,34 @@ struct PhysicsWorld::Impl {
         for (auto& j : joints) {
             if (j) syncJoint(*j, dt);
         }
+    }
+
+    // The scene as a load built it, before its first frame: the colliders
+    // without a body are caught up as the first step's catch-up would (those
+    // that may wait are left waiting). Bodies and their parts wait for that
+    // catch-up, which places them where the start steps put them; it also
+    // decides which waiting boxes a body comes near, and still counts this
+    // load's colliders among the many that arrived.
+    void catchUpBuilt() {
+        if (!watchesDirty) return;
+        flushGone();
+        batchSync = pendingAdds >= kBatchAdds;
+        mayWait = batchSync;
+        if (batchSync && !pairsDeferred) {
+            broadphase.m_deferedcollide = true;
+            pairsDeferred = true;
+        }
+        movedSlots.clear();
+        for (size_t i = 0; i < watches.size(); ++i) {
+            const Watch& w = watches[i];
+            if (!w.transform || !(w.dirty || w.transform->version() != w.seenVersion)) continue;
+            if (colliders[i]->collider->attachedRigidbody()) continue;
+            movedSlots.push_back(static_cast<uint32_t>(i));
+        }
+        syncSlots(movedSlots);
+        // The first step's catch-up walks every collider once more for what
+        // is left and what the start steps changed.
+        watchesDirty = true;
     }
 
     // Catches up the colliders of `slots`, in order. Thousands at once (a
@@ -2304,6 +2341,12 @@ void PhysicsWorld::fixedStep(float dt) {
     w.deliverStep();
     // What switched off during the step leaves Bullet now, in one batch.
     w.flushGone();
+}
+
+void PhysicsWorld::loaded() {
+    // The board as built gets its Bullet objects here, before the first frame,
+    // instead of in the first step beside whatever the start steps switch on.
+    impl_->catchUpBuilt();
 }
 
 void PhysicsWorld::onReload() {

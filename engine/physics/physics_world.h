@@ -40,6 +40,7 @@ class PhysicsWorld : public SceneSystem {
 
     void fixedStep(float dt) override;
     void onReload() override;
+    void loaded() override;
 
     // The nearest hit within `maxDistance`. A zero direction throws.
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance = kFloatMax,

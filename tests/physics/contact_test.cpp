@@ -823,3 +823,63 @@ TEST(Contacts, ProbesAmongManyHearWhatTheyHearAlone) {
     const Strings alone = run(false);
     EXPECT_EQ(run(true), alone);
 }
+
+// A board built by the load is caught up when the load ends, before the first
+// frame; the first frame's start steps may still switch some of it off, move
+// it, or switch more on before the first step. What the board hears must not
+// depend on that: the same board with everything switched on only after the
+// load hears the same, in the same steps.
+TEST(Contacts, ABoardCaughtUpAtLoadHearsWhatOneSwitchedOnLaterHears) {
+    const auto run = [&](bool onAtLoad) {
+        Strings log;
+        Headless h;
+        std::vector<GameObject*> board;
+        GameObject* walker = nullptr;
+        h.load([&](Scene& s) {
+            for (int i = 0; i < 300; ++i) {
+                GameObject& tile =
+                    box(s, "tile" + std::to_string(i), {2.0f * i, 0, 0}, {1.9f, 1, 1.9f}, true);
+                tile.setTag("Ground");
+                tile.addComponent<SharedLog>(log);
+                GameObject& probe =
+                    box(s, "probe" + std::to_string(i), {2.0f, 0.5f, 0}, vec3(0.4f), true, &tile);
+                probe.addComponent<SharedLog>(log);
+                probe.addComponent<GroundProbe>();
+                board.push_back(&tile);
+            }
+            walker = &s.createObject("walker");
+            walker->transform().setPosition({0, 30, 0});
+            walker->addComponent<Rigidbody>().setKinematic(true);
+            walker->addComponent<BoxCollider>(vec3(0.3f));
+            walker->addComponent<SharedLog>(log);
+            if (!onAtLoad) {
+                for (GameObject* t : board) t->setActive(false);
+                walker->setActive(false);
+            }
+        });
+        // In the order the load made them, so that every collider has the
+        // same place among the others either way.
+        if (!onAtLoad) {
+            for (GameObject* t : board) t->setActive(true);
+            walker->setActive(true);
+        }
+        // As a start step would, before the first step: a tile leaves (its
+        // slot goes to a newcomer), another moves under the walker, which
+        // comes down onto it.
+        board[7]->setActive(false);
+        box(h.scene, "late", {2.0f * 7, 0, 0}, {1.9f, 1, 1.9f}, true).setTag("Ground");
+        board[20]->transform().setPosition({0, 0, 10});
+        walker->transform().setPosition({0, 0.5f, 10});
+        h.frames(6);
+        return log;
+    };
+    const Strings later = run(false);
+    EXPECT_FALSE(later.empty());
+    const Strings atLoad = run(true);
+    // The first event that differs, rather than two long lists.
+    const size_t n = std::min(atLoad.size(), later.size());
+    size_t i = 0;
+    while (i < n && atLoad[i] == later[i]) ++i;
+    EXPECT_EQ(i, n) << "at load: " << atLoad[i] << ", switched on later: " << later[i];
+    EXPECT_EQ(atLoad.size(), later.size());
+}
