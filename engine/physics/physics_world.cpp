@@ -253,7 +253,32 @@ struct BodyEntry;
 
 // One collider taking part. Either an object of its own in Bullet (static solids
 // and every trigger) or a child of its body's compound (solid parts).
+struct ColliderEntry;
+
+// Entries come in blocks and go back to a spare list. A load makes room for
+// every collider it built, switched on or not: a board's probes switch on by
+// the thousand in one start step, and fresh memory for each was a fifth of it.
+class EntryPool {
+  public:
+    struct Return {
+        void operator()(ColliderEntry* e) const;
+    };
+    using Ptr = std::unique_ptr<ColliderEntry, Return>;
+
+    Ptr take();
+    void give(ColliderEntry* e);
+    // At least `n` entries spare, their memory touched.
+    void reserve(size_t n);
+
+  private:
+    static constexpr size_t kBlock = 256;
+    void grow();
+    std::vector<std::unique_ptr<ColliderEntry[]>> blocks_;
+    std::vector<ColliderEntry*> spare_;
+};
+
 struct ColliderEntry {
+    EntryPool* pool = nullptr;  // where it goes back when its collider leaves
     Ref<Collider> ref;
     Collider* collider = nullptr;  // valid while registered: it leaves before it dies
     const Transform* transform = nullptr;
@@ -295,6 +320,36 @@ struct ColliderEntry {
     vec3 localPosition{0.0f};          // pose relative to the body, for parts
     quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
+
+void EntryPool::Return::operator()(ColliderEntry* e) const {
+    e->pool->give(e);
+}
+
+void EntryPool::grow() {
+    blocks_.push_back(std::make_unique<ColliderEntry[]>(kBlock));
+    ColliderEntry* block = blocks_.back().get();
+    spare_.reserve(spare_.size() + kBlock);
+    for (size_t i = kBlock; i-- > 0;) spare_.push_back(&block[i]);
+}
+
+void EntryPool::reserve(size_t n) {
+    while (spare_.size() < n) grow();
+}
+
+EntryPool::Ptr EntryPool::take() {
+    if (spare_.empty()) grow();
+    ColliderEntry* e = spare_.back();
+    spare_.pop_back();
+    e->pool = this;
+    return Ptr(e);
+}
+
+void EntryPool::give(ColliderEntry* e) {
+    // What it held (its Bullet object and shape, its keys) goes now, as when
+    // it was deleted.
+    *e = ColliderEntry{};
+    spare_.push_back(e);
+}
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!layersMeet(layersOf(p0), layersOf(p1))) return false;
@@ -480,7 +535,8 @@ struct PhysicsWorld::Impl {
         return m;
     }
 
-    std::vector<std::unique_ptr<ColliderEntry>> colliders;  // by slot; null when free
+    EntryPool entryPool;                    // before the entries: it outlives them
+    std::vector<EntryPool::Ptr> colliders;  // by slot; null when free
     // What the catch-up compares, by the same slot; a free slot has no transform.
     struct Watch {
         const Transform* transform = nullptr;
@@ -2345,8 +2401,18 @@ void PhysicsWorld::fixedStep(float dt) {
 
 void PhysicsWorld::loaded() {
     // The board as built gets its Bullet objects here, before the first frame,
-    // instead of in the first step beside whatever the start steps switch on.
-    impl_->catchUpBuilt();
+    // instead of in the first step beside whatever the start steps switch on;
+    // and the colliders it keeps switched off (the probes) get their room.
+    Impl& w = *impl_;
+    size_t built = 0;
+    for (const GameObject* root : w.scene.roots()) {
+        built += root->getComponentsInChildren<Collider>(true).size();
+    }
+    const size_t off = built > w.liveColliders ? built - w.liveColliders : 0;
+    w.entryPool.reserve(off);
+    w.colliders.reserve(built);
+    w.watches.reserve(built);
+    w.catchUpBuilt();
 }
 
 void PhysicsWorld::onReload() {
@@ -2446,7 +2512,7 @@ size_t PhysicsWorld::contactCount() const {
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.world_) return;
     Impl& w = *impl_;
-    auto e = std::make_unique<ColliderEntry>();
+    EntryPool::Ptr e = w.entryPool.take();
     e->ref = Ref<Collider>(&c);
     e->collider = &c;
     e->transform = &c.gameObject().transform();
