@@ -1686,6 +1686,21 @@ struct PhysicsWorld::Impl {
         watchesDirty = true;
     }
 
+    // The step in which a board's probes all switch on meets each with a
+    // tile's trigger and body; that step's tables are made and touched here,
+    // so it does not wait on fresh memory (later discoveries reuse them).
+    void roomForDiscovery(size_t colliderCount) {
+        const auto touch = [](auto& v, size_t n) {
+            if (v.capacity() >= n) return;
+            const size_t had = v.size();
+            v.resize(n);
+            v.resize(had);
+        };
+        touch(newPairs, 2 * colliderCount);
+        touch(newOrder, 2 * colliderCount);
+        touch(waitScratch, colliderCount);
+    }
+
     // Catches up the colliders of `slots`, in order. Thousands at once (a
     // board's probes switching on) wait mostly on memory: what the next few
     // read is asked for ahead.
@@ -2412,6 +2427,7 @@ void PhysicsWorld::loaded() {
     w.entryPool.reserve(off);
     w.colliders.reserve(built);
     w.watches.reserve(built);
+    w.roomForDiscovery(built);
     w.catchUpBuilt();
 }
 
