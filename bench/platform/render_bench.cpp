@@ -158,6 +158,49 @@ BENCHMARK(BM_PresentedFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Only the way out of a frame drawn once: the copy to the window, through the
+// edge smoothing when it is on. The frame around it is noisier than the pass
+// itself on a shared machine. Argument: edge smoothing (0 off, 1 on).
+void BM_PresentOnly(benchmark::State& state) {
+    if (const std::string why = eng::OffscreenContext::unavailableReason(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    Island island(true);
+    eng::RendererOptions options;
+    options.edgeSmoothing = static_cast<int>(state.range(0));
+    eng::OffscreenRenderer offscreen(options);
+    eng::GlRenderer& r = offscreen.renderer();
+    GLuint window = 0, color = 0;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glGenFramebuffers(1, &window);
+    glBindFramebuffer(GL_FRAMEBUFFER, window);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    r.draw(island.frame);
+    r.draw(island.frame);
+    r.present(window, kWidth, kHeight);
+    r.finish();
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state) {
+        r.present(window, kWidth, kHeight);
+        r.finish();
+    }
+    state.counters["cpu_ms_all_threads"] =
+        (processCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
+    state.counters["nproc"] = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
+    state.counters["smoothing_used"] = r.edgeSmoothing() ? 1 : 0;
+    glDeleteFramebuffers(1, &window);
+    glDeleteRenderbuffers(1, &color);
+}
+BENCHMARK(BM_PresentOnly)
+    ->ArgName("smoothing")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
 // What a screenshot costs on top: the frame and its read-back.
 void BM_OffscreenFrameWithReadback(benchmark::State& state) {
     if (const std::string why = eng::OffscreenContext::unavailableReason(); !why.empty()) {

@@ -110,9 +110,12 @@ void main() {
     vec3 n = normalize(vNormal);
     // Faces are drawn from both sides whatever their winding. Opaque surfaces
     // are lit on the side that faces the eye; see-through ones show only the
-    // side their normals face, or a closed shape would blend twice.
+    // side their normals face, or a closed shape would blend twice. Their back
+    // is blended in with no weight rather than discarded: a shader that can
+    // discard has its depth test after it, and then a software rasteriser
+    // shades every hidden opaque pixel too.
     if (dot(n, uEye - vWorld) < 0.0) {
-        if (uFrontOnly == 1) discard;
+        if (uFrontOnly == 1) base.a = 0.0;
         n = -n;
     }
     if (uUnlit == 0) {
@@ -246,10 +249,12 @@ void main() {
 }
 )";
 
-// Edge smoothing where there is no multisampling: a pixel whose neighbourhood
-// holds a luminance step is blended along the step's direction (the usual
-// fast approximate anti-aliasing). Flat neighbourhoods, most of the picture,
-// leave after five texel reads.
+// Edge smoothing where there is no multisampling: a pixel whose four
+// diagonal neighbours show a luminance step is blended with two bilinear taps
+// along the step (the console kind of fast approximate anti-aliasing: one
+// direction estimate, no search along the edge). A software rasteriser runs
+// every line for every pixel, whatever the branches say, so the pass has no
+// branch and few texel reads: five fetches and two filtered taps.
 constexpr const char* kSmoothVertex = R"(
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
@@ -260,33 +265,35 @@ void main() {
 constexpr const char* kSmoothFragment = R"(
 uniform sampler2D uPicture;
 layout(location = 0) out vec4 outColor;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
-    ivec2 last = textureSize(uPicture, 0) - 1;
+    ivec2 size = textureSize(uPicture, 0);
+    ivec2 below = max(p - 1, ivec2(0));
+    ivec2 above = min(p + 1, size - 1);
     vec4 m = texelFetch(uPicture, p, 0);
-    float lm = luma(m.rgb);
-    float lnw = luma(texelFetch(uPicture, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb);
-    float lne = luma(texelFetch(uPicture, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb);
-    float lsw = luma(texelFetch(uPicture, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb);
-    float lse = luma(texelFetch(uPicture, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb);
+    float lm = dot(m.rgb, kLuma);
+    float lnw = dot(texelFetch(uPicture, ivec2(below.x, above.y), 0).rgb, kLuma);
+    float lne = dot(texelFetch(uPicture, above, 0).rgb, kLuma);
+    float lsw = dot(texelFetch(uPicture, below, 0).rgb, kLuma);
+    float lse = dot(texelFetch(uPicture, ivec2(above.x, below.y), 0).rgb, kLuma);
     float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
-    if (hi - lo < max(0.05, hi * 0.125)) {
-        outColor = m;
-        return;
-    }
-    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+    // Along the step: across it the luminance changes most. Divided by its
+    // smaller part, a nearly level step reaches up to four pixels each way,
+    // as far as its stairs are long.
+    vec2 dir = vec2((lsw + lse) - (lnw + lne), (lnw + lsw) - (lne + lse));
     float reduce = max((lnw + lne + lsw + lse) * (0.25 / 8.0), 1.0 / 128.0);
-    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    vec2 texel = 1.0 / vec2(last + 1);
-    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * texel;
+    vec2 texel = 1.0 / vec2(size);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * (texel * 0.5);
     vec2 uv = (vec2(p) + 0.5) * texel;
-    vec3 a = 0.5 * (texture(uPicture, uv - dir / 6.0).rgb + texture(uPicture, uv + dir / 6.0).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uPicture, uv - dir * 0.5).rgb +
-                               texture(uPicture, uv + dir * 0.5).rgb);
-    float lb = luma(b);
-    outColor = vec4((lb < lo || lb > hi) ? a : b, m.a);
+    vec3 b = 0.5 * m.rgb +
+             0.25 * (texture(uPicture, uv - dir).rgb + texture(uPicture, uv + dir).rgb);
+    // A blend darker or lighter than the whole neighbourhood took in another
+    // edge: the pixel is left as it is, as is a flat one.
+    float lb = dot(b, kLuma);
+    bool flatHere = hi - lo < max(0.05, hi * 0.125);
+    outColor = (flatHere || lb < lo || lb > hi) ? m : vec4(b, m.a);
 }
 )";
 
@@ -1146,6 +1153,7 @@ struct GlRenderer::Impl {
 
     struct ShadowSetup {
         bool enabled = false;
+        GLuint map = 0;  // the depth texture the world reads
         mat4 viewProjection{1.0f};
         float normalOffset = 0.0f;
     };
@@ -1262,6 +1270,7 @@ struct GlRenderer::Impl {
         auto drawAll = [&](const std::vector<Visible>& list) {
             for (const Batch& b : makeBatches(list, false)) drawBatch(b, true);
         };
+        setup.map = shadowTexture;
         if (!lightHeld) {
             // The view turns or the board grows: no frame to reuse, draw all at once.
             stillKey = 0;
@@ -1277,12 +1286,18 @@ struct GlRenderer::Impl {
             } else {
                 ++stats.stillShadowReuses;
             }
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-            glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize,
-                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-            begin(shadowFbo);
-            drawAll(moving);
+            if (moving.empty()) {
+                // Nothing moves (a board waiting for its player): the kept
+                // depths are the whole map, read as they are, with no copy.
+                setup.map = stillTexture;
+            } else {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+                glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize,
+                                  GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                begin(shadowFbo);
+                drawAll(moving);
+            }
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         return setup;
@@ -1357,7 +1372,7 @@ struct GlRenderer::Impl {
         glUniform1f(wu.normalOffset, shadows.normalOffset);
         setUniform(wu.shadowTexel, vec2(1.0f / static_cast<float>(std::max(shadowSize, 1))));
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadows.enabled ? shadows.map : shadowTexture);
         glActiveTexture(GL_TEXTURE0);
 
         glEnable(GL_DEPTH_TEST);
