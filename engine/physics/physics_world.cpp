@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -340,14 +341,21 @@ EntryPool::Ptr EntryPool::take() {
     if (spare_.empty()) grow();
     ColliderEntry* e = spare_.back();
     spare_.pop_back();
+    // Made anew here rather than as it goes: a discovery switches thousands
+    // off inside one step's delivery.
+    e->~ColliderEntry();
+    new (e) ColliderEntry();
     e->pool = this;
     return Ptr(e);
 }
 
 void EntryPool::give(ColliderEntry* e) {
-    // What it held (its Bullet object and shape, its keys) goes now, as when
+    // What it owns (its Bullet object and shape, its keys) goes now, as when
     // it was deleted.
-    *e = ColliderEntry{};
+    e->object.reset();
+    e->shape.reset();
+    e->keys = {};
+    e->ref = {};
     spare_.push_back(e);
 }
 
