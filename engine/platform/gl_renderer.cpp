@@ -76,8 +76,8 @@ layout(location = 0) out vec4 outColor;
 
 float sunVisibility(vec3 n) {
     if (uShadows == 0) return 1.0;
-    vec4 p = uLightViewProjection * vec4(vWorld + n * uNormalOffset, 1.0);
-    vec3 c = p.xyz / p.w * 0.5 + 0.5;
+    // The sun's projection is orthographic: w is 1, nothing to divide by.
+    vec3 c = (uLightViewProjection * vec4(vWorld + n * uNormalOffset, 1.0)).xyz * 0.5 + 0.5;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     // Each tap is a bilinear depth comparison done by the texture unit. The
     // count is built in: a software rasteriser compiles only the one it runs.
