@@ -123,8 +123,9 @@ void main() {
         float sky = 0.85 + 0.15 * n.y;
         color = base.rgb * (uAmbient * sky + uSunColor * (diffuse * sunVisibility(n)));
     }
-    float span = max(uFogRange.y - uFogRange.x, 0.0001);
-    float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / span, 0.0, 1.0);
+    // The fog's start and one over its depth: a division in every fragment
+    // is dear on a software rasteriser.
+    float fog = clamp((distance(vWorld, uEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
     outColor = vec4(mix(color, uFogColor, fog), base.a);
 }
 )";
@@ -1364,7 +1365,8 @@ struct GlRenderer::Impl {
         setUniform(wu.ambient, frame.ambient);
         setUniform(wu.eye, view.eye);
         setUniform(wu.fogColor, frame.fogColor);
-        setUniform(wu.fogRange, vec2(frame.fogStart, frame.fogEnd));
+        setUniform(wu.fogRange,
+                   vec2(frame.fogStart, 1.0f / std::max(frame.fogEnd - frame.fogStart, 0.0001f)));
         glUniform1i(wu.texture, 0);
         glUniform1i(wu.shadowMap, 1);
         glUniform1i(wu.shadows, shadows.enabled ? 1 : 0);
