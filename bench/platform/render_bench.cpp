@@ -114,6 +114,26 @@ BENCHMARK(BM_OffscreenFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Stands in for the window: a plain colour renderbuffer of the window's size
+// (made on the current context, which must outlive it).
+struct WindowTarget {
+    GLuint framebuffer = 0, color = 0;
+    WindowTarget() {
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    }
+    ~WindowTarget() {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &color);
+    }
+    WindowTarget(const WindowTarget&) = delete;
+    WindowTarget& operator=(const WindowTarget&) = delete;
+};
+
 // A frame as the window gets it: drawn, then presented into a target of the
 // window's size (a plain colour renderbuffer standing in for the window).
 // Argument: edge smoothing (0 off, 1 on; on software GL the renderer's choice
@@ -128,13 +148,8 @@ void BM_PresentedFrame(benchmark::State& state) {
     options.edgeSmoothing = static_cast<int>(state.range(0));
     eng::OffscreenRenderer offscreen(options);
     eng::GlRenderer& r = offscreen.renderer();
-    GLuint window = 0, color = 0;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glGenFramebuffers(1, &window);
-    glBindFramebuffer(GL_FRAMEBUFFER, window);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    const WindowTarget target;
+    const GLuint window = target.framebuffer;
     r.draw(island.frame);
     r.present(window, kWidth, kHeight);
     r.finish();
@@ -148,8 +163,6 @@ void BM_PresentedFrame(benchmark::State& state) {
         (processCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
     setCounters(state, r, island);
     state.counters["smoothing_used"] = r.edgeSmoothing() ? 1 : 0;
-    glDeleteFramebuffers(1, &window);
-    glDeleteRenderbuffers(1, &color);
 }
 BENCHMARK(BM_PresentedFrame)
     ->ArgName("smoothing")
@@ -171,13 +184,8 @@ void BM_PresentOnly(benchmark::State& state) {
     options.edgeSmoothing = static_cast<int>(state.range(0));
     eng::OffscreenRenderer offscreen(options);
     eng::GlRenderer& r = offscreen.renderer();
-    GLuint window = 0, color = 0;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glGenFramebuffers(1, &window);
-    glBindFramebuffer(GL_FRAMEBUFFER, window);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    const WindowTarget target;
+    const GLuint window = target.framebuffer;
     r.draw(island.frame);
     r.draw(island.frame);
     r.present(window, kWidth, kHeight);
@@ -191,8 +199,6 @@ void BM_PresentOnly(benchmark::State& state) {
         (processCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
     state.counters["nproc"] = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
     state.counters["smoothing_used"] = r.edgeSmoothing() ? 1 : 0;
-    glDeleteFramebuffers(1, &window);
-    glDeleteRenderbuffers(1, &color);
 }
 BENCHMARK(BM_PresentOnly)
     ->ArgName("smoothing")
