@@ -218,15 +218,7 @@ int runStepstone(const AppOptions& given, std::ostream& err, std::ostream& out) 
         auto& store = scene.system<eng::KeyValueStore>();
         if (replay) {
             // The recording's progress, in memory: the player's own file is not touched.
-            for (const auto& [key, value] : replay->save) {
-                if (const auto* i = std::get_if<int32_t>(&value)) {
-                    store.setInt(key, *i);
-                } else if (const auto* f = std::get_if<float>(&value)) {
-                    store.setFloat(key, *f);
-                } else {
-                    store.setString(key, std::get<std::string>(value));
-                }
-            }
+            for (const auto& [key, value] : replay->save) store.set(key, value);
             out << "stepstone: replaying " << options.replay.string() << " (" << replay->frames
                 << " frames); the saved progress is left alone\n";
         } else if (options.inMemory) {

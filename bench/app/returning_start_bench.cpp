@@ -23,15 +23,7 @@ namespace {
 using Entries = std::vector<std::pair<std::string, eng::KeyValueStore::Value>>;
 
 void put(eng::KeyValueStore& store, const Entries& entries) {
-    for (const auto& [key, value] : entries) {
-        if (const auto* i = std::get_if<int32_t>(&value)) {
-            store.setInt(key, *i);
-        } else if (const auto* f = std::get_if<float>(&value)) {
-            store.setFloat(key, *f);
-        } else {
-            store.setString(key, std::get<std::string>(value));
-        }
-    }
+    for (const auto& [key, value] : entries) store.set(key, value);
 }
 
 // The progress after the guided player's 300 turns: the whole objective chain.

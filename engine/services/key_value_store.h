@@ -89,6 +89,8 @@ class KeyValueStore : public SceneSystem {
     void setInt(std::string_view key, int32_t value);
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
+    // A value of any kind, as `entries()` gives them (a replay's progress).
+    void set(std::string_view key, Value value);
     void deleteKey(std::string_view key);
     bool hasKey(std::string_view key) const;
     // Every key and its value, in key order (a recording starts from these).
@@ -121,7 +123,6 @@ class KeyValueStore : public SceneSystem {
         double p99Us() const;
     };
 
-    void set(std::string_view key, Value value);
     const Value* find(std::string_view key) const;
     void logReports();
 
