@@ -126,12 +126,7 @@ void Scene::updateActiveInHierarchy(GameObject& object) {
         std::array<Ref<Component>, kFew> affected;
         const size_t n = object.components_.size();
         for (size_t i = 0; i < n; ++i) affected[i] = Ref<Component>(object.components_[i].get());
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = affected[i].get();
-            if (!c) continue;
-            if (!now) routines_.stopOwner(*c);
-            refresh(*c);
-        }
+        raiseActiveChange(std::span(affected.data(), n), now);
         return;
     }
     // Flip the whole subtree first, then raise the hooks, so every hook sees the
@@ -154,6 +149,10 @@ void Scene::updateActiveInHierarchy(GameObject& object) {
     for (GameObject* o : changed) {
         for (auto& c : o->components_) affected.push_back(Ref<Component>(c.get()));
     }
+    raiseActiveChange(affected, now);
+}
+
+void Scene::raiseActiveChange(std::span<Ref<Component>> affected, bool now) {
     for (Ref<Component>& r : affected) {
         Component* c = r.get();
         if (!c) continue;

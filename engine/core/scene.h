@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -23,7 +24,7 @@ class Scene;
 // frame: physics in the physics step, tweens and animation in the frame phase,
 // the camera rig after the late updates.
 class SceneSystem {
-public:
+  public:
     virtual ~SceneSystem() = default;
     // Lower runs first within each phase.
     virtual int order() const { return 0; }
@@ -53,7 +54,7 @@ public:
 //   7. render; 8. end-of-frame routines, deferred destroys, a pending reload;
 //   9. system frame ends (the saved-progress store commits the frame's writes).
 class Scene {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
     using TemplateFactory = std::function<GameObject&(Scene&)>;
 
@@ -193,7 +194,7 @@ public:
     // Bumped whenever a component that listens for trigger stays is added.
     uint64_t stayListenersAdded() const { return stayListenersAdded_; }
 
-private:
+  private:
     // Strict: `f` runs bare. Otherwise what it throws goes to `failed` as text.
     template <class F, class Failed>
     void guarded(F& f, Failed&& failed) {
@@ -230,6 +231,8 @@ private:
     void refreshSubtree(GameObject& object);
     void onHierarchyActiveChanged(GameObject& object, bool wasActive);
     void updateActiveInHierarchy(GameObject& object);
+    // The hooks of components whose object just went on (`now`) or off.
+    void raiseActiveChange(std::span<Ref<Component>> affected, bool now);
     void setEnabled(Component& c, bool enabled);
     void beginDefer() { ++deferDepth_; }
     void endDefer();
